@@ -1,0 +1,77 @@
+// The seam between the game and the machine it runs on.
+//
+// The game never sees a backend: it calls the platform operations (graphics.h, crt.h, mouse_driver.h), which
+// keep the screen, the palette, the keyboard buffer, the mouse driver, the speaker and the text screen in
+// memory (machine.h) and tell the backend what it needs to show, play and deliver. A backend implements:
+//
+//  - the display: whether there is one, entering and leaving graphics mode, and showing machine.screen;
+//  - the clock: the game's clock moves on by delays and by the cost of drawing; a backend that runs in real
+//    time waits until real time has caught up, a headless one lets virtual time jump;
+//  - input: keys and mouse events handed to Machine::deliver as they happen on the clock;
+//  - the speaker: its state changes, each stamped with the clock time from which it holds;
+//  - the text screen at the end of the run, and the time of day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/key_queue.h"
+#include "platform/mouse_driver.h"
+#include "platform/types.h"
+
+namespace platform {
+
+class Machine;
+class TextScreen;
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { key, mouse_move, button_down, button_up, quit };
+  Kind kind = Kind::key;
+  KeyStroke key{};
+  int x = 0;  // mouse_move: driver units, horizontal 0..639, vertical 0..199
+  int y = 0;
+  MouseButton button = MouseButton::left;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Registering the display driver asks whether there is a display at all. Empty when there is;
+  // otherwise the reason there is none.
+  virtual std::string probe_display() = 0;
+  // Enters the 320 x 200 x 256 mode. Empty on success, otherwise the reason it failed.
+  virtual std::string enter_graphics(Machine& m) = 0;
+  // Whether a pointing device is there; without one the mouse driver reports a resting pointer.
+  virtual bool has_mouse() const { return true; }
+
+  // The game's clock has reached `now`. Hand every input event due by then to m.deliver(), show the
+  // screen if it changed and a frame is due, and, running in real time, wait until `now` has come.
+  // Returns the clock's time afterwards, never earlier than `now` (a real-time backend that fell behind
+  // returns the real time).
+  virtual Micros run_until(Machine& m, Micros now) = 0;
+
+  // The program keeps polling and nothing changes. Block until input may have arrived and return the
+  // clock's time then, never earlier than `now`. A scripted backend with no input left throws Stall.
+  virtual Micros wait_for_input(Machine& m, Micros now) = 0;
+
+  // From clock time `at` on, the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
+  virtual void speaker(Micros at, std::uint32_t divisor) = 0;
+
+  virtual void cursor(bool visible) = 0;
+
+  // The time of day at clock time `now`.
+  virtual TimeOfDay time_of_day(Micros now) = 0;
+
+  // Graphics mode is left for the 80 x 25 text screen.
+  virtual void leave_graphics(Machine& m) = 0;
+
+  // A line ending at the cursor has been written on the text screen, starting at (column, row), 1-based.
+  virtual void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) = 0;
+
+  // The program ends with `code`; the backend lets the last sound play out and closes what it opened.
+  virtual void finish(Machine& m, Micros now, int code) = 0;
+};
+
+}  // namespace platform

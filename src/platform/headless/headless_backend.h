@@ -1,0 +1,73 @@
+// The headless backend: a virtual clock, input from a script of timed events, and a record of what the
+// program did. Only delays and the cost of drawing move the clock; when the program waits for input the
+// clock jumps to the next scripted event, and when there is none the run stalls (Stall is thrown).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/types.h"
+
+namespace platform::headless {
+
+struct ScriptEvent {
+  enum class Kind : std::uint8_t { input, snap };
+  Micros at = 0;
+  Kind kind = Kind::input;
+  InputEvent input{};
+  std::string name;  // snap: the picture's name
+};
+
+struct SpeakerChange {
+  Micros at = 0;
+  std::uint32_t divisor = 0;  // 0: silent
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(std::vector<ScriptEvent> script = {}, TimeOfDay start = {});
+
+  // Settings.
+  bool display_available = true;
+  bool mouse_available = true;
+  std::ostream* text_out = nullptr;  // where the text screen's lines go (standard output in a run)
+  std::function<void(const std::string& name, const Machine& m)> on_snap;
+  std::function<void(Micros at, std::uint32_t divisor)> on_speaker;
+
+  // What happened.
+  std::vector<SpeakerChange> speaker_log;
+  std::vector<std::string> text_lines;  // code page 437
+  bool cursor_shown = false;
+  bool in_graphics = false;
+  int finished_code = -1;
+
+  void add(ScriptEvent ev);  // events must come in time order
+  std::size_t events_left() const { return script_.size() - next_; }
+
+  std::string probe_display() override;
+  std::string enter_graphics(Machine& m) override;
+  bool has_mouse() const override { return mouse_available; }
+  Micros run_until(Machine& m, Micros now) override;
+  Micros wait_for_input(Machine& m, Micros now) override;
+  void speaker(Micros at, std::uint32_t divisor) override;
+  void cursor(bool visible) override { cursor_shown = visible; }
+  TimeOfDay time_of_day(Micros now) override;
+  void leave_graphics(Machine& m) override;
+  void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) override;
+  void finish(Machine& m, Micros now, int code) override;
+
+ private:
+  void fire(Machine& m, const ScriptEvent& ev);
+  std::vector<ScriptEvent> script_;
+  std::size_t next_ = 0;
+  TimeOfDay start_;
+};
+
+// Time of day `elapsed` after `start`, to the hundredth of a second, wrapping at midnight.
+TimeOfDay add_time(const TimeOfDay& start, Micros elapsed);
+
+}  // namespace platform::headless

@@ -1,0 +1,91 @@
+#include "platform/machine.h"
+
+#include "platform/exit.h"
+
+namespace platform {
+namespace {
+
+// A polling loop that has seen nothing new this many times in a row is waiting for the user.
+constexpr int kIdlePolls = 16;
+
+}  // namespace
+
+Machine& machine() {
+  static Machine m;
+  return m;
+}
+
+void Machine::reset(Backend* backend) {
+  screen = Screen{};
+  colour = 15;
+  text_style = TextStyle{};
+  graphics_mode = false;
+  text.reset();
+  keys.clear();
+  mouse = MouseDriver{};
+  rng = Random{};
+  speaker_divisor = 0;
+  trace = nullptr;
+  backend_ = backend;
+  now_ = 0;
+  idle_polls_ = 0;
+  activity_ = false;
+  quit_requested_ = false;
+  quit_thrown_ = false;
+  if (backend_ != nullptr) mouse.present = backend_->has_mouse();
+}
+
+void Machine::check_quit() {
+  // The quit request unwinds the game once; the shutdown that follows runs to its end.
+  if (quit_requested_ && !quit_thrown_) {
+    quit_thrown_ = true;
+    throw QuitRequest{};
+  }
+}
+
+void Machine::advance(Micros dt) {
+  now_ += dt;
+  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  activity_ = true;
+  check_quit();
+}
+
+void Machine::pump() {
+  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  check_quit();
+}
+
+void Machine::idle_poll() {
+  if (activity_) {
+    activity_ = false;
+    idle_polls_ = 0;
+    return;
+  }
+  if (++idle_polls_ < kIdlePolls) return;
+  idle_polls_ = 0;
+  if (backend_ != nullptr) now_ = backend_->wait_for_input(*this, now_);
+  check_quit();
+}
+
+void Machine::deliver(const InputEvent& ev) {
+  activity_ = true;
+  switch (ev.kind) {
+    case InputEvent::Kind::key:
+      keys.push(ev.key);
+      break;
+    case InputEvent::Kind::mouse_move:
+      mouse.move_to(ev.x, ev.y);
+      break;
+    case InputEvent::Kind::button_down:
+      mouse.press(ev.button);
+      break;
+    case InputEvent::Kind::button_up:
+      mouse.release(ev.button);
+      break;
+    case InputEvent::Kind::quit:
+      quit_requested_ = true;
+      break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// The SDL2 window backend lands here.
+namespace platform::sdl {}

@@ -1,0 +1,60 @@
+#include "platform/trace.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+std::string json_string(std::string_view cp437_text) {
+  const std::string utf8 = cp437::to_utf8(cp437_text);
+  std::string out = "\"";
+  for (char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void Trace::event(Micros t, std::string_view ev, std::initializer_list<TraceField> fields) {
+  std::string line = "{\"t\":" + std::to_string(t / 1000) + ",\"ev\":" + json_string(ev);
+  for (const auto& f : fields) {
+    line += ',';
+    line += json_string(f.name);
+    line += ':';
+    if (const auto* i = std::get_if<std::int64_t>(&f.value)) {
+      line += std::to_string(*i);
+    } else if (const auto* s = std::get_if<std::string>(&f.value)) {
+      line += json_string(*s);
+    } else {
+      line += '[';
+      const auto& v = std::get<std::vector<int>>(f.value);
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        if (k != 0) line += ',';
+        line += std::to_string(v[k]);
+      }
+      line += ']';
+    }
+  }
+  line += "}\n";
+  *out_ << line;
+  out_->flush();
+}
+
+void trace(std::string_view ev, std::initializer_list<TraceField> fields) {
+  Machine& m = machine();
+  if (m.trace != nullptr) m.trace->event(m.now(), ev, fields);
+}
+
+}  // namespace platform
