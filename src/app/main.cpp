@@ -1,2 +1,4 @@
 // Placeholder entry point until the game flow lands.
-int main() { return 0; }
+int main() {
+  return 0;
+}

@@ -14,7 +14,8 @@ namespace assets {
 void KBE(std::string_view KEP);
 
 // Decodes a packed picture held in memory into the screen's pixels, as KBE does from a file.
-void decode_picture(std::span<const std::uint8_t> file, std::span<std::uint8_t, platform::kScreenPixels> screen);
+void decode_picture(std::span<const std::uint8_t> file,
+                    std::span<std::uint8_t, platform::kScreenPixels> screen);
 
 // Packs a screen into the file format, choosing the escape colour that gives the smallest file.
 std::vector<std::uint8_t> pack_picture(std::span<const std::uint8_t, platform::kScreenPixels> screen);

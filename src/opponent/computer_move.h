@@ -9,9 +9,9 @@
 namespace opponent {
 
 struct Choice {
-  Scores order{};                             // HOVA after ordering, positions 1..7
-  std::array<std::int16_t, 8> columns{};      // TOMB after ordering
-  int count = 0;                              // how many columns share the best score
+  Scores order{};                         // HOVA after ordering, positions 1..7
+  std::array<std::int16_t, 8> columns{};  // TOMB after ordering
+  int count = 0;                          // how many columns share the best score
 };
 
 // Steps 2..4 of the move: the bubble ordering of the scores and the count of best columns.

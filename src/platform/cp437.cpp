@@ -48,7 +48,9 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t to_unicode(std::uint8_t byte) { return kTable[byte]; }
+char32_t to_unicode(std::uint8_t byte) {
+  return kTable[byte];
+}
 
 std::optional<std::uint8_t> from_unicode(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
@@ -93,7 +95,8 @@ std::string from_utf8(std::string_view utf8_text) {
       out += '?';
       break;
     }
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<std::uint8_t>(utf8_text[i + k]) & 0x3Fu);
+    for (std::size_t k = 1; k < len; ++k)
+      c = (c << 6) | (static_cast<std::uint8_t>(utf8_text[i + k]) & 0x3Fu);
     i += len;
     if (c < 0x80) {
       out += static_cast<char>(c);

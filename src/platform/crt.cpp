@@ -53,11 +53,21 @@ void TEXTMODE(int /*mode*/) {
   if (m.has_backend()) m.backend().leave_graphics(m);
 }
 
-void TEXTCOLOR(int colour) { machine().text.foreground = static_cast<std::uint8_t>(colour & 0x0F); }
-void TEXTBACKGROUND(int colour) { machine().text.background = static_cast<std::uint8_t>(colour & 0x07); }
-void WINDOW(int left, int top, int right, int bottom) { machine().text.set_window(left, top, right, bottom); }
-void CLRSCR() { machine().text.clear(); }
-void GOTOXY(int column, int row) { machine().text.go_to(column, row); }
+void TEXTCOLOR(int colour) {
+  machine().text.foreground = static_cast<std::uint8_t>(colour & 0x0F);
+}
+void TEXTBACKGROUND(int colour) {
+  machine().text.background = static_cast<std::uint8_t>(colour & 0x07);
+}
+void WINDOW(int left, int top, int right, int bottom) {
+  machine().text.set_window(left, top, right, bottom);
+}
+void CLRSCR() {
+  machine().text.clear();
+}
+void GOTOXY(int column, int row) {
+  machine().text.go_to(column, row);
+}
 
 void WRITELN(std::string_view cp437_text) {
   Machine& m = machine();
@@ -69,7 +79,9 @@ void WRITELN(std::string_view cp437_text) {
   m.text.new_line();
 }
 
-std::uint32_t random_int(std::uint32_t n) { return machine().rng.next(n); }
+std::uint32_t random_int(std::uint32_t n) {
+  return machine().rng.next(n);
+}
 
 TimeOfDay time_of_day() {
   Machine& m = machine();
@@ -94,9 +106,13 @@ std::vector<std::string>& arguments() {
 
 }  // namespace
 
-void set_arguments(std::vector<std::string> args) { arguments() = std::move(args); }
+void set_arguments(std::vector<std::string> args) {
+  arguments() = std::move(args);
+}
 
-int PARAMCOUNT() { return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1; }
+int PARAMCOUNT() {
+  return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1;
+}
 
 std::string PARAMSTR(int i) {
   if (i < 0 || i >= static_cast<int>(arguments().size())) return {};

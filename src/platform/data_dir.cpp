@@ -10,8 +10,12 @@ std::filesystem::path& dir() {
 
 }  // namespace
 
-void set_data_dir(std::filesystem::path d) { dir() = std::move(d); }
-const std::filesystem::path& data_dir() { return dir(); }
+void set_data_dir(std::filesystem::path d) {
+  dir() = std::move(d);
+}
+const std::filesystem::path& data_dir() {
+  return dir();
+}
 
 std::string data_path(std::string_view name) {
   if (dir().empty()) return std::string(name);

@@ -17,15 +17,17 @@ struct QuitRequest {};
 // A scripted run ran out of input while the program waited for it.
 struct Stall {};
 
-[[noreturn]] inline void halt(int code) { throw ProgramExit{code}; }
+[[noreturn]] inline void halt(int code) {
+  throw ProgramExit{code};
+}
 
 // Exit codes of the port beyond those of the game (0 quit, 1 no display, 2 and 100 result pictures).
 namespace exit_code {
 constexpr int kOk = 0;
 constexpr int kNoDisplay = 1;
-constexpr int kDataFile = 3;       // a palette or picture file could not be read
-constexpr int kUsage = 64;         // a bad command line
-constexpr int kStall = 124;        // a headless script ran out while the program waited for input
+constexpr int kDataFile = 3;  // a palette or picture file could not be read
+constexpr int kUsage = 64;    // a bad command line
+constexpr int kStall = 124;   // a headless script ran out while the program waited for input
 }  // namespace exit_code
 
 }  // namespace platform

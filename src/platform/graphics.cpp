@@ -54,7 +54,9 @@ int GRAPHRESULT() {
   return r;
 }
 
-const std::string& graph_error_reason() { return g_graph_reason; }
+const std::string& graph_error_reason() {
+  return g_graph_reason;
+}
 
 void INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
   Machine& m = machine();
@@ -96,8 +98,12 @@ void SETRGBPALETTE(int index, int red, int green, int blue) {
   m.touch_screen();
 }
 
-void SETCOLOR(int colour) { machine().colour = colour & 0xFF; }
-int GETCOLOR() { return machine().colour; }
+void SETCOLOR(int colour) {
+  machine().colour = colour & 0xFF;
+}
+int GETCOLOR() {
+  return machine().colour;
+}
 
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   Screen& s = machine().screen;
@@ -191,8 +197,12 @@ void OUTTEXTXY(int x, int y, std::string_view cp437_text) {
   m.touch_screen();
 }
 
-std::span<std::uint8_t, kScreenPixels> frame_buffer() { return machine().screen.pixels; }
+std::span<std::uint8_t, kScreenPixels> frame_buffer() {
+  return machine().screen.pixels;
+}
 
-void frame_written() { machine().touch_screen(); }
+void frame_written() {
+  machine().touch_screen();
+}
 
 }  // namespace platform

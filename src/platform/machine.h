@@ -23,8 +23,8 @@ struct TextStyle {
 
 // What drawing costs on the clock, the same for every backend. The end screens' wipes and the draw's glide
 // have no delays of their own; these costs give them their pace.
-constexpr Micros kLineCost = 900;   // one LINE call: a wipe of 480..642 lines takes about half a second
-constexpr Micros kSoundCost = 37;   // one SOUND call: the glide of 8184 calls takes about 0.3 s
+constexpr Micros kLineCost = 900;  // one LINE call: a wipe of 480..642 lines takes about half a second
+constexpr Micros kSoundCost = 37;  // one SOUND call: the glide of 8184 calls takes about 0.3 s
 
 class Machine {
  public:

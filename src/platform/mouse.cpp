@@ -6,7 +6,8 @@ namespace platform {
 namespace {
 
 void tell_cursor(Machine& m, bool was_visible) {
-  if (m.mouse.cursor_visible() != was_visible && m.has_backend()) m.backend().cursor(m.mouse.cursor_visible());
+  if (m.mouse.cursor_visible() != was_visible && m.has_backend())
+    m.backend().cursor(m.mouse.cursor_visible());
 }
 
 }  // namespace

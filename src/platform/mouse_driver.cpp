@@ -19,7 +19,9 @@ void MouseDriver::press(MouseButton b) {
   p.y = y_;
 }
 
-void MouseDriver::release(MouseButton b) { buttons_ &= ~(1 << static_cast<int>(b)); }
+void MouseDriver::release(MouseButton b) {
+  buttons_ &= ~(1 << static_cast<int>(b));
+}
 
 MouseState MouseDriver::state() const {
   if (!present) return MouseState{0, 320, 100};

@@ -39,7 +39,7 @@ class MouseDriver {
   void hide() { --cursor_level_; }
   bool cursor_visible() const { return cursor_level_ == 0; }
 
-  MouseState state() const;           // function 3
+  MouseState state() const;             // function 3
   PressInfo press_info(MouseButton b);  // function 5; starts the button's count again from 0
 
  private:

@@ -23,7 +23,8 @@ void TextScreen::set_window(int left, int top, int right, int bottom) {
 
 void TextScreen::clear() {
   for (int y = top_; y <= bottom_; ++y) {
-    for (int x = left_; x <= right_; ++x) cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = ' ';
+    for (int x = left_; x <= right_; ++x)
+      cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = ' ';
   }
   cursor_x_ = left_, cursor_y_ = top_;
 }

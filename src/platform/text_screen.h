@@ -17,7 +17,7 @@ class TextScreen {
 
   void reset();  // text mode 3: blank screen, light grey on black, the whole screen the window
   void set_window(int left, int top, int right, int bottom);
-  void clear();  // clears the window and puts the cursor at its top-left corner
+  void clear();                     // clears the window and puts the cursor at its top-left corner
   void go_to(int column, int row);  // 1-based, relative to the window
   // Writes code page 437 characters at the cursor, wrapping at the window's right edge.
   void write(std::string_view cp437_text);

@@ -10,14 +10,14 @@ enum class SpeakerModel { filtered, raw };
 
 struct WindowOptions {
   bool fullscreen = false;
-  int scale = 0;        // 0: the largest window that fits the desktop
-  bool aspect = true;   // correct to the VGA's 4:3 shape (pixels 1.2 times as tall as wide)
+  int scale = 0;       // 0: the largest window that fits the desktop
+  bool aspect = true;  // correct to the VGA's 4:3 shape (pixels 1.2 times as tall as wide)
   Filter filter = Filter::sharp;
 };
 
 struct SoundOptions {
   SpeakerModel model = SpeakerModel::filtered;
-  int volume = 100;     // 0..100
+  int volume = 100;  // 0..100
   bool mute = false;
   std::string wav_path;  // when set, what the speaker plays is written there as a WAV file
 };

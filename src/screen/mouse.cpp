@@ -4,11 +4,17 @@
 
 namespace screen {
 
-void ECURBE() { platform::mouse_show(); }
+void ECURBE() {
+  platform::mouse_show();
+}
 
-void ECURKI() { platform::mouse_hide(); }
+void ECURKI() {
+  platform::mouse_hide();
+}
 
-std::int16_t EGER() { return static_cast<std::int16_t>(platform::mouse_read().x); }
+std::int16_t EGER() {
+  return static_cast<std::int16_t>(platform::mouse_read().x);
+}
 
 bool BALGOMB() {
   const platform::PressInfo info = platform::mouse_press_info(platform::MouseButton::left);

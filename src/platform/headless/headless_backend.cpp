@@ -11,17 +11,20 @@ TimeOfDay add_time(const TimeOfDay& start, Micros elapsed) {
   const std::int64_t begin =
       ((std::int64_t{start.hours} * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
   const std::int64_t t = (begin + elapsed / 10000) % kDay;
-  return TimeOfDay{static_cast<int>(t / 360000), static_cast<int>(t / 6000 % 60), static_cast<int>(t / 100 % 60),
-                   static_cast<int>(t % 100)};
+  return TimeOfDay{static_cast<int>(t / 360000), static_cast<int>(t / 6000 % 60),
+                   static_cast<int>(t / 100 % 60), static_cast<int>(t % 100)};
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, TimeOfDay start)
     : script_(std::move(script)), start_(start) {}
 
-void HeadlessBackend::add(ScriptEvent ev) { script_.push_back(std::move(ev)); }
+void HeadlessBackend::add(ScriptEvent ev) {
+  script_.push_back(std::move(ev));
+}
 
 std::string HeadlessBackend::probe_display() {
-  return display_available ? std::string() : std::string("the headless backend was started without a display");
+  return display_available ? std::string()
+                           : std::string("the headless backend was started without a display");
 }
 
 std::string HeadlessBackend::enter_graphics(Machine& /*m*/) {
@@ -54,9 +57,13 @@ void HeadlessBackend::speaker(Micros at, std::uint32_t divisor) {
   if (on_speaker) on_speaker(at, divisor);
 }
 
-TimeOfDay HeadlessBackend::time_of_day(Micros now) { return add_time(start_, now); }
+TimeOfDay HeadlessBackend::time_of_day(Micros now) {
+  return add_time(start_, now);
+}
 
-void HeadlessBackend::leave_graphics(Machine& /*m*/) { in_graphics = false; }
+void HeadlessBackend::leave_graphics(Machine& /*m*/) {
+  in_graphics = false;
+}
 
 void HeadlessBackend::text_line(const TextScreen& /*text*/, int /*column*/, int /*row*/,
                                 std::string_view cp437_text) {
@@ -64,6 +71,8 @@ void HeadlessBackend::text_line(const TextScreen& /*text*/, int /*column*/, int 
   if (text_out != nullptr) *text_out << cp437::to_utf8(cp437_text) << '\n' << std::flush;
 }
 
-void HeadlessBackend::finish(Machine& /*m*/, Micros /*now*/, int code) { finished_code = code; }
+void HeadlessBackend::finish(Machine& /*m*/, Micros /*now*/, int code) {
+  finished_code = code;
+}
 
 }  // namespace platform::headless
