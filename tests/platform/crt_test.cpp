@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "machine_fixture.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/exit.h"
+
+namespace {
+
+using platform::headless::ScriptEvent;
+using testing_support::MachineTest;
+
+class Crt : public MachineTest {};
+
+ScriptEvent key_at(platform::Micros at, std::uint8_t ch, std::uint8_t scan = 0) {
+  ScriptEvent ev;
+  ev.at = at;
+  ev.input.kind = platform::InputEvent::Kind::key;
+  ev.input.key = platform::KeyStroke{ch, scan};
+  return ev;
+}
+
+TEST_F(Crt, SoundAtEighteenHertzOrLessChangesNothing) {
+  struct Step {
+    std::uint16_t hz;
+    std::uint32_t divisor_after;
+  };
+  const Step steps[] = {{0, 0},      {18, 0},     {19, 1193181 / 19}, {18, 1193181 / 19}, {0, 1193181 / 19},
+                        {500, 2386}, {65535, 18}, {61445, 19}};
+  for (const auto& s : steps) {
+    platform::SOUND(s.hz);
+    EXPECT_EQ(m().speaker_divisor, s.divisor_after) << s.hz;
+  }
+  platform::NOSOUND();
+  EXPECT_EQ(m().speaker_divisor, 0u);
+  // Only real changes reach the speaker.
+  ASSERT_EQ(backend.speaker_log.size(), 5u);
+  EXPECT_EQ(backend.speaker_log[0].divisor, 1193181u / 19);
+  EXPECT_EQ(backend.speaker_log.back().divisor, 0u);
+}
+
+TEST_F(Crt, SpeakerEventsLieOnTheClock) {
+  platform::SOUND(1000);
+  platform::DELAY(50);
+  platform::SOUND(500);
+  platform::DELAY(50);
+  platform::NOSOUND();
+  ASSERT_EQ(backend.speaker_log.size(), 3u);
+  EXPECT_EQ(backend.speaker_log[0].at, 0);
+  EXPECT_EQ(backend.speaker_log[1].at, 50000 + platform::kSoundCost);
+  EXPECT_EQ(backend.speaker_log[2].at, 100000 + 2 * platform::kSoundCost);
+}
+
+TEST_F(Crt, WaitingForAKeyJumpsToTheNextEventAndKeepsItPending) {
+  backend.add(key_at(250000, 'j'));
+  int polls = 0;
+  while (!platform::KEYPRESSED()) ++polls;
+  EXPECT_EQ(m().now(), 250000);
+  EXPECT_TRUE(platform::KEYPRESSED());  // not taken
+  EXPECT_EQ(platform::READKEY(), 'j');
+  EXPECT_FALSE(platform::KEYPRESSED());
+}
+
+TEST_F(Crt, AKeyIsDeliveredDuringADelayAtItsTime) {
+  backend.add(key_at(30000, 0, 68));
+  EXPECT_FALSE(platform::KEYPRESSED());
+  platform::DELAY(50);
+  EXPECT_TRUE(platform::KEYPRESSED());
+  EXPECT_EQ(platform::READKEY(), 0);
+  EXPECT_EQ(platform::READKEY(), 68);
+}
+
+TEST_F(Crt, PollingWithNoInputLeftStalls) {
+  EXPECT_THROW(
+      {
+        while (!platform::KEYPRESSED()) {
+        }
+      },
+      platform::Stall);
+}
+
+TEST_F(Crt, ReseedReadsTheTimeOfDay) {
+  platform::headless::HeadlessBackend b({}, platform::TimeOfDay{23, 59, 59, 98});
+  m().reset(&b);
+  platform::DELAY(30);  // 3 hundredths later: past midnight
+  EXPECT_EQ(platform::reseed_from_clock(), (1u << 16) | 0u);
+  EXPECT_EQ(platform::time_of_day().hours, 0);
+}
+
+TEST_F(Crt, FarewellLineStandsAtColumnThreeOfRowOne) {
+  platform::TEXTMODE(platform::CO80);
+  platform::TEXTCOLOR(platform::LIGHTGRAY);
+  platform::TEXTBACKGROUND(platform::BLACK);
+  platform::WINDOW(1, 1, 80, 25);
+  platform::CLRSCR();
+  platform::GOTOXY(3, 1);
+  const std::string line = platform::cp437::from_utf8("Köszönöm, amôbával!");
+  platform::WRITELN(line);
+  platform::WRITELN();
+  EXPECT_EQ(m().text.row_text(1).substr(0, 2 + line.size()), "  " + line);
+  EXPECT_EQ(m().text.cursor_row(), 3);
+  ASSERT_EQ(backend.text_lines.size(), 2u);
+  EXPECT_EQ(platform::cp437::to_utf8(backend.text_lines[0]), "Köszönöm, amôbával!");
+}
+
+TEST(Cp437, HungarianLettersRoundTrip) {
+  const std::string utf8 = "áéíóöúüÉÖÜôû";
+  const std::string bytes = platform::cp437::from_utf8(utf8);
+  EXPECT_EQ(bytes, "\xA0\x82\xA1\xA2\x94\xA3\x81\x90\x99\x9A\x93\x96");
+  EXPECT_EQ(platform::cp437::to_utf8(bytes), utf8);
+  EXPECT_EQ(platform::cp437::from_utf8("ő"), "?");  // not in the code page
+}
+
+}  // namespace
