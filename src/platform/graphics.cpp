@@ -20,11 +20,14 @@ void plot(Screen& s, std::int64_t x, std::int64_t y, std::uint8_t colour) {
   }
 }
 
-// Nearest integer to a / b for b > 0, halves rounded up.
-std::int64_t div_round(std::int64_t a, std::int64_t b) {
-  const std::int64_t n = 2 * a + b;
-  const std::int64_t d = 2 * b;
-  return n >= 0 ? n / d : -((-n + d - 1) / d);
+// Coordinates span 33 bits, so the products of two differences need 128.
+__extension__ using Wide = __int128;
+
+// Nearest integer to a * f / b for b > 0, halves rounded up.
+std::int64_t scale_round(std::int64_t a, std::int64_t f, std::int64_t b) {
+  const Wide n = 2 * Wide{a} * f + b;
+  const Wide d = 2 * Wide{b};
+  return static_cast<std::int64_t>(n >= 0 ? n / d : -((-n + d - 1) / d));
 }
 
 std::uint16_t read_word(std::span<const std::uint8_t> b, std::size_t at) {
@@ -116,7 +119,7 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const std::int64_t from = std::max<std::int64_t>(ax, 0);
     const std::int64_t to = std::min<std::int64_t>(bx, kScreenWidth - 1);
     for (std::int64_t x = from; x <= to; ++x) {
-      const std::int64_t y = dx == 0 ? ay : ay + div_round((x - ax) * (by - ay), dx);
+      const std::int64_t y = dx == 0 ? ay : ay + scale_round(x - ax, by - ay, dx);
       plot(s, x, y, colour);
     }
   } else {
@@ -124,7 +127,7 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const std::int64_t from = std::max<std::int64_t>(ay, 0);
     const std::int64_t to = std::min<std::int64_t>(by, kScreenHeight - 1);
     for (std::int64_t y = from; y <= to; ++y) {
-      const std::int64_t x = ax + div_round((y - ay) * (bx - ax), dy);
+      const std::int64_t x = ax + scale_round(y - ay, bx - ax, dy);
       plot(s, x, y, colour);
     }
   }
