@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct OrderCase {
   std::vector<int> columns;  // the columns that travel with them
   int count;
 };
+
+void PrintTo(const OrderCase& v, std::ostream* os) {
+  *os << v.name;
+}
 
 const OrderCase kOrderCases[] = {
     {"ThreeTiedAtTheTop", {5, 9, 9, 1, 9, 0, -1000}, {9, 9, 9, 5, 1, 0, -1000}, {2, 3, 5, 1, 4, 6, 7}, 3},
