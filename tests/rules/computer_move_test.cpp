@@ -92,7 +92,10 @@ class ComputerMove : public rules_test::RulesTest {
 
   std::string expected_head(const std::vector<int>& scores, std::uint32_t seed, int count, int k, int col) {
     std::string s = "{\"t\":0,\"ev\":\"scores\",\"scores\":[";
-    for (std::size_t i = 0; i < scores.size(); ++i) s += (i ? "," : "") + std::to_string(scores[i]);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+      if (i != 0) s += ',';
+      s += std::to_string(scores[i]);
+    }
     s += "]}\n{\"t\":0,\"ev\":\"reseed\",\"seed\":" + std::to_string(seed) + "}\n";
     s += "{\"t\":0,\"ev\":\"pick\",\"count\":" + std::to_string(count) + ",\"k\":" + std::to_string(k) +
          ",\"col\":" + std::to_string(col) + "}";
@@ -102,7 +105,10 @@ class ComputerMove : public rules_test::RulesTest {
   std::string head_of_trace() const {
     const auto lines = trace_lines();
     std::string s;
-    for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) s += (i ? "\n" : "") + lines[i];
+    for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) {
+      if (i != 0) s += '\n';
+      s += lines[i];
+    }
     return s;
   }
 };
