@@ -27,6 +27,7 @@ struct SizeCase {
   std::size_t size;
   // After FASTRESET: the bytes buffered.
   int first_block;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.size << " bytes"; }
 };
 
 class FastloadSizes : public Fastload, public ::testing::WithParamInterface<SizeCase> {};
