@@ -35,8 +35,8 @@ struct FASTFILE {
   FileVar FVAR;
   std::int32_t SIZE = 0;  // the file's length in bytes, taken at FASTRESET
   char STATE = 'C';       // 'C' named or closed, 'R' open for reading
-  // The design's EOF: true once the file's last byte has been delivered, or the file is empty. (The C
-  // library owns the plain name as a macro.)
+  // The end-of-file flag: true once the file's last byte has been delivered, or the file is empty. Named
+  // EOF_ because the C library owns EOF as a macro.
   bool EOF_ = false;
   std::int16_t BMAX = 0;    // valid bytes in BUFFER, 0..512
   std::int16_t BCOUNT = 0;  // bytes of BUFFER already delivered: the index of the next one
