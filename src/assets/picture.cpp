@@ -1,6 +1,12 @@
 #include "assets/picture.h"
 
+#include <string>
+
+#include "assets/fastload.h"
 #include "assets/picture_decoder.h"
+#include "platform/data_dir.h"
+#include "platform/graphics.h"
+#include "platform/trace.h"
 
 namespace assets {
 namespace {
@@ -21,7 +27,34 @@ class MemorySource {
   std::size_t next_ = 0;
 };
 
+// Bytes through the buffered file reader.
+class FileSource {
+ public:
+  explicit FileSource(FASTFILE& f) : f_(&f) {}
+  std::uint8_t read() {
+    std::uint8_t b = 0;
+    FASTREAD(*f_, b);
+    return b;
+  }
+  bool eof() const { return FASTEOF(*f_); }
+
+ private:
+  FASTFILE* f_;
+};
+
 }  // namespace
+
+void KBE(std::string_view KEP) {
+  FASTFILE F;
+  FASTASSIGN(F, platform::data_path(KEP));
+  // The result is not tested: a file that cannot be opened reads as ended, and FASTCLOSE reports it.
+  FASTRESET(F);
+  FileSource src(F);
+  detail::decode_packed(src, platform::frame_buffer());
+  platform::frame_written();
+  FASTCLOSE(F);
+  platform::trace("picture", {{"name", std::string(KEP)}});
+}
 
 void decode_picture(std::span<const std::uint8_t> file,
                     std::span<std::uint8_t, platform::kScreenPixels> screen) {

@@ -12,6 +12,15 @@ namespace opponent {
 using Scores = std::array<std::int16_t, game::SZEL + 1>;
 
 constexpr std::int16_t kFullColumn = -1000;
+// A column with room scores in kLowestScore..kHighestScore (every negative, every positive weight at once).
+constexpr int kLowestScore = -132;
+constexpr int kHighestScore = 1869;
+
+constexpr int kPatternGroups = 26;
+
+// The contribution of pattern group `group` (1..26, in the order they are applied) to the score of column
+// c with landing row `landing`; 0 for a group number outside 1..26.
+int group_score(int group, const game::TABLA& gep, const game::TABLA& jatekos, int c, int landing);
 
 Scores evaluate_columns(const game::TABLA& gep, const game::TABLA& jatekos,
                         const std::array<std::int8_t, game::SZEL + 1>& legfelso);

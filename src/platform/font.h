@@ -2,13 +2,48 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "platform/font_file.h"
 #include "platform/machine.h"
 
 namespace platform {
 
 // Draws the text with its top-left corner at (x, y) in the style's font, strokes only, in `colour`.
+// Font 0, a font number without a file, and a font whose file is missing or corrupt draw in the built-in
+// font. The clock does not move. The direction is not looked at: text always runs to the right.
 void draw_text(int x, int y, std::string_view cp437_text, const TextStyle& style, std::uint8_t colour);
+
+// How far the text reaches to the right of its x, in pixels, drawn in the style.
+int text_width(std::string_view cp437_text, const TextStyle& style);
+
+// The data file of a stroked font number ("triplex.fnt" for 1, "small.fnt" for 2), empty for others.
+std::string font_file_name(int font);
+
+// The stroked font of a font number, loaded from the data directory on first use and kept; none when the
+// number has no file or the file is missing or corrupt (a corrupt file is reported once on stderr).
+const StrokedFont* stroked_font(int font);
+
+// Forgets the loaded fonts and the reports made, so the next use reads the files again.
+void reset_fonts();
+
+// The pixels per font unit of a stroked font, as a fraction.
+struct FontScale {
+  std::int64_t num = 1;
+  std::int64_t den = 1;
+};
+
+// The scale at which a size draws the font: size times the file's scale for size 1 (sizes below 1 as 1).
+FontScale scale_for_size(const StrokedFont& font, int size);
+
+// Draws the text in a stroked font at any scale, as draw_text does at the scale of a size.
+void draw_stroked(const StrokedFont& font, int x, int y, std::string_view cp437_text, FontScale scale,
+                  std::uint8_t colour);
+int stroked_width(const StrokedFont& font, std::string_view cp437_text, FontScale scale);
+
+// The dot size of the built-in font when it stands in for a font at a size: for fonts 1 and 2 it keeps
+// the text about as tall as the stroked font would draw it, for the others it is the size itself.
+int builtin_scale(int font, int size);
 
 }  // namespace platform

@@ -1,0 +1,34 @@
+// The palette loader on any palette file, in colour and in grey. The input is the file; an odd length
+// turns grey mode on.
+#include <cstddef>
+#include <cstdint>
+
+#include "assets/palette.h"
+#include "fuzz_support.h"
+#include "platform/crt.h"
+#include "platform/exit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fuzz_support::use_scratch_data_dir();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::write_data_file("dirmegos.col", data, size);
+  if (size % 2 == 1) {
+    platform::set_arguments({"amoba", "m"});
+  } else {
+    platform::set_arguments({"amoba"});
+  }
+  platform::headless::HeadlessBackend backend;
+  platform::machine().reset(&backend);
+  try {
+    assets::PALETTABE();
+  } catch (const platform::ProgramExit&) {
+    // Ending the program with its message is an allowed outcome.
+  }
+  platform::machine().reset(nullptr);
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The opening screen with any result pictures file: it loads, or ends the program with its runtime error
+// line; it never reads or writes outside its records.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "assets/picture.h"
+#include "assets/result_pictures.h"
+#include "fuzz_support.h"
+#include "platform/exit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fuzz_support::use_scratch_data_dir();
+  fuzz_support::silence_stdout();
+  // A small opening picture: header, escape 0, one run.
+  const std::vector<std::uint8_t> fokep = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200};
+  fuzz_support::write_data_file("fokep.tom", fokep.data(), fokep.size());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::write_data_file("nyert.sc", data, size);
+  // A key ends the wait of a file that loads.
+  platform::headless::ScriptEvent key;
+  key.at = 1000;
+  key.input.kind = platform::InputEvent::Kind::key;
+  key.input.key = platform::KeyStroke{'j', 0x24};
+  platform::headless::HeadlessBackend backend({key});
+  platform::machine().reset(&backend);
+  try {
+    assets::BEJ();
+  } catch (const platform::ProgramExit&) {
+    // Ending the program with its runtime error line is an allowed outcome.
+  }
+  platform::machine().reset(nullptr);
+  return 0;
+}

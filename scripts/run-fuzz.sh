@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a while and reports what it did.
+# Usage: scripts/run-fuzz.sh BUILD_DIR [SECONDS]   (SECONDS per target, default 60)
+#
+# Each target starts from a copy of its seed corpus in fuzz/corpus/<target>/ in a scratch directory, so the
+# seeds in the source tree stay as they are. Inputs that crash, leak or hang are kept in
+# BUILD_DIR/fuzz-findings/<target>/. The exit status is 1 when any target found something.
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 BUILD_DIR [SECONDS]" >&2
+  exit 2
+fi
+build=$1
+seconds=${2:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The longest input worth trying per target: a whole packed screen, a palette and a bit, a result file
+# and a bit.
+max_len() {
+  case "$1" in
+    fuzz_picture) echo 70000 ;;
+    fuzz_palette) echo 1024 ;;
+    fuzz_result_pictures) echo 32768 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/amoba-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+shopt -s nullglob
+targets=("$build"/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "run-fuzz: no fuzz targets in $build (build them with: cmake --preset fuzz && cmake --build --preset fuzz)" >&2
+  exit 2
+fi
+
+status=0
+printf '%-24s %12s %10s %8s\n' target executions corpus findings
+for exe in "${targets[@]}"; do
+  [ -x "$exe" ] && [ -f "$exe" ] || continue
+  name=$(basename "$exe")
+  corpus="$scratch/$name/corpus"
+  artifacts="$scratch/$name/artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name/." "$corpus/"; fi
+  log="$scratch/$name/log"
+  set +e
+  "$exe" "$corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1
+  rc=$?
+  set -e
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  found=("$artifacts"/*)
+  units=$(find "$corpus" -type f | wc -l)
+  printf '%-24s %12s %10s %8s\n' "$name" "${execs:-?}" "$units" "${#found[@]}"
+  if [ ${#found[@]} -gt 0 ] || [ $rc -ne 0 ]; then
+    status=1
+    keep="$build/fuzz-findings/$name"
+    mkdir -p "$keep"
+    cp "$log" "$keep/log"
+    [ ${#found[@]} -gt 0 ] && cp "${found[@]}" "$keep/"
+    echo "  $name stopped with status $rc; its log and inputs are in $keep" >&2
+    grep -m 5 -E 'ERROR|SUMMARY|runtime error' "$log" | sed 's/^/  /' >&2 || true
+  fi
+done
+exit $status

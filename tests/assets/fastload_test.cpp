@@ -1,0 +1,250 @@
+#include "assets/fastload.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "data_files.h"
+
+namespace {
+
+using assets::FASTASSIGN;
+using assets::FASTCLOSE;
+using assets::FASTEOF;
+using assets::FASTFILE;
+using assets::FASTREAD;
+using assets::FASTRESET;
+using assets::FASTRESULT;
+using testing_support::counting_bytes;
+using testing_support::run_to_exit;
+using testing_support::TempDir;
+
+class Fastload : public testing_support::DataDirTest {};
+using FastloadDeathTest = Fastload;
+
+struct SizeCase {
+  std::size_t size;
+  // After FASTRESET: the bytes buffered.
+  int first_block;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.size << " bytes"; }
+};
+
+class FastloadSizes : public Fastload, public ::testing::WithParamInterface<SizeCase> {};
+
+// EOF turns true exactly with the file's last byte (at once for an empty file), never earlier, and every
+// byte arrives in order.
+TEST_P(FastloadSizes, EofComesWithTheLastByte) {
+  const SizeCase c = GetParam();
+  const auto content = counting_bytes(c.size);
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", content));
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, 0);
+  EXPECT_EQ(f.STATE, 'R');
+  EXPECT_EQ(f.SIZE, static_cast<std::int32_t>(c.size));
+  EXPECT_EQ(f.BMAX, c.first_block);
+  EXPECT_EQ(f.BCOUNT, 0);
+  EXPECT_EQ(FASTEOF(f), c.size == 0);
+  for (std::size_t k = 1; k <= c.size; ++k) {
+    std::uint8_t b = 0xEE;
+    FASTREAD(f, b);
+    ASSERT_EQ(b, content[k - 1]) << "byte " << k;
+    ASSERT_EQ(FASTEOF(f), k == c.size) << "after byte " << k;
+  }
+  FASTCLOSE(f);
+  EXPECT_EQ(FASTRESULT, 0);
+  EXPECT_EQ(f.STATE, 'C');
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FastloadSizes,
+                         ::testing::Values(SizeCase{0, 0}, SizeCase{1, 1}, SizeCase{511, 511},
+                                           SizeCase{512, 512}, SizeCase{513, 512}, SizeCase{1024, 512},
+                                           SizeCase{1500, 512}),
+                         [](const auto& i) { return "Bytes" + std::to_string(i.param.size); });
+
+TEST_F(Fastload, FullLastBlockEndsWithoutAnotherRead) {
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", counting_bytes(512)));
+  FASTRESET(f);
+  std::uint8_t b = 0;
+  for (int k = 0; k < 512; ++k) FASTREAD(f, b);
+  // The position told the end: the buffer is the first block, wholly delivered, not a refilled one.
+  EXPECT_TRUE(FASTEOF(f));
+  EXPECT_EQ(f.BMAX, 512);
+  EXPECT_EQ(f.BCOUNT, 512);
+  FASTCLOSE(f);
+}
+
+TEST_F(Fastload, ByteAfterAFullBlockComesFromARefill) {
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", counting_bytes(513)));
+  FASTRESET(f);
+  std::uint8_t b = 0;
+  for (int k = 0; k < 512; ++k) FASTREAD(f, b);
+  EXPECT_FALSE(FASTEOF(f));
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 512 % 251);
+  EXPECT_EQ(f.BMAX, 1);
+  EXPECT_EQ(f.BCOUNT, 1);
+  EXPECT_TRUE(FASTEOF(f));
+  FASTCLOSE(f);
+}
+
+TEST_F(Fastload, ReadsAfterTheEndDeliverZeroAndKeepEof) {
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", {0x7F}));
+  FASTRESET(f);
+  std::uint8_t b = 0;
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 0x7F);
+  for (int k = 0; k < 3; ++k) {
+    b = 0xEE;
+    FASTREAD(f, b);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(FASTEOF(f));
+    EXPECT_GE(f.BMAX, 0);
+    EXPECT_LE(f.BMAX, 512);
+  }
+  FASTCLOSE(f);
+  EXPECT_EQ(FASTRESULT, 0);
+}
+
+TEST_F(Fastload, FailedResetLeavesTheRecordClosedAndReadsNothing) {
+  FASTFILE f;
+  FASTASSIGN(f, dir.file("missing.bin"));
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, 2);
+  EXPECT_EQ(f.STATE, 'C');
+  EXPECT_FALSE(FASTEOF(f));
+  std::uint8_t b = 0xEE;
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 0);
+  EXPECT_TRUE(FASTEOF(f));
+  EXPECT_EQ(f.BMAX, 0);
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 0);
+
+  // FASTRESULT keeps the failure until the next reset or close; the next successful one clears it.
+  FASTFILE g;
+  FASTASSIGN(g, dir.write("data.bin", counting_bytes(3)));
+  EXPECT_EQ(FASTRESULT, 2);
+  FASTRESET(g);
+  EXPECT_EQ(FASTRESULT, 0);
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, 2);
+  FASTCLOSE(g);
+  EXPECT_EQ(FASTRESULT, 0);
+}
+
+TEST_F(Fastload, ReopenAfterCloseKeepsEof) {
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", {1, 2}));
+  FASTRESET(f);
+  std::uint8_t b = 0;
+  FASTREAD(f, b);
+  FASTREAD(f, b);
+  ASSERT_TRUE(FASTEOF(f));
+  FASTCLOSE(f);
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, 0);
+  EXPECT_EQ(f.STATE, 'R');
+  EXPECT_TRUE(FASTEOF(f));  // only FASTASSIGN clears it
+  EXPECT_EQ(f.BMAX, 2);
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 1);
+  FASTCLOSE(f);
+  FASTASSIGN(f, dir.file("data.bin"));
+  EXPECT_FALSE(FASTEOF(f));
+}
+
+TEST_F(Fastload, KeepsTheWholePathAndTheShortName) {
+  // A data directory deeper than the 79 characters the name field keeps.
+  const auto deep = dir.path() / std::string(60, 'd') / std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  const std::string path = (deep / "data.bin").string();
+  TempDir::write_to(path, {42});
+  FASTFILE f;
+  FASTASSIGN(f, path);
+  EXPECT_EQ(std::string(f.FVAR.NAME.data()), path.substr(0, 79));
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, 0);
+  std::uint8_t b = 0;
+  FASTREAD(f, b);
+  EXPECT_EQ(b, 42);
+  FASTCLOSE(f);
+}
+
+TEST_F(Fastload, FirstReadFailureIsKeptAndTheNextReadEndsTheProgram) {
+  // A directory opens but cannot be read.
+  FASTFILE f;
+  FASTASSIGN(f, dir.path().string());
+  FASTRESET(f);
+  EXPECT_EQ(FASTRESULT, EISDIR);
+  EXPECT_EQ(f.STATE, 'R');
+  EXPECT_EQ(f.BMAX, 0);
+  EXPECT_EQ(f.BCOUNT, 0);
+  EXPECT_FALSE(FASTEOF(f));
+  ::testing::internal::CaptureStderr();
+  std::uint8_t b = 0;
+  try {
+    FASTREAD(f, b);
+    ADD_FAILURE() << "FASTREAD returned";
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, platform::exit_code::kDataFile);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "cannot read " + dir.path().string() + ": Is a directory\n");
+}
+
+TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
+  m().graphics_mode = true;
+  backend.in_graphics = true;
+  FASTFILE f;
+  FASTASSIGN(f, dir.file("fokep.tom"));
+  FASTRESET(f);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(FASTCLOSE(f), platform::ProgramExit);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(m().graphics_mode);
+  EXPECT_FALSE(backend.in_graphics);
+}
+
+TEST_F(FastloadDeathTest, MisuseAndMissingFilesEndTheProgramNamingTheFile) {
+  const std::string data = dir.write("data.bin", counting_bytes(10));
+  const std::string missing = dir.file("fokep.tom");
+  const auto reset_twice = [&] {
+    FASTFILE f;
+    FASTASSIGN(f, data);
+    FASTRESET(f);
+    FASTRESET(f);
+  };
+  const auto close_twice = [&] {
+    FASTFILE f;
+    FASTASSIGN(f, data);
+    FASTRESET(f);
+    FASTCLOSE(f);
+    FASTCLOSE(f);
+  };
+  const auto close_unopened = [&] {
+    FASTFILE f;
+    FASTASSIGN(f, data);
+    FASTCLOSE(f);
+  };
+  const auto missing_file = [&] {
+    FASTFILE f;
+    FASTASSIGN(f, missing);
+    FASTRESET(f);
+    std::uint8_t b = 0;
+    for (int k = 0; k < 100; ++k) FASTREAD(f, b);
+    FASTCLOSE(f);
+  };
+  const auto exits_3 = ::testing::ExitedWithCode(platform::exit_code::kDataFile);
+  EXPECT_EXIT(run_to_exit(reset_twice), exits_3, "^" + data + ": file reset twice\n$");
+  EXPECT_EXIT(run_to_exit(close_twice), exits_3, "^" + data + ": file closed twice\n$");
+  EXPECT_EXIT(run_to_exit(close_unopened), exits_3, "^" + data + ": file closed before it was opened\n$");
+  EXPECT_EXIT(run_to_exit(missing_file), exits_3,
+              "^cannot open " + missing + ": No such file or directory\n$");
+}
+
+}  // namespace

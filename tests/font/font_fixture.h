@@ -1,0 +1,94 @@
+// A fresh machine with the fonts forgotten, and the data directory put back after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "../platform/machine_fixture.h"
+#include "platform/data_dir.h"
+#include "platform/font.h"
+
+namespace testing_support {
+
+// The smallest box holding every pixel of the screen that is not colour 0; w == 0 when there is none.
+struct InkBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+inline InkBox ink_box(const platform::Screen& s) {
+  int x0 = platform::kScreenWidth, y0 = platform::kScreenHeight, x1 = -1, y1 = -1;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (s.at(x, y) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {};
+  return InkBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The committed data directory of the source tree.
+inline std::filesystem::path source_data_dir() {
+  return std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
+}
+
+class FontTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    saved_dir_ = platform::data_dir();
+    platform::set_data_dir(source_data_dir());
+    platform::reset_fonts();
+  }
+  void TearDown() override {
+    platform::set_data_dir(saved_dir_);
+    platform::reset_fonts();
+    MachineTest::TearDown();
+  }
+
+  platform::Screen& screen() { return m().screen; }
+  void clear() { screen().pixels.fill(0); }
+
+  // The ink of a text drawn alone on a cleared screen.
+  InkBox ink_of(std::string_view text, const platform::TextStyle& style, int x = 20, int y = 60) {
+    clear();
+    platform::draw_text(x, y, text, style, 200);
+    return ink_box(screen());
+  }
+
+ private:
+  std::filesystem::path saved_dir_;
+};
+
+// A directory of its own for a test, removed afterwards.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name) {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("amoba-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support
