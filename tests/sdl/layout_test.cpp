@@ -113,7 +113,7 @@ TEST(Layout, HiddenPointerMovesRelativelyToTheEdgesOfTheRange) {
   EXPECT_EQ(p.x, 340);
 }
 
-TEST(Palette, SixBitComponentsBecomeEightBitRounded) {
+TEST(WindowPalette, SixBitComponentsBecomeEightBitRounded) {
   EXPECT_EQ(platform::sdl::palette_to_argb(platform::Rgb{0, 0, 0}), 0xFF000000u);
   EXPECT_EQ(platform::sdl::palette_to_argb(platform::Rgb{63, 63, 63}), 0xFFFFFFFFu);
   // 1 * 255 / 63 = 4.05, 32 * 255 / 63 = 129.5 (rounds up), 62 * 255 / 63 = 250.95.
