@@ -199,7 +199,7 @@ void draw_opening(const Fonts& f) {
   paint::lettering(f.triplex, 160, 6, cp("Dirmegós"), FontScale{28, 21}, title);
   paint::lettering(f.triplex, 160, 46, cp("amôba"), FontScale{28, 21}, title);
 
-  // A little board where the player has just won along a diagonal, and the computer's piece on its way.
+  // A little board where the player has just won along a diagonal.
   constexpr int kW = 13, kH = 13;
   const int bx = 26, by = 98;
   const char* rows[] = {".......", "...R...", "..RY...", ".RYY...", "RYYRY..", "YRRYR.Y"};

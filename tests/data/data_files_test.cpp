@@ -134,7 +134,7 @@ TEST_F(DataFiles, ResultPicturesFitTheirRecordsAndTheScreenFromTheirPlaces) {
   const auto sc = read_bytes(file("nyert.sc"));
   ASSERT_EQ(sc.size(), 3u * 10240u);
   const int places[3][2] = {{142, 110}, {147, 116}, {142, 118}};
-  std::set<std::vector<std::uint8_t>> pictures;
+  std::vector<std::vector<std::uint8_t>> pictures;
   for (std::size_t k = 0; k < 3; ++k) {
     const std::uint8_t* r = sc.data() + k * 10240;
     const int w = (r[0] | (r[1] << 8)) + 1;
@@ -145,9 +145,9 @@ TEST_F(DataFiles, ResultPicturesFitTheirRecordsAndTheScreenFromTheirPlaces) {
     EXPECT_LE(h, 200 - places[k][1]);
     const std::vector<std::uint8_t> pixels(r + 4, r + 4 + w * h);
     EXPECT_GT(std::set<std::uint8_t>(pixels.begin(), pixels.end()).size(), 10u);
-    pictures.insert(pixels);
+    for (const auto& other : pictures) EXPECT_FALSE(other == pixels) << "two records hold the same picture";
+    pictures.push_back(pixels);
   }
-  EXPECT_EQ(pictures.size(), 3u);
 }
 
 TEST_F(DataFiles, DescriptionFitsTheScreenLineByLine) {
