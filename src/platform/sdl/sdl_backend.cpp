@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -27,9 +28,9 @@ constexpr const char* kTitle = "Dirmegós amőba";
 // Sleeping costs a system call and wakes late by tens of microseconds: the clock is let run ahead of real
 // time by up to this much before the backend sleeps.
 constexpr Micros kSleepAhead = 1000;
-// Up to this far behind real time the game's clock keeps its own pace (the next waits are shorter); further
-// behind, it jumps to real time.
-constexpr Micros kBehindLimit = 3000;
+// Up to this far behind real time the game's clock keeps its own pace (the next waits are shorter, so a slow
+// frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
+constexpr Micros kBehindLimit = 10000;
 // Input is fetched from the system at most this often while the game runs without waiting.
 constexpr Micros kPumpInterval = 500;
 // A wait for input wakes at least this often, even with nothing to do.
@@ -63,6 +64,8 @@ class SdlBackend final : public Backend {
   void present_if_due(Machine& m);
   void set_relative(bool on);
   void shut_down();
+  void log_line(const char* what, const std::string& extra = {});
+  void log_frame(const Screen& s);
 
   WindowOptions window_options_;
   SoundOptions sound_;
@@ -85,7 +88,30 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
+  // AMOBA_FRAME_LOG: when each frame was shown and each key or click came in, on the system's wall clock in
+  // nanoseconds, for the benchmark of start-up and of the time from a key to the frame that shows it.
+  std::FILE* frame_log_ = nullptr;
 };
+
+void SdlBackend::log_line(const char* what, const std::string& extra) {
+  if (frame_log_ == nullptr) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  std::fprintf(frame_log_, "%s %lld%s\n", what, static_cast<long long>(ns), extra.c_str());
+  std::fflush(frame_log_);
+}
+
+void SdlBackend::log_frame(const Screen& s) {
+  bool blank = true;
+  for (const std::uint8_t p : s.pixels) {
+    if (!(s.palette[p] == Rgb{})) {
+      blank = false;
+      break;
+    }
+  }
+  log_line("frame", " " + std::to_string(s.generation) + (blank ? " blank" : " picture"));
+}
 
 std::string SdlBackend::probe_display() {
   if (video_ready_) return {};
@@ -137,6 +163,7 @@ void SdlBackend::present_if_due(Machine& m) {
   } else {
     video_.present(m.screen);
   }
+  if (frame_log_ != nullptr) log_frame(m.screen);
   presented_ = m.screen.generation;
   presented_any_ = true;
   redraw_ = false;
@@ -157,6 +184,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
       m.deliver(ev);
       break;
     case SDL_KEYDOWN: {
+      log_line("key");
       const KeyAction a = map_key_down(e.key);
       swallow_text_ = a.swallow_text;
       if (a.toggle_fullscreen) {
@@ -217,6 +245,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
         move.y = p.y;
         m.deliver(move);
       }
+      if (e.type == SDL_MOUSEBUTTONDOWN) log_line("click");
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
       m.deliver(ev);
       break;
@@ -370,6 +399,11 @@ void SdlBackend::finish(Machine& /*m*/, Micros now, int /*code*/) {
 }
 
 void SdlBackend::shut_down() {
+  if (frame_log_ != nullptr) {
+    log_line("end");
+    std::fclose(frame_log_);
+    frame_log_ = nullptr;
+  }
   audio_.close();
   video_.close();
   machine_ = nullptr;

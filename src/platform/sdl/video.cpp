@@ -1,6 +1,7 @@
 #include "platform/sdl/video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/icon.h"
 
@@ -55,9 +56,14 @@ std::string Video::open(const WindowOptions& options, const char* title) {
     return e;
   }
   relayout();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  // A first frame through the whole way (a black screen), so the first real one costs no more than the rest.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) == 0) {
+    std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kScreenHeight);
+    SDL_UnlockTexture(screen_);
+  }
+  draw();
   return {};
 }
 
