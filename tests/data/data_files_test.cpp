@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "data_fixture.h"
+#include "look.h"
+#include "platform/font.h"
+
+namespace {
+
+using testing_support::at;
+using testing_support::block;
+using testing_support::decode;
+using testing_support::Pixels;
+using testing_support::read_bytes;
+using testing_support::source_data_dir;
+
+constexpr int kCellW = 18;
+constexpr int kCellH = 19;
+int column_x(int c) {
+  return 18 * (c - 1) + 11;
+}
+int row_y(int r) {
+  return 20 * r + 15;
+}
+
+// The grey that the "m" mode makes of a palette entry.
+int grey(const std::vector<std::uint8_t>& col, int i) {
+  const auto at3 = [&](int k) { return int{col[static_cast<std::size_t>(3 * i + k)]}; };
+  return (30 * at3(0) + 59 * at3(1) + 11 * at3(2) + 50) / 100;
+}
+
+class DataFiles : public testing_support::FontTest {
+ protected:
+  std::filesystem::path file(const char* name) const { return source_data_dir() / name; }
+};
+
+TEST_F(DataFiles, PaletteHasBlackAndBrightTextColours) {
+  const auto col = read_bytes(file("dirmegos.col"));
+  ASSERT_EQ(col.size(), 768u);
+  for (std::uint8_t c : col) EXPECT_LE(c, 63);
+  EXPECT_EQ(col[0], 0);
+  EXPECT_EQ(col[1], 0);
+  EXPECT_EQ(col[2], 0);
+  // The description's text (192) and the move number (200) stand out on black, in colour and in grey.
+  for (int i : {192, 200}) EXPECT_GE(grey(col, i), 40) << i;
+}
+
+TEST_F(DataFiles, MenuHoldsTwoPiecesAndAnEmptyCellWhereTheyAreCaptured) {
+  const Pixels menu = decode(file("menu.tom"));
+  const auto p = block(menu, 26, 51, kCellW, kCellH);
+  const auto n = block(menu, 26, 162, kCellW, kCellH);
+  const auto m = block(menu, 44, 51, kCellW, kCellH);
+  EXPECT_NE(p, m);
+  EXPECT_NE(n, m);
+  EXPECT_NE(p, n);
+  // The two pieces are told apart in grey too: their middles differ clearly in brightness.
+  const auto col = read_bytes(file("dirmegos.col"));
+  const auto middle_grey = [&](int x, int y) {
+    int sum = 0;
+    for (int dy = 6; dy < 13; ++dy) {
+      for (int dx = 5; dx < 12; ++dx) sum += grey(col, at(menu, x + dx, y + dy));
+    }
+    return sum / 49;
+  };
+  EXPECT_GE(std::abs(middle_grey(26, 51) - middle_grey(26, 162)), 15);
+  EXPECT_GE(std::abs(middle_grey(26, 51) - middle_grey(44, 51)), 10);
+  EXPECT_GE(std::abs(middle_grey(26, 162) - middle_grey(44, 51)), 10);
+}
+
+TEST_F(DataFiles, EachMenuLineLiesInsideItsMouseBand) {
+  const Pixels menu = decode(file("menu.tom"));
+  struct Band {
+    int top, bottom;
+  };
+  const Band bands[] = {{60, 85}, {86, 112}, {113, 139}, {140, 165}};
+  // The menu lines stand right of the pieces and below the title; their lettering and key caps are drawn in
+  // the menu's ink colours.
+  const auto ink_in_row = [&](int y) {
+    for (int x = 80; x < platform::kScreenWidth; ++x) {
+      if (tools::look::is_menu_ink(at(menu, x, y))) return true;
+    }
+    return false;
+  };
+  for (int y = 46; y < platform::kScreenHeight; ++y) {
+    if (y < 60 || y > 165) {
+      EXPECT_FALSE(ink_in_row(y)) << "menu ink outside the bands, row " << y;
+    }
+  }
+  for (const Band& b : bands) {
+    EXPECT_FALSE(ink_in_row(b.top)) << "row " << b.top;
+    EXPECT_FALSE(ink_in_row(b.bottom)) << "row " << b.bottom;
+    int rows = 0;
+    for (int y = b.top; y <= b.bottom; ++y) rows += ink_in_row(y) ? 1 : 0;
+    EXPECT_GE(rows, 10) << "band " << b.top << ".." << b.bottom << " holds no line";
+  }
+}
+
+TEST_F(DataFiles, EveryEmptyBoardCellAndMarkerPlaceIsTheMenusEmptyCell) {
+  const auto m = block(decode(file("menu.tom")), 44, 51, kCellW, kCellH);
+  const Pixels board = decode(file("tabla.tom"));
+  for (int c = 1; c <= 7; ++c) {
+    EXPECT_TRUE(block(board, column_x(c), 13, kCellW, kCellH) == m) << "marker place of column " << c;
+    for (int r = 1; r <= 8; ++r) {
+      EXPECT_TRUE(block(board, column_x(c), row_y(r), kCellW, kCellH) == m) << "cell " << c << "," << r;
+    }
+  }
+}
+
+TEST_F(DataFiles, BoardIsColourZeroBehindEveryMoveNumber) {
+  const Pixels board = decode(file("tabla.tom"));
+  const platform::TextStyle style{1, 0, 1};
+  // The whole box of "28", from the top-left corner to the text's width and the ink's lowest row...
+  const testing_support::InkBox box = ink_of("28", style, 260, 70);
+  ASSERT_GT(box.w, 0);
+  const int right = std::max(260 + platform::text_width("28", style), box.x + box.w) - 1;
+  for (int y = 70; y < box.y + box.h; ++y) {
+    for (int x = 260; x <= right; ++x) ASSERT_EQ(at(board, x, y), 0) << x << "," << y;
+  }
+  // ...and every pixel that any move number draws.
+  for (int n = 1; n <= 28; ++n) {
+    ink_of(std::to_string(n), style, 260, 70);
+    for (int i = 0; i < platform::kScreenPixels; ++i) {
+      if (screen().pixels[static_cast<std::size_t>(i)] != 0) {
+        ASSERT_EQ(board[static_cast<std::size_t>(i)], 0)
+            << "number " << n << " at " << i % 320 << "," << i / 320;
+      }
+    }
+  }
+}
+
+TEST_F(DataFiles, ResultPicturesFitTheirRecordsAndTheScreenFromTheirPlaces) {
+  const auto sc = read_bytes(file("nyert.sc"));
+  ASSERT_EQ(sc.size(), 3u * 10240u);
+  const int places[3][2] = {{142, 110}, {147, 116}, {142, 118}};
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::uint8_t* r = sc.data() + k * 10240;
+    const int w = (r[0] | (r[1] << 8)) + 1;
+    const int h = (r[2] | (r[3] << 8)) + 1;
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    EXPECT_LE(w * h, 10236);
+    EXPECT_LE(w, 320 - places[k][0]);
+    EXPECT_LE(h, 200 - places[k][1]);
+    const std::vector<std::uint8_t> pixels(r + 4, r + 4 + w * h);
+    EXPECT_GT(std::set<std::uint8_t>(pixels.begin(), pixels.end()).size(), 10u);
+    for (const auto& other : pictures) EXPECT_FALSE(other == pixels) << "two records hold the same picture";
+    pictures.push_back(pixels);
+  }
+}
+
+TEST_F(DataFiles, DescriptionFitsTheScreenLineByLine) {
+  const auto doc = read_bytes(file("ismer.doc"));
+  ASSERT_FALSE(doc.empty());
+  ASSERT_GE(doc.size(), 2u);
+  EXPECT_EQ(doc[doc.size() - 2], '\r');
+  EXPECT_EQ(doc.back(), '\n');
+  const platform::StrokedFont* small = platform::stroked_font(2);
+  ASSERT_NE(small, nullptr);
+  int lines = 0;
+  std::string line;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const std::uint8_t b = doc[i];
+    ASSERT_NE(b, 26) << "Ctrl-Z at " << i;
+    if (b == '\n') {
+      ASSERT_TRUE(i > 0 && doc[i - 1] == '\r') << "LF without CR at " << i;
+      continue;
+    }
+    if (b == '\r') {
+      ASSERT_TRUE(i + 1 < doc.size() && doc[i + 1] == '\n') << "CR without LF at " << i;
+      ++lines;
+      const platform::TextStyle style{2, 0, 4};
+      EXPECT_LE(platform::text_width(line, style), 310) << "line " << lines;
+      EXPECT_LE(ink_of(line, style, 5, 4).x + ink_of(line, style, 5, 4).w, 315) << "line " << lines;
+      line.clear();
+      continue;
+    }
+    EXPECT_TRUE(small->glyphs[b].present) << "byte " << int{b} << " has no glyph, line " << lines + 1;
+    line.push_back(static_cast<char>(b));
+  }
+  EXPECT_TRUE(line.empty());
+  EXPECT_LE(lines, 16);
+  EXPECT_GE(lines, 8);
+  // Hungarian in code page 437: ő and ű appear as ô (147) and û (150).
+  const std::string text(doc.begin(), doc.end());
+  EXPECT_NE(text.find('\x93'), std::string::npos);
+  EXPECT_NE(text.find('\x96'), std::string::npos);
+  for (const char* word : {"Esc", "+", "-", "sz\xa2k\x94z", "J ", "I ", "D ", "Eg\x82r", "dem\xa2"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Makes every data file of the game: the two stroked fonts from the Hershey outlines, then the palette,
+// the three packed pictures, the result pictures and the description, all drawn with the game's own
+// drawing code. The same command always writes the same bytes.
+// Usage: amoba_datagen OUTPUT_DIR [--hershey DIR] [--png DIR] [--screens DIR]
+//   --hershey  where the .jhf files are (/usr/share/hershey-fonts)
+//   --png      also write PNG pictures of every screen, in colour and in the grey of the "m" mode
+//   --screens  also write the screens as drawn, 64 000 bytes each, next to their packed files' names
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/picture.h"
+#include "cell_art.h"
+#include "font_build.h"
+#include "look.h"
+#include "platform/data_dir.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "png_writer.h"
+#include "screens.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  fs::path out;
+  fs::path hershey = "/usr/share/hershey-fonts";
+  fs::path png;
+  fs::path screens;
+};
+
+void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  write_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+platform::Screen& screen() {
+  return platform::machine().screen;
+}
+
+class Generator {
+ public:
+  explicit Generator(Options o) : o_(std::move(o)) {}
+
+  void run() {
+    fs::create_directories(o_.out);
+    make_font("triplex", tools::triplex_recipe(), "rowmant.jhf");
+    make_font("small", tools::small_recipe(), "rowmans.jhf");
+    triplex_ = load_font("triplex.fnt");
+    small_ = load_font("small.fnt");
+    const tools::Fonts fonts{triplex_, small_};
+
+    platform::machine().reset(nullptr);
+    const auto palette = tools::look::palette();
+    screen().palette = palette;
+    std::vector<std::uint8_t> col;
+    for (const platform::Rgb& c : palette) col.insert(col.end(), {c.r, c.g, c.b});
+    write_file(o_.out / "dirmegos.col", col);
+
+    picture("fokep", [&] { tools::draw_opening(fonts); });
+    picture("menu", [&] { tools::draw_menu(fonts); });
+    picture("tabla", [&] { tools::draw_board(fonts); });
+
+    if (!o_.png.empty()) {
+      // A game in progress, to look at: pieces in some cells, the marker over column 4, move 12.
+      const int cells[][3] = {{1, 8, 1}, {2, 8, 2}, {3, 8, 1}, {4, 8, 2}, {4, 7, 1}, {4, 6, 2}, {5, 8, 1},
+                              {3, 7, 2}, {3, 6, 1}, {5, 7, 2}, {6, 8, 1}, {2, 7, 2}, {7, 8, 1}, {4, 5, 2}};
+      for (const auto& c : cells) {
+        tools::draw_cell(18 * (c[0] - 1) + 11, 20 * c[1] + 15,
+                         c[2] == 1 ? tools::Cell::player : tools::Cell::computer);
+      }
+      tools::draw_cell(18 * 3 + 11, 13, tools::Cell::player);
+      platform::draw_text(260, 70, "12", platform::TextStyle{1, 0, 1}, tools::look::kMoveNumber);
+      preview("tabla-game");
+      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(), tools::Region{0, 100, 140, 100}, 6,
+                       false);
+    }
+
+    std::vector<std::uint8_t> records;
+    for (auto [result, name] :
+         {std::pair{tools::Result::player_won, "nyert"}, std::pair{tools::Result::computer_won, "vesztett"},
+          std::pair{tools::Result::draw, "dontetlen"}}) {
+      screen().pixels.fill(0);
+      tools::draw_board(fonts);
+      tools::draw_result(fonts, result);
+      const tools::ResultPlace p = tools::result_place(result);
+      std::vector<std::uint8_t> record(10240, 0);
+      platform::GETIMAGE(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, record);
+      records.insert(records.end(), record.begin(), record.end());
+      preview(name);
+    }
+    write_file(o_.out / "nyert.sc", records);
+
+    const std::string doc = tools::description_text();
+    write_file(o_.out / "ismer.doc", doc);
+    if (!o_.png.empty()) {
+      // The description as its screen shows it: a line every 12 rows from y = 4, at x = 5, colour 192.
+      platform::set_data_dir(o_.out);
+      platform::reset_fonts();
+      screen().pixels.fill(0);
+      int y = 4;
+      std::size_t at = 0;
+      while (at < doc.size()) {
+        const std::size_t end = doc.find("\r\n", at);
+        const std::string line = doc.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        platform::draw_text(5, y, line, platform::TextStyle{2, 0, 4}, tools::look::kText);
+        y += 12;
+        at = end == std::string::npos ? doc.size() : end + 2;
+      }
+      preview("ismer");
+    }
+  }
+
+ private:
+  void make_font(const std::string& name, const tools::FontRecipe& recipe, const std::string& jhf) {
+    const auto font = tools::build_font(tools::read_jhf((o_.hershey / jhf).string()), recipe);
+    write_file(o_.out / (name + ".fnt"), platform::encode_font(font));
+  }
+
+  platform::StrokedFont load_font(const std::string& name) {
+    platform::FontLoad load = platform::load_font_file((o_.out / name).string());
+    if (!load.font) throw std::runtime_error(name + ": " + load.error);
+    return std::move(*load.font);
+  }
+
+  template <class Draw>
+  void picture(const std::string& name, Draw draw) {
+    screen().pixels.fill(0);
+    draw();
+    write_file(o_.out / (name + ".tom"), assets::pack_picture(screen().pixels));
+    if (!o_.screens.empty()) {
+      fs::create_directories(o_.screens);
+      write_file(o_.screens / (name + ".scr"),
+                 std::vector<std::uint8_t>(screen().pixels.begin(), screen().pixels.end()));
+    }
+    preview(name);
+  }
+
+  void preview(const std::string& name) {
+    if (o_.png.empty()) return;
+    fs::create_directories(o_.png);
+    tools::write_png(screen(), (o_.png / (name + ".png")).string(), 2, false);
+    tools::write_png(screen(), (o_.png / (name + "-grey.png")).string(), 2, true);
+  }
+
+  Options o_;
+  platform::StrokedFont triplex_;
+  platform::StrokedFont small_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto value = [&](const char* flag) -> fs::path {
+      if (i + 1 >= args.size()) throw std::runtime_error(std::string(flag) + " needs a directory");
+      return args[++i];
+    };
+    try {
+      if (args[i] == "--hershey") {
+        o.hershey = value("--hershey");
+      } else if (args[i] == "--png") {
+        o.png = value("--png");
+      } else if (args[i] == "--screens") {
+        o.screens = value("--screens");
+      } else if (o.out.empty() && !args[i].starts_with("-")) {
+        o.out = args[i];
+      } else {
+        throw std::runtime_error("unknown argument \"" + args[i] + "\"");
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "amoba_datagen: " << e.what() << "\n";
+      return 64;
+    }
+  }
+  if (o.out.empty()) {
+    std::cerr << "usage: amoba_datagen OUTPUT_DIR [--hershey DIR] [--png DIR] [--screens DIR]\n";
+    return 64;
+  }
+  try {
+    Generator(o).run();
+  } catch (const std::exception& e) {
+    std::cerr << "amoba_datagen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
