@@ -110,7 +110,10 @@ void SdlBackend::log_frame(const Screen& s) {
       break;
     }
   }
-  log_line("frame", " " + std::to_string(s.generation) + (blank ? " blank" : " picture"));
+  char extra[64];
+  std::snprintf(extra, sizeof extra, " %llu %s", static_cast<unsigned long long>(s.generation),
+                blank ? "blank" : "picture");
+  log_line("frame", extra);
 }
 
 std::string SdlBackend::probe_display() {
