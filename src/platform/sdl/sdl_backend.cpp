@@ -41,7 +41,12 @@ constexpr Micros kDrainLimit = 300000;
 class SdlBackend final : public Backend {
  public:
   SdlBackend(const WindowOptions& window, const SoundOptions& sound)
-      : window_options_(window), sound_(sound) {}
+      : window_options_(window), sound_(sound) {
+    if (const char* path = std::getenv("AMOBA_FRAME_LOG"); path != nullptr && *path != '\0') {
+      frame_log_ = std::fopen(path, "w");
+      log_line("start");
+    }
+  }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override { shut_down(); }
