@@ -193,6 +193,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       log_line("key");
+      audio_.wake();
       const KeyAction a = map_key_down(e.key);
       swallow_text_ = a.swallow_text;
       if (a.toggle_fullscreen) {
@@ -253,7 +254,10 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
         move.y = p.y;
         m.deliver(move);
       }
-      if (e.type == SDL_MOUSEBUTTONDOWN) log_line("click");
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        log_line("click");
+        audio_.wake();
+      }
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
       m.deliver(ev);
       break;
@@ -309,6 +313,7 @@ Micros SdlBackend::run_until(Machine& m, Micros now) {
 }
 
 Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
+  audio_.rest(clock_.now());
   pump(m);
   present_if_due(m);
   int timeout = kLongestWaitMs;
