@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the window program under a virtual X display (Xvfb, 1280 x 1024), with the dummy audio driver:
 #   start-up      from starting the program to the first frame that shows a picture;
-#   idle CPU      the program's share of one core over 5 s while the title menu waits;
+#   idle CPU      the program's share of one core while the title menu waits: its first 5 s (the audio device
+#                 still open) and the 5 s after (the device resting);
 #   peak memory   VmHWM, the resident set at its largest;
 #   key to frame  from a key event's arrival to the frame that shows its effect (the menu's "j" and the game's
 #                 Esc, each redrawing the whole screen), against two display refreshes;
@@ -81,9 +82,15 @@ key space
 wait_lines "^key" 1
 sleep 1.5
 
-# Idle: the menu waits.
+# Idle: the menu waits; for its first 5 s the audio device is still open (it rests after 5 silent seconds).
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+a0=$(cpu)
+s0=$(now_ns)
+sleep 5
+a1=$(cpu)
+s1=$(now_ns)
+sleep 1
 c0=$(cpu)
 t0=$(now_ns)
 sleep 5
@@ -120,6 +127,7 @@ game_pid=""
 
 refresh_hz=60
 awk -v start="$start" -v first="$first_frame" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" \
+    -v a0="$a0" -v a1="$a1" -v s0="$s0" -v s1="$s1" \
     -v ticks="$ticks" -v hwm="$hwm" -v hz="$refresh_hz" '
   FNR == NR {
     if ($1 == "key") { pending = $2 }
@@ -132,8 +140,10 @@ awk -v start="$start" -v first="$first_frame" -v c0="$c0" -v c1="$c1" -v t0="$t0
   /^summary/ { tones = $3; mean = $5 / 1000; tmax = $7 / 1000 }
   END {
     printf "start-up to the first frame:   %.0f ms\n", (first - start) / 1e6
-    printf "CPU while the menu waits:      %.2f %% of one core (over %.1f s)\n", \
-           100 * (c1 - c0) / ticks / ((t1 - t0) / 1e9), (t1 - t0) / 1e9
+    printf "CPU while the menu waits:      %.2f %% of one core (5 s, audio device open)\n", \
+           100 * (a1 - a0) / ticks / ((s1 - s0) / 1e9)
+    printf "                               %.2f %% of one core (the next 5 s, audio device resting)\n", \
+           100 * (c1 - c0) / ticks / ((t1 - t0) / 1e9)
     printf "peak memory (VmHWM):           %.1f MiB\n", hwm / 1024
     if (n > 0) printf "key to frame:                  mean %.1f ms, worst %.1f ms over %d keys (two refreshes: %.1f ms)\n", \
                       sum / n, worst, n, 2000 / hz
