@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct DropCase {
   std::vector<int> tones;  // the tones in Hz, one per step that changes the sound
   Side side;
 };
+
+void PrintTo(const DropCase& v, std::ostream* os) {
+  *os << "column " << v.column << ", landing row " << v.landing;
+}
 
 class PieceDrop : public RulesTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -207,6 +212,10 @@ struct RefusedDrop {
   int full_column;  // a column filled before the drop, 0 for none
 };
 
+void PrintTo(const RefusedDrop& v, std::ostream* os) {
+  *os << v.name;
+}
+
 class RefusedDropTest : public RulesTest, public ::testing::WithParamInterface<RefusedDrop> {};
 
 TEST_P(RefusedDropTest, ChangesNothing) {
@@ -249,6 +258,10 @@ struct TraceCase {
   bool exchanged;
   const char* expected;
 };
+
+void PrintTo(const TraceCase& v, std::ostream* os) {
+  *os << (v.side == Side::player ? "player slot" : "computer slot") << (v.exchanged ? ", exchanged" : "");
+}
 
 class DropTrace : public RulesTest, public ::testing::WithParamInterface<TraceCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct OrderCase {
   std::vector<int> columns;  // the columns that travel with them
   int count;
 };
+
+void PrintTo(const OrderCase& v, std::ostream* os) {
+  *os << v.name;
+}
 
 const OrderCase kOrderCases[] = {
     {"ThreeTiedAtTheTop", {5, 9, 9, 1, 9, 0, -1000}, {9, 9, 9, 5, 1, 0, -1000}, {2, 3, 5, 1, 4, 6, 7}, 3},
@@ -87,7 +92,10 @@ class ComputerMove : public rules_test::RulesTest {
 
   std::string expected_head(const std::vector<int>& scores, std::uint32_t seed, int count, int k, int col) {
     std::string s = "{\"t\":0,\"ev\":\"scores\",\"scores\":[";
-    for (std::size_t i = 0; i < scores.size(); ++i) s += (i ? "," : "") + std::to_string(scores[i]);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+      if (i != 0) s += ',';
+      s += std::to_string(scores[i]);
+    }
     s += "]}\n{\"t\":0,\"ev\":\"reseed\",\"seed\":" + std::to_string(seed) + "}\n";
     s += "{\"t\":0,\"ev\":\"pick\",\"count\":" + std::to_string(count) + ",\"k\":" + std::to_string(k) +
          ",\"col\":" + std::to_string(col) + "}";
@@ -97,7 +105,10 @@ class ComputerMove : public rules_test::RulesTest {
   std::string head_of_trace() const {
     const auto lines = trace_lines();
     std::string s;
-    for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) s += (i ? "\n" : "") + lines[i];
+    for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) {
+      if (i != 0) s += '\n';
+      s += lines[i];
+    }
     return s;
   }
 };

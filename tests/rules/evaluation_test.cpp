@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct BoardCase {
   Diagram diagram;
   std::vector<int> scores;  // columns 1..7
 };
+
+void PrintTo(const BoardCase& v, std::ostream* os) {
+  *os << v.name;
+}
 
 const BoardCase kBoardCases[] = {
     {"EmptyBoard",
@@ -106,6 +111,10 @@ struct GroupCase {
   int expected;
 };
 
+void PrintTo(const GroupCase& v, std::ostream* os) {
+  *os << v.name << " (group " << v.group << ")";
+}
+
 const GroupCase kGroupCases[] = {
     // Group 15 around the landing cell (4, 6): the cell above is (4, 5).
     {"GiveAwayPair", 15, 4, 6, {{5, 5}, {6, 5}}, {}, -1},
@@ -159,6 +168,10 @@ struct EdgeCase {
   int landing;
   std::array<int, 26> groups;  // groups 1..26
 };
+
+void PrintTo(const EdgeCase& v, std::ostream* os) {
+  *os << v.name;
+}
 
 const EdgeCase kEdgeCases[] = {
     {"Middle", 4, 5, {84,  44,  84,  84,  84,  84,  84,  203, 103, 203, 203, 203, 203,

@@ -82,8 +82,8 @@ inline Position swapped(Position p) {
 // Sets every cell that lies off the 7 x 8 board but inside the array (column 0, row 0) to 1: a test that
 // skips its bounds check then sees a piece there.
 inline void poison_margins(game::TABLA& board) {
-  for (auto& cell : board[0]) cell = 1;
-  for (auto& column : board) column[0] = 1;
+  for (std::size_t r = 0; r <= game::HOSSZ; ++r) board[0][r] = 1;
+  for (std::size_t c = 0; c <= game::SZEL; ++c) board[c][0] = 1;
 }
 
 inline void install(const Position& p) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ constexpr Diagram kStackOfThree = {".......", ".......", ".......", ".......",
                                    ".......", "P......", "P......", "P......"};
 constexpr Diagram kTopRowLine = {"...PPPP", "...CCCC", "...PPPP", "...CCCC",
                                  "...PPPP", "...CCCC", "...PPPP", "...CCCC"};
+
+void PrintTo(const WinCase& w, std::ostream* os) {
+  *os << w.name << " (column " << w.column << ")";
+}
 
 const WinCase kWinCases[] = {
     {"RowCompletedAtRightEnd", kBottomRow, 4, true},

@@ -1,2 +1,422 @@
-// The SDL2 window backend lands here.
-namespace platform::sdl {}
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/real_clock.h"
+#include "platform/sdl/speaker_audio.h"
+#include "platform/sdl/video.h"
+#include "platform/speaker_recorder.h"
+#include "platform/text_screen.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr const char* kTitle = "Dirmegós amőba";
+// Sleeping costs a system call and wakes late by tens of microseconds: the clock is let run ahead of real
+// time by up to this much before the backend sleeps.
+constexpr Micros kSleepAhead = 1000;
+// Up to this far behind real time the game's clock keeps its own pace (the next waits are shorter, so a slow
+// frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
+constexpr Micros kBehindLimit = 10000;
+// Input is fetched from the system at most this often while the game runs without waiting.
+constexpr Micros kPumpInterval = 500;
+// A wait for input wakes at least this often, even with nothing to do.
+constexpr int kLongestWaitMs = 1000;
+// At the end, the last sound may play out for this long.
+constexpr Micros kDrainLimit = 300000;
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(const WindowOptions& window, const SoundOptions& sound)
+      : window_options_(window), sound_(sound) {}
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+  ~SdlBackend() override { shut_down(); }
+
+  std::string probe_display() override;
+  std::string enter_graphics(Machine& m) override;
+  Micros run_until(Machine& m, Micros now) override;
+  Micros wait_for_input(Machine& m, Micros now) override;
+  void speaker(Micros at, std::uint32_t divisor) override;
+  void cursor(bool visible) override;
+  TimeOfDay time_of_day(Micros now) override;
+  void leave_graphics(Machine& m) override;
+  void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) override;
+  void finish(Machine& m, Micros now, int code) override;
+
+ private:
+  void pump(Machine& m);
+  void handle(Machine& m, const SDL_Event& e);
+  bool frame_wanted(const Machine& m) const;
+  void present_if_due(Machine& m);
+  void set_relative(bool on);
+  void shut_down();
+  void log_line(const char* what, const std::string& extra = {});
+  void log_frame(const Screen& s);
+
+  WindowOptions window_options_;
+  SoundOptions sound_;
+  RealClock clock_;
+  Video video_;
+  SpeakerAudio audio_{clock_};
+  SpeakerRecorder recorder_;
+  Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
+
+  bool video_ready_ = false;
+  bool cursor_visible_ = false;
+  bool relative_ = false;
+  RelativeMotion relative_motion_;
+  bool swallow_text_ = false;
+  bool redraw_ = false;
+  std::uint64_t presented_ = 0;
+  bool presented_any_ = false;
+  Micros last_present_ = 0;
+  Micros frame_interval_ = 1000000 / 60;
+  Micros last_pump_ = -kPumpInterval;
+  bool left_graphics_ = false;
+  bool text_cleared_ = false;
+  // AMOBA_FRAME_LOG: when each frame was shown and each key or click came in, on the system's wall clock in
+  // nanoseconds, for the benchmark of start-up and of the time from a key to the frame that shows it.
+  std::FILE* frame_log_ = nullptr;
+};
+
+void SdlBackend::log_line(const char* what, const std::string& extra) {
+  if (frame_log_ == nullptr) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  std::fprintf(frame_log_, "%s %lld%s\n", what, static_cast<long long>(ns), extra.c_str());
+  std::fflush(frame_log_);
+}
+
+void SdlBackend::log_frame(const Screen& s) {
+  bool blank = true;
+  for (const std::uint8_t p : s.pixels) {
+    if (!(s.palette[p] == Rgb{})) {
+      blank = false;
+      break;
+    }
+  }
+  log_line("frame", " " + std::to_string(s.generation) + (blank ? " blank" : " picture"));
+}
+
+std::string SdlBackend::probe_display() {
+  if (video_ready_) return {};
+  // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+  video_ready_ = true;
+  return {};
+}
+
+std::string SdlBackend::enter_graphics(Machine& m) {
+  if (std::string reason = probe_display(); !reason.empty()) return reason;
+  if (!video_.is_open()) {
+    if (std::string reason = video_.open(window_options_, kTitle); !reason.empty()) return reason;
+  }
+  machine_ = &m;
+  frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
+  SDL_StartTextInput();
+  video_.show_cursor(cursor_visible_);
+  set_relative(!cursor_visible_);
+  presented_any_ = false;
+  if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
+    if (std::string reason = audio_.open(sound_); !reason.empty()) {
+      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", reason.c_str());
+    }
+  }
+  if (!sound_.wav_path.empty() && !recorder_.is_open()) {
+    if (std::string error = recorder_.open(sound_.wav_path, sound_.model); !error.empty()) {
+      std::fprintf(stderr, "amoba: %s\n", error.c_str());
+      sound_.wav_path.clear();
+    }
+  }
+  return {};
+}
+
+bool SdlBackend::frame_wanted(const Machine& m) const {
+  if (!video_.is_open() || video_.minimized()) return false;
+  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+}
+
+void SdlBackend::present_if_due(Machine& m) {
+  if (!frame_wanted(m)) return;
+  const Micros real = clock_.now();
+  if (presented_any_ && real - last_present_ < frame_interval_) return;
+  if (presented_any_ && m.screen.generation == presented_) {
+    video_.redraw();
+  } else {
+    video_.present(m.screen);
+  }
+  if (frame_log_ != nullptr) log_frame(m.screen);
+  presented_ = m.screen.generation;
+  presented_any_ = true;
+  redraw_ = false;
+  last_present_ = real;
+}
+
+void SdlBackend::pump(Machine& m) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) handle(m, e);
+  last_pump_ = clock_.now();
+}
+
+void SdlBackend::handle(Machine& m, const SDL_Event& e) {
+  InputEvent ev;
+  switch (e.type) {
+    case SDL_QUIT:
+      ev.kind = InputEvent::Kind::quit;
+      m.deliver(ev);
+      break;
+    case SDL_KEYDOWN: {
+      log_line("key");
+      const KeyAction a = map_key_down(e.key);
+      swallow_text_ = a.swallow_text;
+      if (a.toggle_fullscreen) {
+        video_.toggle_fullscreen();
+        redraw_ = true;
+      }
+      if (a.key) {
+        ev.kind = InputEvent::Kind::key;
+        ev.key = *a.key;
+        m.deliver(ev);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (swallow_text_) {
+        swallow_text_ = false;
+        break;
+      }
+      for (const KeyStroke& k : map_text_input(e.text)) {
+        ev.kind = InputEvent::Kind::key;
+        ev.key = k;
+        m.deliver(ev);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      if (!video_.is_open()) break;
+      const MouseState now = m.mouse.state();
+      const DriverPoint p =
+          relative_ ? relative_motion_.move(DriverPoint{now.x, now.y}, e.motion.xrel * video_.pixel_ratio_x(),
+                                            e.motion.yrel * video_.pixel_ratio_y(), video_.dest())
+                    : pointer_to_driver(e.motion.x * video_.pixel_ratio_x(),
+                                        e.motion.y * video_.pixel_ratio_y(), video_.dest());
+      ev.kind = InputEvent::Kind::mouse_move;
+      ev.x = p.x;
+      ev.y = p.y;
+      m.deliver(ev);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!video_.is_open()) break;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        ev.button = MouseButton::left;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        ev.button = MouseButton::right;
+      } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+        ev.button = MouseButton::middle;
+      } else {
+        break;
+      }
+      if (!relative_) {
+        // The press counts where the pointer is now.
+        const DriverPoint p = pointer_to_driver(e.button.x * video_.pixel_ratio_x(),
+                                                e.button.y * video_.pixel_ratio_y(), video_.dest());
+        InputEvent move;
+        move.kind = InputEvent::Kind::mouse_move;
+        move.x = p.x;
+        move.y = p.y;
+        m.deliver(move);
+      }
+      if (e.type == SDL_MOUSEBUTTONDOWN) log_line("click");
+      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
+      m.deliver(ev);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          video_.relayout();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!cursor_visible_) set_relative(true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      video_.recreate_textures();
+      presented_any_ = false;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+Micros SdlBackend::run_until(Machine& m, Micros now) {
+  if (clock_.now() - last_pump_ >= kPumpInterval) pump(m);
+  present_if_due(m);
+  for (;;) {
+    const Micros real = clock_.now();
+    if (now - real <= kSleepAhead) break;
+    // Sleep until the clock's time has come, or until a frame is due on the way.
+    Micros wake = now;
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + frame_interval_);
+    if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
+    pump(m);
+    present_if_due(m);
+    if (wake >= now) break;
+  }
+  const Micros real = clock_.now();
+  return real - now > kBehindLimit ? real : now;
+}
+
+Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
+  pump(m);
+  present_if_due(m);
+  int timeout = kLongestWaitMs;
+  if (frame_wanted(m)) {
+    const Micros due = last_present_ + frame_interval_ - clock_.now();
+    timeout = static_cast<int>(std::clamp<Micros>((due + 999) / 1000, 1, kLongestWaitMs));
+  }
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout) != 0) {
+    handle(m, e);
+    pump(m);
+  }
+  present_if_due(m);
+  return std::max(now, clock_.now());
+}
+
+void SdlBackend::speaker(Micros at, std::uint32_t divisor) {
+  audio_.change(at, divisor);
+  recorder_.change(at, divisor);
+}
+
+void SdlBackend::set_relative(bool on) {
+  if (!video_.is_open()) {
+    relative_ = false;
+    return;
+  }
+  if (on == relative_) return;
+  if (on) {
+    relative_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    relative_motion_.reset();
+    return;
+  }
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  relative_ = false;
+  if (machine_ != nullptr && (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+    // The arrow shows where the driver's pointer is.
+    const MouseState s = machine_->mouse.state();
+    const Point p = driver_to_pointer(DriverPoint{s.x, s.y}, video_.dest());
+    SDL_WarpMouseInWindow(video_.window(), static_cast<int>(p.x / video_.pixel_ratio_x()),
+                          static_cast<int>(p.y / video_.pixel_ratio_y()));
+  }
+}
+
+void SdlBackend::cursor(bool visible) {
+  cursor_visible_ = visible;
+  if (!video_.is_open()) return;
+  video_.show_cursor(visible);
+  set_relative(!visible);
+}
+
+TimeOfDay SdlBackend::time_of_day(Micros /*now*/) {
+  // The game's clock keeps to real time, so the wall clock now is the time of day at `now`.
+  const auto t = std::chrono::system_clock::now();
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const auto since_second =
+      std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::system_clock::from_time_t(secs));
+  const int hundredths = std::clamp(static_cast<int>(since_second.count() / 10), 0, 99);
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, hundredths};
+}
+
+void SdlBackend::leave_graphics(Machine& /*m*/) {
+  set_relative(false);
+  if (video_.is_open()) {
+    SDL_StopTextInput();
+    video_.close();
+  }
+  machine_ = nullptr;
+  left_graphics_ = true;
+  text_cleared_ = false;
+}
+
+void SdlBackend::text_line(const TextScreen& /*text*/, int column, int row, std::string_view cp437_text) {
+  const std::string line = cp437::to_utf8(cp437_text);
+  if (isatty(STDOUT_FILENO) != 0 && left_graphics_) {
+    // The text screen as the terminal shows it: cleared once, each line at its place.
+    if (!text_cleared_) {
+      std::fputs("\x1b[2J", stdout);
+      text_cleared_ = true;
+    }
+    std::fprintf(stdout, "\x1b[%d;%dH%s\n", row, column, line.c_str());
+  } else {
+    std::fprintf(stdout, "%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+void SdlBackend::finish(Machine& /*m*/, Micros now, int /*code*/) {
+  audio_.drain(now, kDrainLimit);
+  if (recorder_.is_open()) {
+    if (std::string error = recorder_.finish(now); !error.empty())
+      std::fprintf(stderr, "amoba: %s\n", error.c_str());
+  }
+  shut_down();
+}
+
+void SdlBackend::shut_down() {
+  if (frame_log_ != nullptr) {
+    log_line("end");
+    std::fclose(frame_log_);
+    frame_log_ = nullptr;
+  }
+  audio_.close();
+  video_.close();
+  machine_ = nullptr;
+  if (video_ready_) {
+    SDL_Quit();
+    video_ready_ = false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound) {
+  return std::make_unique<SdlBackend>(window, sound);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,151 @@
+#include "platform/sdl/speaker_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+
+// Room between a change's place and the buffer the device is filling: the game's clock may lag real time by a
+// few milliseconds (a frame being drawn), and such a change must still take its exact place.
+constexpr double kMarginSeconds = 0.003;
+// The device's pace against real time is tracked by the earliest of its requests; the estimate slides back by
+// this much a buffer, so a device slower than the system's clock is followed too.
+constexpr double kSlideSamples = 0.25;
+// A device that stalled (or lost its buffers) is taken afresh.
+constexpr double kStallSeconds = 0.010;
+constexpr std::size_t kLogLimit = 1 << 20;
+
+}  // namespace
+
+std::string SpeakerAudio::open(const SoundOptions& options) {
+  close();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = &SpeakerAudio::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    std::string reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return reason.empty() ? std::string("no audio device") : reason;
+  }
+  rate_ = have.freq;
+  buffer_ = have.samples;
+  synth_ = std::make_unique<SpeakerSynth>(
+      SynthSettings{rate_, options.model, volume_gain(options.volume, options.mute)});
+  anchored_ = false;
+  handed_ = 0;
+  if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
+    log_path_ = log;
+    log_blocks_.reserve(1 << 16);
+    log_changes_.reserve(1 << 14);
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return {};
+}
+
+void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
+  if (device_ == 0) return;
+  const Micros real = clock_.now();
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.push_back(Pending{at, real, divisor});
+}
+
+void SDLCALL SpeakerAudio::callback(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SpeakerAudio*>(self);
+  audio->fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t));
+}
+
+void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
+  const Micros now = clock_.now();
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::int64_t first = synth_->rendered();
+  // The stream sample that a change made just now should take: past this buffer and the step's reach, with
+  // the margin.
+  const double measured = static_cast<double>(first) + static_cast<double>(n) + SpeakerSynth::kReach +
+                          kMarginSeconds * rate_ - static_cast<double>(now) * rate_ / 1e6;
+  if (!anchored_ || measured < offset_ - kStallSeconds * rate_) {
+    offset_ = measured;
+    anchored_ = true;
+  } else {
+    offset_ = std::max(measured, offset_ - kSlideSamples);
+  }
+  for (const Pending& p : pending_) {
+    const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
+    // A change too late for its place takes the earliest one still open; the log keeps where it went.
+    const double placed = std::max(place, static_cast<double>(synth_->horizon()));
+    synth_->set(place, p.divisor);
+    if (!log_path_.empty() && log_changes_.size() < kLogLimit)
+      log_changes_.push_back(LogChange{p.real, placed});
+  }
+  pending_.clear();
+  synth_->render(std::span<std::int16_t>(out, n));
+  if (!log_path_.empty() && log_blocks_.size() < kLogLimit) log_blocks_.push_back(LogBlock{now, first});
+  handed_ = first + static_cast<std::int64_t>(n);
+  last_fill_ = now;
+}
+
+void SpeakerAudio::drain(Micros now, Micros limit) {
+  if (device_ == 0) return;
+  const Micros deadline = clock_.now() + limit;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (anchored_ && pending_.empty()) {
+        // The last change's fade, the step's reach and one more buffer for the device to play it.
+        const double end = static_cast<double>(now) * rate_ / 1e6 + offset_ + rate_ / 1000.0 +
+                           SpeakerSynth::kReach + buffer_;
+        if (static_cast<double>(handed_) >= end && synth_->silent()) return;
+        if (static_cast<double>(handed_) >= end + rate_ / 10.0) return;  // a tone still sounds: enough of it
+      }
+    }
+    if (clock_.now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void SpeakerAudio::write_log() {
+  std::FILE* f = std::fopen(log_path_.c_str(), "w");
+  if (f == nullptr) return;
+  std::fprintf(f, "rate %d buffer %d\n", rate_, buffer_);
+  // Each change's latency: from the call to the moment its sample is handed over, taking a buffer's samples
+  // as handed over one after the other from the moment the device asked for it.
+  double sum = 0, worst = 0;
+  int count = 0;
+  std::size_t b = 0;
+  for (const LogChange& c : log_changes_) {
+    while (b + 1 < log_blocks_.size() && static_cast<double>(log_blocks_[b + 1].first) <= c.place) ++b;
+    if (b >= log_blocks_.size() || static_cast<double>(log_blocks_[b].first) > c.place) continue;
+    if (b + 1 >= log_blocks_.size()) continue;  // not handed over before the end
+    const double out = static_cast<double>(log_blocks_[b].real) +
+                       (c.place - static_cast<double>(log_blocks_[b].first)) * 1e6 / rate_;
+    const double latency = out - static_cast<double>(c.real);
+    std::fprintf(f, "change real_us %lld latency_us %.0f\n", static_cast<long long>(c.real), latency);
+    sum += latency;
+    worst = std::max(worst, latency);
+    ++count;
+  }
+  if (count > 0) std::fprintf(f, "summary changes %d mean_us %.0f max_us %.0f\n", count, sum / count, worst);
+  std::fclose(f);
+}
+
+void SpeakerAudio::close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!log_path_.empty()) write_log();
+  synth_.reset();
+  pending_.clear();
+}
+
+}  // namespace platform::sdl

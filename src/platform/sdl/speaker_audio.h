@@ -1,0 +1,85 @@
+// The speaker through an SDL audio device. The game's speaker changes, stamped with the game's clock, are
+// placed on the device's stream a fixed small time after they happen: a change at clock time t sounds at
+// stream sample t * rate + offset, where the offset is measured at every buffer the device asks for (the
+// device's own pace, tracked so that changes never land in a buffer already handed over).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/real_clock.h"
+#include "platform/speaker_synth.h"
+#include "platform/window_options.h"
+
+namespace platform::sdl {
+
+class SpeakerAudio {
+ public:
+  // 256 samples at 48 kHz: 5.3 ms a buffer.
+  static constexpr int kRate = 48000;
+  static constexpr int kBufferSamples = 256;
+
+  explicit SpeakerAudio(const RealClock& clock) : clock_(clock) {}
+  SpeakerAudio(const SpeakerAudio&) = delete;
+  SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+  ~SpeakerAudio() { close(); }
+
+  // Opens the default device. Empty on success, otherwise why there is no sound.
+  std::string open(const SoundOptions& options);
+  bool is_open() const { return device_ != 0; }
+
+  // From clock time `at` on the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
+  void change(Micros at, std::uint32_t divisor);
+
+  // Waits (at most `limit`) until what the speaker played up to clock time `now` has been handed to the
+  // device and has had time to sound.
+  void drain(Micros now, Micros limit);
+  void close();
+
+  // The device's figures, for the benchmark's report.
+  int rate() const { return rate_; }
+  int buffer_samples() const { return buffer_; }
+
+ private:
+  struct Pending {
+    Micros at;
+    Micros real;  // real time of the call, for the latency log
+    std::uint32_t divisor;
+  };
+  struct LogBlock {
+    Micros real;
+    std::int64_t first;
+  };
+  struct LogChange {
+    Micros real;
+    double place;
+  };
+
+  static void SDLCALL callback(void* self, Uint8* stream, int len);
+  void fill(std::int16_t* out, std::size_t n);
+  void write_log();
+
+  const RealClock& clock_;
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = kRate;
+  int buffer_ = kBufferSamples;
+  std::mutex mutex_;
+  std::vector<Pending> pending_;         // guarded by mutex_
+  std::unique_ptr<SpeakerSynth> synth_;  // used by the device's thread once open
+  bool anchored_ = false;
+  double offset_ = 0;        // stream sample = clock time * rate + offset_
+  std::int64_t handed_ = 0;  // samples handed to the device, guarded by mutex_
+  Micros last_fill_ = 0;     // real time of the last buffer, guarded by mutex_
+  // AMOBA_AUDIO_LOG: a record of buffers and changes, written on close, from which the benchmark reads the
+  // latency from each change to the buffer that carries it.
+  std::string log_path_;
+  std::vector<LogBlock> log_blocks_;
+  std::vector<LogChange> log_changes_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,48 @@
+// What the speaker plays in a run, written to a WAV file: the speaker's changes, stamped with the game's
+// clock, rendered exactly on that clock's timeline whatever backend runs.
+//
+// A headless run records with:
+//   SpeakerRecorder rec;  rec.open(path, model);
+//   backend.on_speaker = [&rec](Micros at, std::uint32_t divisor) { rec.change(at, divisor); };
+//   ... run ...;  rec.finish(machine().now());
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/speaker_synth.h"
+#include "platform/types.h"
+#include "platform/wav_writer.h"
+
+namespace platform {
+
+class SpeakerRecorder {
+ public:
+  static constexpr int kSampleRate = 48000;
+
+  // Creates the file. Empty on success, otherwise what went wrong, naming the file.
+  std::string open(const std::string& path, SpeakerModel model, int sample_rate = kSampleRate);
+  bool is_open() const { return wav_.is_open(); }
+
+  // From clock time `at` on the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
+  void change(Micros at, std::uint32_t divisor);
+
+  // The run ended at clock time `end`: the sound up to then and a short tail are written and the file is
+  // closed. Empty on success, otherwise the first thing that went wrong.
+  std::string finish(Micros end);
+
+  // The first error met while writing; the recording stops there.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::int64_t output_sample(Micros at) const;
+  void render_until(std::int64_t output_end);
+
+  std::unique_ptr<SpeakerSynth> synth_;
+  WavWriter wav_;
+  int rate_ = kSampleRate;
+  std::string error_;
+};
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// A WAV file of 16-bit mono samples, written as they come; the sizes in its header are set on close.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter();
+
+  // Creates the file. Empty on success, otherwise what went wrong, naming the file.
+  std::string open(const std::string& path, int sample_rate);
+  // Empty on success, otherwise what went wrong.
+  std::string write(std::span<const std::int16_t> samples);
+  // Sets the sizes in the header and closes the file. Empty on success, otherwise what went wrong.
+  std::string close();
+
+  bool is_open() const { return file_ != nullptr; }
+  std::uint64_t samples_written() const { return samples_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::uint64_t samples_ = 0;
+  bool failed_ = false;
+  int rate_ = 0;
+};
+
+}  // namespace platform
