@@ -29,7 +29,8 @@ std::string Video::open(const WindowOptions& options, const char* title) {
   const Size size = window_size(options.scale, options.aspect, Size{usable.w, usable.h},
                                 options.scale > 0 ? 0 : kTitleBarAllowance);
   windowed_size_ = size;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until its renderer exists: making one may build the window anew, which should not show.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (window_ == nullptr) return std::string("cannot open the window: ") + SDL_GetError();
@@ -55,6 +56,7 @@ std::string Video::open(const WindowOptions& options, const char* title) {
     close();
     return e;
   }
+  SDL_ShowWindow(window_);
   relayout();
   // A first frame through the whole way (a black screen), so the first real one costs no more than the rest.
   void* pixels = nullptr;
