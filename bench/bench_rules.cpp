@@ -2,7 +2,6 @@
 // with its drop (the drop's delays are virtual on the headless clock).
 #include <benchmark/benchmark.h>
 
-
 #include <cstdint>
 #include <limits>
 
