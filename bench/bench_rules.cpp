@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "game/board.h"
 #include "game/state.h"
@@ -64,6 +65,8 @@ BENCHMARK(BM_WinTest);
 
 void BM_ComputerMoveWithDrop(benchmark::State& state) {
   platform::headless::HeadlessBackend backend({}, platform::TimeOfDay{12, 0, 0, 0});
+  // The moves run on in virtual time with no script at all; that is no stall here.
+  backend.run_on_limit = std::numeric_limits<platform::Micros>::max();
   platform::machine().reset(&backend);
   platform::Image p = solid_image(1);
   platform::Image n = solid_image(2);

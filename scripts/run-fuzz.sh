@@ -22,6 +22,7 @@ max_len() {
     fuzz_picture) echo 70000 ;;
     fuzz_palette) echo 1024 ;;
     fuzz_result_pictures) echo 32768 ;;
+    fuzz_font_file) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -95,6 +95,40 @@ Glyph dot_of(const Glyph& i) {
   return dot;
 }
 
+// At a size where `grid` units make a pixel, the dot of an i, a j, a ! or a ? can land on the pixel row
+// next to the rest of the letter and merge with it; then the dot of i and j goes one row up, and the
+// stroke over the dot of ! and ? ends one row sooner.
+void keep_dot_apart(Glyph& g, int grid) {
+  const auto row = [grid](int y) { return round_div(y, grid); };
+  const auto is_dot = [&](const Stroke& s) {
+    const auto [lo, hi] = std::minmax_element(
+        s.begin(), s.end(), [](const FontPoint& a, const FontPoint& b) { return a.y < b.y; });
+    return row(hi->y) - row(lo->y) <= 1 && s.size() <= 6;
+  };
+  int dot_top = 1000, dot_bottom = -1000, body_top = 1000, body_bottom = -1000;
+  for (const Stroke& s : g.strokes) {
+    for (const FontPoint& p : s) {
+      if (is_dot(s)) {
+        dot_top = std::min(dot_top, row(p.y));
+        dot_bottom = std::max(dot_bottom, row(p.y));
+      } else {
+        body_top = std::min(body_top, row(p.y));
+        body_bottom = std::max(body_bottom, row(p.y));
+      }
+    }
+  }
+  if (dot_top > dot_bottom || body_top > body_bottom) return;
+  for (Stroke& s : g.strokes) {
+    const bool dot = is_dot(s);
+    for (FontPoint& p : s) {
+      if (dot_bottom < body_top && dot_bottom + 1 >= body_top && dot) p.y -= grid;
+      if (dot_top > body_bottom && dot_top - 1 <= body_bottom && !dot) {
+        p.y = std::min(p.y, (dot_top - 2) * grid);
+      }
+    }
+  }
+}
+
 enum class Mark { acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
 
 // Accent shapes on a grid: x from -4 (left) to 4 (right) across twice the half width, y from 0 (top) to
@@ -464,6 +498,8 @@ StrokedFont build_font(const std::vector<HersheyGlyph>& hershey, const FontRecip
     for (Glyph& g : font.glyphs) {
       if (g.present) g.advance = recipe.grid * round_div(g.advance, recipe.grid);
     }
+    for (char c : {'!', '?', 'i', 'j'})
+      keep_dot_apart(font.glyphs[static_cast<unsigned char>(c)], recipe.grid);
   }
   platform::fit_box(font);
   return font;

@@ -257,11 +257,14 @@ void draw_result(const Fonts& f, Result r) {
                                                 : "Döntetlen!";
   const char* small = r == Result::player_won     ? "Gratulálok, ügyes voltál!"
                       : r == Result::computer_won ? "Most a gép volt ügyesebb."
-                                                  : "Senki sem nyert, megtelt a tábla.";
+                                                  : "Betelt a tábla.";
   const int cx = (x0 + x1 - 3) / 2;
   const LetteringStyle style{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 31, .bottom = 10};
   paint::lettering(f.triplex, cx, y0 + 9, cp(big), FontScale{16, 21}, style);
-  small_text(f, cx - small_width(f, small) / 2, y0 + 38, small, look::kText);
+  const int w = small_width(f, small);
+  if (w > p.w - 16)
+    throw std::logic_error(std::string("the result picture's line \"") + small + "\" is too wide");
+  small_text(f, cx - w / 2, y0 + 38, small, look::kText);
 }
 
 std::string description_text() {

@@ -1,4 +1,122 @@
-// Placeholder entry point until the game flow lands.
-int main() {
-  return 0;
+// The program: the command line, the data directory, the backend, then the game.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/options.h"
+#include "game/main_program.h"
+#include "platform/crt.h"
+#include "platform/data_dir.h"
+#include "platform/data_search.h"
+#include "platform/exit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/runner.h"
+#include "platform/headless/script.h"
+#include "platform/machine.h"
+
+#ifdef AMOBA_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+std::filesystem::path program_dir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// The data directory: the one named on the command line, else the first place that holds the files.
+std::optional<std::filesystem::path> choose_data_dir(const app::Options& options) {
+  if (!options.data_dir.empty()) return std::filesystem::path(options.data_dir);
+  platform::DataSearch search;
+  std::error_code ec;
+  search.current_dir = std::filesystem::current_path(ec);
+  search.program_dir = program_dir();
+  search.getenv = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  };
+  search.installed_dir = AMOBA_DATADIR;
+  if (auto dir = platform::find_data_dir(search)) return dir;
+  std::cerr << "amoba: cannot find the data files (";
+  bool first = true;
+  for (const auto& name : platform::required_data_files()) {
+    std::cerr << (first ? "" : ", ") << name;
+    first = false;
+  }
+  std::cerr << "); looked in:\n";
+  for (const auto& dir : platform::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
+  std::cerr << "Name their directory with --data DIR.\n";
+  return std::nullopt;
+}
+
+int run_headless(const app::Options& options) {
+  platform::headless::HeadlessRun run;
+  try {
+    run.events = platform::headless::load_script(options.script);
+  } catch (const platform::headless::ScriptError& e) {
+    std::cerr << "amoba: " << e.what() << "\n";
+    return platform::exit_code::kUsage;
+  }
+  std::ofstream trace;
+  if (!options.trace.empty()) {
+    trace.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      std::cerr << "amoba: --trace: cannot write " << options.trace << "\n";
+      return platform::exit_code::kUsage;
+    }
+    run.trace = &trace;
+  }
+  run.clock = options.start;
+  run.text_out = &std::cout;
+  run.snap_dir = options.snap_dir;
+  const int code = platform::headless::run_headless(run, game::run_program);
+  if (trace.is_open()) {
+    trace.close();
+    if (!trace) {
+      std::cerr << "amoba: --trace: cannot write " << options.trace << "\n";
+      return code == 0 ? platform::exit_code::kOutput : code;
+    }
+  }
+  return code;
+}
+
+int run_window(const app::Options& options) {
+#ifdef AMOBA_HAVE_SDL
+  std::unique_ptr<platform::Backend> backend = platform::sdl::make_backend(options.window, options.sound);
+#else
+  // A build without the window backend has no display: the graphics start-up says so.
+  auto backend = std::make_unique<platform::headless::HeadlessBackend>();
+  backend->display_available = false;
+  backend->no_display_reason = "this build of the program has no window backend";
+  backend->text_out = &std::cout;
+#endif
+  platform::machine().reset(backend.get());
+  const int code = game::run_program();
+  platform::machine().reset(nullptr);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  app::Options options;
+  if (const auto code = app::parse_options(args, options)) return *code;
+  if (options.headless && !options.sound.wav_path.empty()) {
+    std::cerr << "amoba: --wav is not available with --headless in this build\n";
+    return platform::exit_code::kUsage;
+  }
+  const auto data = choose_data_dir(options);
+  if (!data) return platform::exit_code::kDataFile;
+  platform::set_data_dir(*data);
+  // The palette loader reads the first argument itself ("m": grey).
+  platform::set_arguments(args);
+  return options.headless ? run_headless(options) : run_window(options);
 }

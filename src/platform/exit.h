@@ -27,6 +27,7 @@ constexpr int kOk = 0;
 constexpr int kNoDisplay = 1;
 constexpr int kDataFile = 3;  // a palette or picture file could not be read
 constexpr int kUsage = 64;    // a bad command line
+constexpr int kOutput = 74;   // a file the run was asked to write could not be written
 constexpr int kStall = 124;   // a headless script ran out while the program waited for input
 }  // namespace exit_code
 

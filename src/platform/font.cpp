@@ -1,5 +1,6 @@
 #include "platform/font.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <optional>
@@ -32,6 +33,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 // A length in font units as pixels at the scale, to the nearest pixel, halves up.
 int to_pixels(std::int64_t units, FontScale s) {
   return static_cast<int>(floor_div(2 * units * s.num + s.den, 2 * s.den));
+}
+
+int clamped(int size) {
+  return std::clamp(size, kMinTextSize, kMaxTextSize);
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ void reset_fonts() {
 }
 
 FontScale scale_for_size(const StrokedFont& font, int size) {
-  const std::int64_t n = size < 1 ? 1 : size;
+  const std::int64_t n = clamped(size);
   return FontScale{n * font.scale_num, font.scale_den};
 }
 
@@ -105,7 +110,7 @@ int stroked_width(const StrokedFont& font, std::string_view cp437_text, FontScal
 }
 
 int builtin_scale(int font, int size) {
-  const int n = size < 1 ? 1 : size;
+  const int n = clamped(size);
   switch (font) {
     case TRIPLEXFONT:
       return 2 * n;  // size 1 of the triplex font is about 16 pixels tall

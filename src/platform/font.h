@@ -34,7 +34,12 @@ struct FontScale {
   std::int64_t den = 1;
 };
 
-// The scale at which a size draws the font: size times the file's scale for size 1 (sizes below 1 as 1).
+// Text sizes run from 1 to 10; a size below 1 draws as 1 and one above 10 as 10, which keeps every
+// coordinate of a text far inside the range of an int.
+constexpr int kMinTextSize = 1;
+constexpr int kMaxTextSize = 10;
+
+// The scale at which a size draws the font: size times the file's scale for size 1.
 FontScale scale_for_size(const StrokedFont& font, int size);
 
 // Draws the text in a stroked font at any scale, as draw_text does at the scale of a size.

@@ -99,6 +99,24 @@ TEST_F(FontDraw, SizesScaleProportionally) {
   EXPECT_NEAR(eight.w, 2 * four.w, 2);
 }
 
+TEST_F(FontDraw, SizesOutsideOneToTenDrawAsTheNearestOfThem) {
+  for (int font : {0, 1, 2}) {
+    SCOPED_TRACE("font " + std::to_string(font));
+    ink_of("Ab", TextStyle{font, 0, 1}, 0, 0);
+    const auto one = screen().pixels;
+    ink_of("Ab", TextStyle{font, 0, 0}, 0, 0);
+    EXPECT_EQ(screen().pixels, one);
+    ink_of("Ab", TextStyle{font, 0, -5}, 0, 0);
+    EXPECT_EQ(screen().pixels, one);
+    ink_of("Ab", TextStyle{font, 0, 10}, 0, 0);
+    const auto ten = screen().pixels;
+    ink_of("Ab", TextStyle{font, 0, 32767}, 0, 0);
+    EXPECT_EQ(screen().pixels, ten);
+    EXPECT_EQ(platform::text_width("Ab", TextStyle{font, 0, 32767}),
+              platform::text_width("Ab", TextStyle{font, 0, 10}));
+  }
+}
+
 TEST_F(FontDraw, DescriptionLinesTwelvePixelsApartNeverTouch) {
   // Every glyph of the small font at size 4 lies within 11 rows, so one free row parts two lines.
   for (char ch : all_characters()) {

@@ -23,8 +23,7 @@ void HeadlessBackend::add(ScriptEvent ev) {
 }
 
 std::string HeadlessBackend::probe_display() {
-  return display_available ? std::string()
-                           : std::string("the headless backend was started without a display");
+  return display_available ? std::string() : no_display_reason;
 }
 
 std::string HeadlessBackend::enter_graphics(Machine& /*m*/) {
@@ -42,7 +41,18 @@ void HeadlessBackend::fire(Machine& m, const ScriptEvent& ev) {
 }
 
 Micros HeadlessBackend::run_until(Machine& m, Micros now) {
+  if (now != spin_at_) {
+    spin_at_ = now;
+    spin_count_ = 0;
+  } else if (++spin_count_ >= kSpinLimit) {
+    spin_count_ = 0;
+    return wait_for_input(m, now);
+  }
   while (next_ < script_.size() && script_[next_].at <= now) fire(m, script_[next_++]);
+  if (next_ >= script_.size()) {
+    const Micros last = script_.empty() ? 0 : script_.back().at;
+    if (now - last > run_on_limit) throw Stall{};
+  }
   return now;
 }
 

@@ -33,10 +33,16 @@ class HeadlessBackend : public Backend {
 
   // Settings.
   bool display_available = true;
+  std::string no_display_reason = "the headless backend was started without a display";
   bool mouse_available = true;
   std::ostream* text_out = nullptr;  // where the text screen's lines go (standard output in a run)
   std::function<void(const std::string& name, const Machine& m)> on_snap;
   std::function<void(Micros at, std::uint32_t divisor)> on_speaker;
+  // Once the script's last event has passed, the program may still run on by itself for a while (a
+  // demonstration ends with its end screen, which then waits). A program that runs on longer than this
+  // without waiting (the left button held on the demonstration's menu line for good restarts it forever)
+  // stalls as well.
+  Micros run_on_limit = 60'000'000;
 
   // What happened.
   std::vector<SpeakerChange> speaker_log;
@@ -63,6 +69,12 @@ class HeadlessBackend : public Backend {
  private:
   void fire(Machine& m, const ScriptEvent& ev);
   std::vector<ScriptEvent> script_;
+  // A program that keeps polling and drawing without letting time pass (the marker redrawn over a full
+  // column while the button is held) would spin forever in virtual time; after this many calls at one
+  // time the clock goes on to the next event, as a real machine's loop would reach it.
+  static constexpr int kSpinLimit = 256;
+  Micros spin_at_ = -1;
+  int spin_count_ = 0;
   std::size_t next_ = 0;
   TimeOfDay start_;
 };

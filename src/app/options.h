@@ -1,0 +1,30 @@
+// The command line of the program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/window_options.h"
+
+namespace app {
+
+struct Options {
+  bool grey = false;  // the first argument is "m"
+  bool headless = false;
+  std::string script;
+  std::string trace;
+  std::string clock = "00:00:00.00";
+  platform::TimeOfDay start{};
+  std::string snap_dir;
+  std::string data_dir;
+  platform::WindowOptions window;
+  platform::SoundOptions sound;
+};
+
+// Parses the arguments (argument 0 is the program). Returns the exit code when the program should end at
+// once (after --help, --version or a bad command line, which is reported on standard error).
+std::optional<int> parse_options(const std::vector<std::string>& args, Options& out);
+
+}  // namespace app

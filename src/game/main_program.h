@@ -1,0 +1,22 @@
+// The main program: start-up, the loop of menu and games, and the shutdown with the farewell line.
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// The farewell line, in code page 437.
+std::string farewell_line();
+
+// One game from the board reset to its end (a win, a draw, or Esc).
+void play_game();
+
+// The text screen with the farewell line; the program then ends with exit code 0.
+void shutdown();
+
+// Runs the whole program on the machine's backend and returns its exit code. A quit request from the
+// backend ends it through the shutdown; a fatal stop ends it with its own code. Every way out is traced
+// as `exit` and told to the backend. A stalled script (platform::Stall) is left to the caller.
+int run_program();
+
+}  // namespace game

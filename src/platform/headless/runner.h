@@ -1,0 +1,35 @@
+// The headless runner: the whole program on the headless backend, driven by a script, with a trace.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/types.h"
+
+namespace platform::headless {
+
+struct HeadlessRun {
+  std::vector<ScriptEvent> events;
+  TimeOfDay clock{};                 // the time of day when the run starts
+  std::ostream* trace = nullptr;     // JSON Lines, when set
+  std::ostream* text_out = nullptr;  // the text screen's lines in UTF-8 (standard output in a run)
+  std::filesystem::path snap_dir;    // where snapshots go; empty: the current directory
+  // Called at each snapshot instead of writing a PNG file, when set.
+  std::function<void(const std::string& name, const Machine& m)> on_snap;
+  // Called once the backend is attached and before the program starts (settings of the backend).
+  std::function<void(HeadlessBackend& backend)> configure;
+};
+
+// Runs `program` (the whole program, returning its exit code) on a fresh machine and a headless backend.
+// Returns the program's exit code, or exit_code::kStall when the script ran out while the program waited
+// (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot could not be written.
+int run_headless(const HeadlessRun& run, const std::function<int()>& program);
+
+// Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
+bool parse_clock(const std::string& text, TimeOfDay& out);
+
+}  // namespace platform::headless

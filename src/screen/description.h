@@ -1,0 +1,19 @@
+// The description screen: the text "ismer.doc", one file line per screen line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace screen {
+
+// The lines of a description text as the screen shows them: a line ends with CR, and an LF right after
+// the CR belongs to that line end; an LF alone is an ordinary character; the text ends at the end of the
+// file or at the first Ctrl-Z; of a longer line only the first 255 characters are kept.
+std::vector<std::string> description_lines(std::string_view text);
+
+// Shows "ismer.doc" and waits for a key or the left button, leaving the key pending. Without the file it
+// returns at once on the cleared screen.
+void ISMERTETO();
+
+}  // namespace screen

@@ -1,0 +1,213 @@
+// Whole runs of the program through the headless runner: a table of scripts and the facts of their traces.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "facts.h"
+#include "fixture_data.h"
+#include "game/main_program.h"
+#include "platform/cp437.h"
+#include "run_support.h"
+
+namespace flow_test {
+namespace {
+
+const std::string kFarewell = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!";
+const std::string kFarewellLine = R"("ev":"text","row":1,"col":3,"text":")" + kFarewell + "\"";
+const std::string kEmptyLine = R"("ev":"text","row":2,"col":1,"text":"")";
+
+std::string menu(const char* choice) {
+  return std::string(R"("ev":"menu","choice":")") + choice + "\"";
+}
+std::string picture(const char* name) {
+  return std::string(R"("ev":"picture","name":")") + name + "\"";
+}
+std::string exit_line(int code) {
+  return R"("ev":"exit","code":)" + std::to_string(code);
+}
+std::string description(int y, const std::string& text) {
+  return R"("ev":"description","y":)" + std::to_string(y) + R"(,"text":")" + text + "\"";
+}
+
+struct FlowCase {
+  const char* name;
+  std::string script;
+  Facts facts;
+  FixtureOptions data{};
+  platform::TimeOfDay clock{};
+};
+
+const std::string kLong = std::string(255, 'a') + std::string(45, 'b');
+
+std::vector<FlowCase> flow_cases() {
+  return {
+      {"quit at the first menu",
+       "at 0 key esc",
+       {0,
+        kFarewell + "\n\n",
+        {picture("fokep.tom"), picture("menu.tom"), menu("quit"), kFarewellLine, kEmptyLine, exit_line(0)},
+        {{R"("ev":"first")", 0}, {R"("ev":"text")", 2}, {R"("ev":"menu")", 1}}}},
+      {"Esc at the first move",
+       "at 0 key j\nat 100 key esc\nat 200 key esc",
+       {0,
+        std::nullopt,
+        {menu("play"), picture("tabla.tom"), R"("ev":"first","mover":"player")", picture("menu.tom"),
+         menu("quit"), exit_line(0)},
+        {{R"("ev":"number")", 0}, {R"("ev":"drop")", 0}, {R"("ev":"screen")", 0}}}},
+      {"the first game of a run begins with the player",
+       "at 0 key j\nat 100 key space\nat 5000 key esc\nat 5100 key esc",
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", R"("ev":"drop","side":"player","col":1,"row":8)",
+         R"("ev":"number","text":"1")", R"("ev":"reseed")", R"("ev":"drop","side":"computer")", menu("quit")},
+        {{R"("ev":"drop")", 2}, {R"("ev":"number")", 1}}}},
+      {"a key stops the demo and the menu takes it",
+       "at 0 key d\nat 2000 key d\nat 4000 key esc",
+       {0,
+        std::nullopt,
+        {menu("demo"), picture("tabla.tom"), R"("ev":"drop","side":"player")", R"("ev":"number","text":"1")",
+         R"("ev":"drop","side":"computer")", menu("demo"), picture("tabla.tom"), menu("quit"), exit_line(0)},
+        {{menu("demo"), 2}, {R"("ev":"screen")", 0}, {R"("ev":"first")", 0}}}},
+      {"F10 is 0 and then 'D': the demo",
+       "at 0 key f10\nat 2000 key esc",
+       {0, std::nullopt, {menu("demo"), menu("quit")}, {{R"("ev":"menu")", 2}}}},
+      {"PgUp is 0 and then 'I': the description",
+       "at 0 key pgup\nat 1000 key esc",
+       {0,
+        std::nullopt,
+        {menu("description"), description(4, "Amoba"), description(16, "A description."), menu("quit")},
+        {{R"("ev":"menu")", 2}}}},
+      {"clicks on rows 59 and 166 choose nothing, row 165 the demo",
+       "at 0 key space\n"
+       "at 100 mouse 300 59\nat 110 press left\nat 120 release left\n"
+       "at 200 mouse 0 166\nat 210 press left\nat 220 release left\n"
+       "at 300 mouse 639 165\nat 310 press left\nat 320 release left\n"
+       "at 3000 key esc",
+       {0, std::nullopt, {menu("demo"), menu("quit")}, {{R"("ev":"menu")", 2}}}},
+      {"a click on row 60 plays",
+       "at 0 mouse 320 60\nat 0 key space\nat 100 press left\nat 101 release left\n"
+       "at 5000 key esc\nat 6000 key esc",
+       {0, std::nullopt, {menu("play"), R"("ev":"first")", menu("quit")}, {{R"("ev":"menu")", 2}}}},
+      {"a click on row 120 quits",
+       "at 0 key space\nat 100 mouse 10 120\nat 110 press left",
+       {0, kFarewell + "\n\n", {menu("quit"), kFarewellLine, exit_line(0)}, {{R"("ev":"menu")", 1}}}},
+      {"the right button is no click",
+       "at 0 key space\nat 100 mouse 10 120\nat 110 press right\nat 120 release right\nat 200 key esc",
+       {0, std::nullopt, {menu("quit")}, {{R"("ev":"menu")", 1}}}},
+      {"description: CR ends a line",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {description(4, "one"), description(16, "two"), menu("quit")},
+        {{R"("ev":"description")", 2}}},
+       {"one\rtwo\r"}},
+      {"description: CR LF ends a line",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {description(4, "one"), description(16, "two"), description(28, "three")},
+        {{R"("ev":"description")", 3}}},
+       {"one\r\ntwo\r\nthree"}},
+      {"description: LF alone is a character",
+       "at 0 key i\nat 100 key esc",
+       {0, std::nullopt, {description(4, R"(one\u000atwo\u000a)")}, {{R"("ev":"description")", 1}}},
+       {"one\ntwo\n"}},
+      {"description: Ctrl-Z ends the text",
+       "at 0 key i\nat 100 key esc",
+       {0, std::nullopt, {description(4, "one"), description(16, "two")}, {{R"("ev":"description")", 2}}},
+       {"one\r\ntwo\x1Athree\r\nfour\r\n"}},
+      {"description: the first 255 characters of a 300-character line",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {description(4, std::string(255, 'a')), description(16, "next")},
+        {{R"("ev":"description")", 2}, {"bbbb", 0}}},
+       {kLong + "\r\nnext\r\n"}},
+      {"description: a missing file brings the menu back at once",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {menu("description"), R"({"t":0,"ev":"picture","name":"menu.tom"})", menu("quit"), exit_line(0)},
+        {{R"("ev":"description")", 0}, {picture("menu.tom"), 2}}},
+       {std::nullopt}},
+      {"description: the key that ends it is the menu's next choice",
+       "at 0 key i\nat 100 key d\nat 2000 key esc",
+       {0, std::nullopt, {menu("description"), menu("demo"), menu("quit")}, {{R"("ev":"menu")", 3}}}},
+      {"a stall at the opening screen",
+       "",
+       {124,
+        std::nullopt,
+        {picture("fokep.tom"), R"("ev":"stall")", exit_line(124)},
+        {{R"("ev":"menu")", 0}}}},
+      {"a stall in the player's move",
+       "at 0 key j",
+       {124, std::nullopt, {menu("play"), R"("ev":"first")", R"({"t":0,"ev":"stall"})", exit_line(124)}, {}}},
+      {"the button held for good on the demo line restarts the demo until the run-on limit",
+       "at 0 key space\nat 100 mouse 0 150\nat 110 press left",
+       {124,
+        std::nullopt,
+        {menu("demo"), menu("demo"), menu("demo"), R"("ev":"stall")", exit_line(124)},
+        {{R"("ev":"screen")", 0}}}},
+      {"closing the window in the player's move ends the program through its shutdown",
+       "at 0 key j\nat 100 quit",
+       {0,
+        kFarewell + "\n\n",
+        {menu("play"), R"("ev":"first")", kFarewellLine, kEmptyLine, exit_line(0)},
+        {{R"("ev":"drop")", 0}}}},
+      {"closing the window in the demo",
+       "at 0 key d\nat 1000 quit",
+       {0, kFarewell + "\n\n", {menu("demo"), kFarewellLine, exit_line(0)}, {}}},
+      {"a missing result pictures file ends the program with code 2",
+       "at 0 key esc",
+       {2, std::nullopt, {picture("fokep.tom"), exit_line(2)}, {{R"("ev":"menu")", 0}}},
+       {std::string("x"), false}},
+  };
+}
+
+TEST(Flow, Table) {
+  for (const auto& c : flow_cases()) {
+    FixtureData data(c.data);
+    RunSetup setup;
+    setup.data = data.dir();
+    setup.clock = c.clock;
+    expect_facts(run_script(c.script, setup), c.facts, c.name);
+  }
+}
+
+// The key that stops the demo is seen only at the stop test, after the player's side has moved again.
+TEST(Flow, DemoStopsAfterThePlayersSideMoves) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  const RunResult run = run_script("at 0 key d\nat 2000 key d\nat 4000 key esc", setup);
+  std::optional<TraceEvent> last_drop;
+  int menus = 0;
+  for (const auto& e : run.events) {
+    if (e.ev == "drop") last_drop = e;
+    if (e.ev == "menu" && ++menus == 2) break;
+  }
+  ASSERT_TRUE(last_drop.has_value());
+  EXPECT_EQ(last_drop->str("side"), "player");
+  EXPECT_GT(last_drop->t, 2000);
+}
+
+TEST(Flow, ReplayGivesTheSameTrace) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  setup.clock = platform::TimeOfDay{13, 37, 21, 42};
+  const std::string script =
+      "at 0 key d\nat 9000 key j\nat 12000 key +\nat 12000 key space\nat 16000 key -\nat 16000 key space\n"
+      "at 20000 mouse 400 100\nat 20010 press left\nat 20100 release left\nat 25000 key esc\nat 26000 key "
+      "esc";
+  const RunResult a = run_script(script, setup);
+  const RunResult b = run_script(script, setup);
+  EXPECT_GT(a.count("drop"), 4);
+  EXPECT_EQ(a.trace, b.trace);
+  EXPECT_EQ(a.code, 0);
+}
+
+}  // namespace
+}  // namespace flow_test

@@ -1,0 +1,51 @@
+#include "run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/main_program.h"
+#include "platform/crt.h"
+#include "platform/data_dir.h"
+#include "platform/headless/runner.h"
+#include "platform/headless/script.h"
+
+namespace flow_test {
+
+std::vector<TraceEvent> RunResult::of(const std::string& ev) const {
+  std::vector<TraceEvent> found;
+  for (const auto& e : events) {
+    if (e.ev == ev) found.push_back(e);
+  }
+  return found;
+}
+
+int RunResult::count(const std::string& ev) const {
+  return static_cast<int>(of(ev).size());
+}
+
+RunResult run_script(const std::string& script, const RunSetup& setup) {
+  RunResult result;
+  platform::headless::HeadlessRun run;
+  try {
+    run.events = platform::headless::parse_script(script, "script");
+  } catch (const platform::headless::ScriptError& e) {
+    ADD_FAILURE() << e.what();
+    return result;
+  }
+  std::ostringstream trace;
+  std::ostringstream out;
+  run.trace = setup.trace_stream != nullptr ? setup.trace_stream : &trace;
+  run.text_out = &out;
+  run.clock = setup.clock;
+  run.on_snap = [](const std::string&, const platform::Machine&) {};
+  platform::set_data_dir(setup.data);
+  platform::set_arguments(setup.args);
+  result.code = platform::headless::run_headless(run, game::run_program);
+  result.trace = trace.str();
+  result.out = out.str();
+  result.events = parse_trace(result.trace);
+  return result;
+}
+
+}  // namespace flow_test

@@ -1,0 +1,36 @@
+// Whole runs of the program in this process, through the headless runner.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "trace_reader.h"
+
+namespace flow_test {
+
+struct RunResult {
+  int code = -1;
+  std::string trace;  // the JSON Lines as written
+  std::vector<TraceEvent> events;
+  std::string out;  // what went to standard output (UTF-8)
+
+  std::vector<TraceEvent> of(const std::string& ev) const;
+  int count(const std::string& ev) const;
+};
+
+struct RunSetup {
+  std::filesystem::path data;
+  platform::TimeOfDay clock{};
+  std::vector<std::string> args = {"amoba"};
+  // When set, the trace goes to this stream instead of being kept (RunResult::trace stays empty).
+  std::ostream* trace_stream = nullptr;
+};
+
+// Parses the script (a parse error is a test failure) and runs the whole program on it.
+RunResult run_script(const std::string& script, const RunSetup& setup);
+
+}  // namespace flow_test
