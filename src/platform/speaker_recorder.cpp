@@ -15,6 +15,7 @@ std::string SpeakerRecorder::open(const std::string& path, SpeakerModel model, i
   rate_ = sample_rate;
   error_.clear();
   synth_ = std::make_unique<SpeakerSynth>(SynthSettings{sample_rate, model, 1.0});
+  last_change_ = 0;
   error_ = wav_.open(path, sample_rate);
   if (!error_.empty()) synth_.reset();
   return error_;
@@ -45,6 +46,7 @@ void SpeakerRecorder::render_until(std::int64_t output_end) {
 
 void SpeakerRecorder::change(Micros at, std::uint32_t divisor) {
   if (!synth_) return;
+  last_change_ = std::max(last_change_, at);
   // The place on the timeline to a fraction of a sample.
   const double place = static_cast<double>(at) * rate_ / 1e6 + SpeakerSynth::kReach;
   render_until(std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - SpeakerSynth::kReach));

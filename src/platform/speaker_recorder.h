@@ -4,7 +4,7 @@
 // A headless run records with:
 //   SpeakerRecorder rec;  rec.open(path, model);
 //   backend.on_speaker = [&rec](Micros at, std::uint32_t divisor) { rec.change(at, divisor); };
-//   ... run ...;  rec.finish(machine().now());
+//   ... run ...;  rec.finish(machine().now());   (or rec.finish() to end with the last change)
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ class SpeakerRecorder {
   // The run ended at clock time `end`: the sound up to then and a short tail are written and the file is
   // closed. Empty on success, otherwise the first thing that went wrong.
   std::string finish(Micros end);
+  // The same, the run taken to end with the last change (when its end time is not at hand).
+  std::string finish() { return finish(last_change_); }
 
   // The first error met while writing; the recording stops there.
   const std::string& error() const { return error_; }
@@ -42,6 +44,7 @@ class SpeakerRecorder {
   std::unique_ptr<SpeakerSynth> synth_;
   WavWriter wav_;
   int rate_ = kSampleRate;
+  Micros last_change_ = 0;
   std::string error_;
 };
 

@@ -90,6 +90,20 @@ TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
     if (entry.path().filename().string().front() == '.') continue;
     EXPECT_TRUE(fs::exists(prefix / "share" / "amoba" / entry.path().filename())) << entry.path().filename();
   }
+  // The installed program finds its data where a desktop's data directories lead, started from elsewhere.
+  {
+    std::ofstream script(prefix / "quit.txt");
+    script << "at 1000 key esc\nat 2000 key esc\n";
+  }
+  const std::string run = "cd / && env -u XDG_DATA_HOME XDG_DATA_DIRS='" + (prefix / "share").string() +
+                          "' HOME='" + prefix.string() + "' '" + (prefix / "bin" / "amoba").string() +
+                          "' --headless --script '" + (prefix / "quit.txt").string() + "' > '" +
+                          (prefix / "out.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0) << run;
+  std::ifstream out(prefix / "out.txt");
+  std::stringstream text;
+  text << out.rdbuf();
+  EXPECT_NE(text.str().find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << text.str();
   fs::remove_all(prefix);
 }
 

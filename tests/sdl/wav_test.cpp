@@ -122,6 +122,16 @@ TEST_F(WavFile, RecorderPlacesTonesOnTheClock) {
   EXPECT_NEAR(last - first, 96, 5);
 }
 
+TEST_F(WavFile, RecorderWithoutAnEndTimeEndsAfterTheLastChange) {
+  const fs::path p = dir_ / "last.wav";
+  platform::SpeakerRecorder rec;
+  ASSERT_EQ(rec.open(p.string(), platform::SpeakerModel::filtered), "");
+  rec.change(1000, platform::kTimerHz / 440);
+  rec.change(30000, 0);
+  ASSERT_EQ(rec.finish(), "");
+  EXPECT_EQ(samples_of(read_file(p), 48000).size(), 48000u * 50 / 1000);  // 30 ms and the 20 ms tail
+}
+
 TEST_F(WavFile, RecordedSweepKeepsItsLength) {
   // The rising win sweep: 10 Hz (silent), 20, ..., 2550 Hz, 2 ms each, then silence: 508 ms of sound.
   const fs::path p = dir_ / "sweep.wav";

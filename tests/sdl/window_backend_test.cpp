@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "leak_guard.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -114,6 +115,7 @@ class SdlWindow : public ::testing::Test {
 
   void xdotool(const std::string& args) { ASSERT_EQ(x_.run("xdotool " + args), 0) << args; }
 
+  testing_support::LeakGuard leak_guard_;
   Xvfb x_;
   std::unique_ptr<platform::Backend> backend_;
   std::string window_;
@@ -243,6 +245,7 @@ TEST_F(SdlWindow, TitleIsTheGamesName) {
 }
 
 TEST(SdlDisplay, NoDisplayGivesAReason) {
+  testing_support::LeakGuard leak_guard;
   // Forced to X11 with no server named: the backend says why there is no display.
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old != nullptr ? old : "";

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "leak_guard.h"
 #include "xvfb.h"
 
 namespace {
@@ -97,7 +98,9 @@ class GameWindow : public ::testing::Test {
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
     std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(game_.start(argv, {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+    ASSERT_TRUE(game_.start(argv,
+                            {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                             testing_support::child_sanitizer_options()},
                             path("window.out"), path("window.err")));
     const auto id = x_.find_window("Dirmeg", 30s);
     ASSERT_TRUE(id.has_value()) << "the window did not appear: "
@@ -222,8 +225,10 @@ TEST(GameWithoutDisplay, SaysSoAndEndsWithCodeOne) {
   const fs::path dir = fs::temp_directory_path() / ("amoba-nodisplay-" + std::to_string(getpid()));
   fs::create_directories(dir);
   Child c;
-  ASSERT_TRUE(c.start({kBinary}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
-                      (dir / "out").string(), (dir / "err").string()));
+  ASSERT_TRUE(c.start(
+      {kBinary},
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", testing_support::child_sanitizer_options()},
+      (dir / "out").string(), (dir / "err").string()));
   const auto code = c.wait(30s);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 1);
