@@ -24,6 +24,8 @@ class LeakGuard {
   ~LeakGuard() {
     __lsan_enable();
   }
+#else
+  LeakGuard() = default;
 #endif
   LeakGuard(const LeakGuard&) = delete;
   LeakGuard& operator=(const LeakGuard&) = delete;

@@ -245,7 +245,7 @@ TEST_F(SdlWindow, TitleIsTheGamesName) {
 }
 
 TEST(SdlDisplay, NoDisplayGivesAReason) {
-  testing_support::LeakGuard leak_guard;
+  [[maybe_unused]] testing_support::LeakGuard leak_guard;
   // Forced to X11 with no server named: the backend says why there is no display.
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old != nullptr ? old : "";
