@@ -183,7 +183,9 @@ TEST_F(GameWindow, ClickOnTheQuitLineEndsTheRun) {
   start_window();
   key("space");
   ASSERT_TRUE(window_shows(snap("menu")));
-  // Row 120: the quit line.
+  // The menu shows the cursor just after its picture; a pointer moved while the cursor is still hidden would
+  // move relatively, and a warp does not. Row 120: the quit line.
+  std::this_thread::sleep_for(1s);
   x_.run("xdotool mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
   EXPECT_EQ(wait_exit(), 0);
   EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
