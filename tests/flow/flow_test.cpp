@@ -1,13 +1,16 @@
 // Whole runs of the program through the headless runner: a table of scripts and the facts of their traces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "facts.h"
 #include "fixture_data.h"
 #include "game/main_program.h"
+#include "golden_scripts.h"
 #include "platform/cp437.h"
 #include "run_support.h"
 
@@ -40,6 +43,82 @@ struct FlowCase {
 };
 
 const std::string kLong = std::string(255, 'a') + std::string(45, 'b');
+
+std::string number(int n) {
+  return R"("ev":"number","text":")" + std::to_string(n) + "\"";
+}
+std::string tone(int hz) {
+  return R"("ev":"sound","hz":)" + std::to_string(hz) + "}";
+}
+const std::string kAllFull = R"("ev":"scores","scores":[-1000,-1000,-1000,-1000,-1000,-1000,-1000])";
+
+// Whole games, their player's columns found by the search in golden_search_test.cpp.
+std::vector<FlowCase> game_cases() {
+  const std::string play = "at 0 key j\n";
+  return {
+      {"a 28-pair draw the player begins, with the draw's glide after the key",
+       play + moves_script("1221342321213554445476667677", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", number(1), number(27), number(28),
+         R"("ev":"screen","name":"draw")",
+         // The glide's frequencies in 16 bits: 4092 down to 19, silence kept through 18..0, then 65535 down.
+         R"({"t":59000,"ev":"sound","hz":4092})", tone(19), tone(65535), tone(62799), R"("ev":"nosound")",
+         menu("quit"), exit_line(0)},
+        {{R"("ev":"drop")", 56},
+         {R"("ev":"drop","side":"player")", 28},
+         {R"("ev":"number")", 28},
+         {R"("ev":"screen")", 1},
+         {tone(18), 0},
+         {tone(65535), 1},
+         {kAllFull, 0}}},
+       {},
+       {12, 0, 0, 0}},
+      {"a win for the player: the rising sweep, the wait, the wipe",
+       play + moves_script("122134232121355445", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", number(18), R"("ev":"screen","name":"player-won")", tone(20),
+         tone(30), tone(2550), R"("ev":"nosound")", menu("quit"), exit_line(0)},
+        {{R"("ev":"drop","side":"player")", 18},
+         {R"("ev":"drop","side":"computer")", 17},
+         {R"("ev":"screen")", 1},
+         {tone(10), 0},
+         {tone(2550), 1}}},
+       {},
+       {12, 0, 0, 0}},
+      {"a win for the computer: the falling sweep",
+       play + moves_script("14544716", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", R"("ev":"screen","name":"computer-won")", tone(2550), tone(2540),
+         tone(20), R"("ev":"nosound")", menu("quit"), exit_line(0)},
+        {{R"("ev":"drop","side":"player")", 8},
+         {R"("ev":"drop","side":"computer")", 8},
+         {R"("ev":"screen")", 1},
+         {tone(10), 0}}},
+       {},
+       {12, 0, 0, 0}},
+      {"28 pairs whose final test finds a line for the player in the computer's piece: no screen",
+       play + moves_script("1221342321321556744467556657", true),
+       {0,
+        std::nullopt,
+        {number(28), R"("ev":"drop","side":"computer","col":7)", picture("menu.tom"), menu("quit")},
+        {{R"("ev":"drop")", 56}, {R"("ev":"screen")", 0}}},
+       {},
+       {12, 9, 40, 60}},
+      {"a game the computer begins, after a demo; its extra move on the full board takes no cell",
+       "at 0 key d\nat 500 key j\n" + moves_script("2322323211115545644556667777", true),
+       {0,
+        std::nullopt,
+        {menu("demo"), menu("play"), R"("ev":"first","mover":"computer")", R"("ev":"drop","side":"computer")",
+         R"("ev":"drop","side":"player")", number(1), number(28), kAllFull, R"("ev":"pick","count":7)",
+         R"("ev":"screen","name":"draw")", menu("quit"), exit_line(0)},
+        {{kAllFull, 1}, {R"("ev":"drop")", 3 + 56}, {R"("ev":"number")", 2 + 28}}},
+       {},
+       {12, 0, 3, 11}},
+  };
+}
 
 std::vector<FlowCase> flow_cases() {
   return {
@@ -167,7 +246,9 @@ std::vector<FlowCase> flow_cases() {
 }
 
 TEST(Flow, Table) {
-  for (const auto& c : flow_cases()) {
+  auto cases = flow_cases();
+  for (auto& c : game_cases()) cases.push_back(std::move(c));
+  for (const auto& c : cases) {
     FixtureData data(c.data);
     RunSetup setup;
     setup.data = data.dir();
@@ -191,6 +272,26 @@ TEST(Flow, DemoStopsAfterThePlayersSideMoves) {
   ASSERT_TRUE(last_drop.has_value());
   EXPECT_EQ(last_drop->str("side"), "player");
   EXPECT_GT(last_drop->t, 2000);
+}
+
+// The same games on the real data files: the flow does not depend on the artwork.
+TEST(Flow, RealDataSmoke) {
+  RunSetup setup;
+  setup.data = std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
+  std::set<std::uint8_t> colours;
+  setup.on_snap = [&](const std::string&, const platform::Machine& m) {
+    colours.insert(m.screen.pixels.begin(), m.screen.pixels.end());
+  };
+  for (auto& c : game_cases()) {
+    setup.clock = c.clock;
+    // A snapshot just before the player's first move: the board is on the screen.
+    std::string script = c.script;
+    script.insert(script.find("at 3000 "), "at 2999 snap game\n");
+    expect_facts(run_script(script, setup), c.facts, std::string("real data: ") + c.name);
+  }
+  EXPECT_GT(colours.size(), 8u) << "the board picture is drawn";
+  const RunResult quit = run_script("at 0 key esc", setup);
+  EXPECT_EQ(quit.out, kFarewell + "\n\n");
 }
 
 TEST(Flow, ReplayGivesTheSameTrace) {
