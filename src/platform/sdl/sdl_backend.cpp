@@ -41,7 +41,12 @@ constexpr Micros kDrainLimit = 300000;
 class SdlBackend final : public Backend {
  public:
   SdlBackend(const WindowOptions& window, const SoundOptions& sound)
-      : window_options_(window), sound_(sound) {}
+      : window_options_(window), sound_(sound) {
+    if (const char* path = std::getenv("AMOBA_FRAME_LOG"); path != nullptr && *path != '\0') {
+      frame_log_ = std::fopen(path, "w");
+      log_line("start");
+    }
+  }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override { shut_down(); }
@@ -110,7 +115,10 @@ void SdlBackend::log_frame(const Screen& s) {
       break;
     }
   }
-  log_line("frame", " " + std::to_string(s.generation) + (blank ? " blank" : " picture"));
+  char extra[64];
+  std::snprintf(extra, sizeof extra, " %llu %s", static_cast<unsigned long long>(s.generation),
+                blank ? "blank" : "picture");
+  log_line("frame", extra);
 }
 
 std::string SdlBackend::probe_display() {
@@ -185,6 +193,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       log_line("key");
+      audio_.wake();
       const KeyAction a = map_key_down(e.key);
       swallow_text_ = a.swallow_text;
       if (a.toggle_fullscreen) {
@@ -245,7 +254,10 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
         move.y = p.y;
         m.deliver(move);
       }
-      if (e.type == SDL_MOUSEBUTTONDOWN) log_line("click");
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        log_line("click");
+        audio_.wake();
+      }
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
       m.deliver(ev);
       break;
@@ -301,6 +313,7 @@ Micros SdlBackend::run_until(Machine& m, Micros now) {
 }
 
 Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
+  audio_.rest(clock_.now());
   pump(m);
   present_if_due(m);
   int timeout = kLongestWaitMs;

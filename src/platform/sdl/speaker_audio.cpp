@@ -18,12 +18,27 @@ constexpr double kSlideSamples = 0.25;
 // A device that stalled (or lost its buffers) is taken afresh.
 constexpr double kStallSeconds = 0.010;
 constexpr std::size_t kLogLimit = 1 << 20;
+// After this long without a sound the device is closed.
+constexpr Micros kRestAfter = 5000000;
 
 }  // namespace
 
 std::string SpeakerAudio::open(const SoundOptions& options) {
   close();
+  options_ = options;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  subsystem_ = true;
+  if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
+    log_path_ = log;
+    log_blocks_.reserve(1 << 16);
+    log_changes_.reserve(1 << 14);
+  }
+  std::string reason = open_device();
+  if (!reason.empty()) close();
+  return reason;
+}
+
+std::string SpeakerAudio::open_device() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -32,29 +47,57 @@ std::string SpeakerAudio::open(const SoundOptions& options) {
   want.callback = &SpeakerAudio::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) {
-    std::string reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (id == 0) {
+    const std::string reason = SDL_GetError();
     return reason.empty() ? std::string("no audio device") : reason;
   }
-  rate_ = have.freq;
-  buffer_ = have.samples;
-  synth_ = std::make_unique<SpeakerSynth>(
-      SynthSettings{rate_, options.model, volume_gain(options.volume, options.mute)});
-  anchored_ = false;
-  handed_ = 0;
-  if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
-    log_path_ = log;
-    log_blocks_.reserve(1 << 16);
-    log_changes_.reserve(1 << 14);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!synth_ || have.freq != rate_) {
+      synth_ = std::make_unique<SpeakerSynth>(
+          SynthSettings{have.freq, options_.model, volume_gain(options_.volume, options_.mute)});
+    }
+    rate_ = have.freq;
+    buffer_ = have.samples;
+    anchored_ = false;
+    last_sound_ = clock_.now();
   }
+  device_ = id;
+  enabled_ = true;
   SDL_PauseAudioDevice(device_, 0);
   return {};
 }
 
-void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
+void SpeakerAudio::ensure_device() {
+  if (device_ != 0 || !enabled_) return;
+  if (std::string reason = open_device(); !reason.empty()) {
+    // The device went away while it was closed: the game plays on silent.
+    std::fprintf(stderr, "amoba: no sound from here on: %s\n", reason.c_str());
+    enabled_ = false;
+  }
+}
+
+void SpeakerAudio::wake() {
+  ensure_device();
+}
+
+void SpeakerAudio::rest(Micros real) {
   if (device_ == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pending_.empty() || real - last_sound_ < kRestAfter) return;
+  }
+  // Long silent: the device is let go, so neither this program nor the sound server wakes for it; the next
+  // key, click or tone takes it again.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
+  if (!enabled_) return;
+  ensure_device();
   const Micros real = clock_.now();
   std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(Pending{at, real, divisor});
@@ -87,6 +130,7 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
     if (!log_path_.empty() && log_changes_.size() < kLogLimit)
       log_changes_.push_back(LogChange{p.real, placed});
   }
+  if (!pending_.empty() || !synth_->silent()) last_sound_ = now;
   pending_.clear();
   synth_->render(std::span<std::int16_t>(out, n));
   if (!log_path_.empty() && log_blocks_.size() < kLogLimit) log_blocks_.push_back(LogBlock{now, first});
@@ -139,11 +183,13 @@ void SpeakerAudio::write_log() {
 }
 
 void SpeakerAudio::close() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  enabled_ = false;
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
   if (!log_path_.empty()) write_log();
+  log_path_.clear();
   synth_.reset();
   pending_.clear();
 }

@@ -31,7 +31,12 @@ class SpeakerAudio {
 
   // Opens the default device. Empty on success, otherwise why there is no sound.
   std::string open(const SoundOptions& options);
-  bool is_open() const { return device_ != 0; }
+  // Whether sound is on (the device may be resting).
+  bool is_open() const { return enabled_; }
+  // After a long silence the device is closed (checked at real time `real`); a key or click takes it again
+  // ahead of the tones it may bring, and a tone takes it in any case.
+  void rest(Micros real);
+  void wake();
 
   // From clock time `at` on the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
   void change(Micros at, std::uint32_t divisor);
@@ -61,11 +66,17 @@ class SpeakerAudio {
   };
 
   static void SDLCALL callback(void* self, Uint8* stream, int len);
+  std::string open_device();
+  void ensure_device();
   void fill(std::int16_t* out, std::size_t n);
   void write_log();
 
   const RealClock& clock_;
+  SoundOptions options_;
   SDL_AudioDeviceID device_ = 0;
+  bool enabled_ = false;    // sound is on; the device may be resting
+  bool subsystem_ = false;  // SDL's audio is initialised
+  Micros last_sound_ = 0;   // real time of the last buffer with sound, guarded by mutex_
   int rate_ = kRate;
   int buffer_ = kBufferSamples;
   std::mutex mutex_;
