@@ -41,7 +41,7 @@ ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& se
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argv_strings = {AMOBA_BINARY};
+  std::vector<std::string> argv_strings = {setup.program.string()};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());

@@ -19,9 +19,10 @@ struct ChildSetup {
   std::map<std::string, std::string> env;  // added to, or replacing, the environment
   std::vector<std::string> unset;          // removed from the environment
   int timeout_seconds = 60;
+  std::filesystem::path program = AMOBA_BINARY;  // the program to run
 };
 
-// Runs AMOBA_BINARY with the arguments (argument 0 is added).
+// Runs the program (AMOBA_BINARY unless the setup names another) with the arguments; argument 0 is added.
 ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& setup = {});
 
 std::string read_file(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,49 @@ TEST(CommandLine, DataDirectorySearch) {
   const std::string real = read_file(trace);
   EXPECT_NE(real.find(R"("ev":"description")"), std::string::npos);
   EXPECT_EQ(real.find("fixture text"), std::string::npos);
+}
+
+// The program copied to a directory without data beside it: the XDG directories, then nothing at all.
+TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
+  TempFiles files;
+  const std::filesystem::path bin = files.dir() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(AMOBA_BINARY, bin / "amoba");
+  const std::filesystem::path home = files.dir() / "home";
+  std::filesystem::create_directories(home);
+  const std::string script = files.file("s.txt", "at 0 key i\nat 10 key esc\n");
+  const std::string trace = files.path("t.jsonl");
+  auto run = [&](const std::map<std::string, std::string>& env) {
+    ChildSetup setup;
+    setup.cwd = home;
+    setup.env = env;
+    setup.env["HOME"] = home.string();
+    setup.unset = {"XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    setup.program = bin / "amoba";
+    return run_amoba({"--headless", "--script", script, "--trace", trace}, setup);
+  };
+  FixtureOptions in_home;
+  in_home.description = std::string("from the data home\r\n");
+  FixtureData data_home(in_home);
+  std::filesystem::create_directories(files.dir() / "xdg");
+  std::filesystem::create_directory_symlink(data_home.dir(), files.dir() / "xdg" / "amoba");
+  FixtureOptions in_dirs;
+  in_dirs.description = std::string("from the data dirs\r\n");
+  FixtureData data_dirs(in_dirs);
+  std::filesystem::create_directories(files.dir() / "dirs");
+  std::filesystem::create_directory_symlink(data_dirs.dir(), files.dir() / "dirs" / "amoba");
+
+  EXPECT_EQ(run({{"XDG_DATA_HOME", (files.dir() / "xdg").string()}}).code, 0);
+  EXPECT_NE(read_file(trace).find("from the data home"), std::string::npos);
+  EXPECT_EQ(run({{"XDG_DATA_DIRS", "/nonexistent:" + (files.dir() / "dirs").string()}}).code, 0);
+  EXPECT_NE(read_file(trace).find("from the data dirs"), std::string::npos);
+  if (!std::filesystem::exists(AMOBA_DATADIR)) {
+    const ChildResult none = run({{"XDG_DATA_DIRS", "/nonexistent"}});
+    EXPECT_EQ(none.code, 3);
+    EXPECT_NE(none.err.find("cannot find the data files"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find((home / ".local/share/amoba").string()), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("--data"), std::string::npos) << none.err;
+  }
 }
 
 TEST(CommandLine, WithoutADisplay) {
