@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/picture.h"
 #include "facts.h"
 #include "fixture_data.h"
 #include "game/main_program.h"
@@ -120,6 +121,12 @@ std::vector<FlowCase> game_cases() {
   };
 }
 
+std::string forty_lines() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 std::vector<FlowCase> flow_cases() {
   return {
       {"quit at the first menu",
@@ -204,6 +211,13 @@ std::vector<FlowCase> flow_cases() {
         {description(4, std::string(255, 'a')), description(16, "next")},
         {{R"("ev":"description")", 2}, {"bbbb", 0}}},
        {kLong + "\r\nnext\r\n"}},
+      {"description: all 40 lines of a file are read and drawn, 12 pixels apart",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {description(4, "line 1"), description(196, "line 17"), description(472, "line 40")},
+        {{R"("ev":"description")", 40}}},
+       {forty_lines()}},
       {"description: a missing file brings the menu back at once",
        "at 0 key i\nat 100 key esc",
        {0,
@@ -292,6 +306,58 @@ TEST(Flow, RealDataSmoke) {
   EXPECT_GT(colours.size(), 8u) << "the board picture is drawn";
   const RunResult quit = run_script("at 0 key esc", setup);
   EXPECT_EQ(quit.out, kFarewell + "\n\n");
+}
+
+// The cursor is shown once the menu is drawn and hidden before anything else draws.
+TEST(Flow, CursorShownOnlyAtTheMenu) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  std::vector<std::pair<std::string, bool>> seen;
+  setup.on_snap = [&](const std::string& name, const platform::Machine& m) {
+    seen.emplace_back(name, m.mouse.cursor_visible());
+  };
+  const RunResult run = run_script(
+      "at 1 snap opening\nat 2 key x\nat 3 snap menu\nat 4 key j\nat 5 snap game\nat 6 key esc\n"
+      "at 10 snap menu-again\nat 11 key i\nat 12 snap description\nat 13 key d\nat 14 snap demo\n"
+      "at 3000 key j\nat 3001 snap demo-stopping\nat 5000 snap game-after-demo\nat 6000 key esc\n"
+      "at 7000 key esc",
+      setup);
+  EXPECT_EQ(run.code, 0);
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"opening", false},     {"menu", true},  {"game", false},          {"menu-again", true},
+      {"description", false}, {"demo", false}, {"demo-stopping", false}, {"game-after-demo", false}};
+  EXPECT_EQ(seen, want);
+}
+
+// The piece images come from the first menu picture; a menu picture changed on disk later is shown, but
+// the pieces stay as captured.
+TEST(Flow, PieceImagesAreCapturedOnce) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  std::vector<std::uint8_t> marker, menu_piece;
+  setup.on_snap = [&](const std::string& name, const platform::Machine& m) {
+    if (name == "change") {
+      auto screen = fixture_menu_screen();
+      for (int y = 51; y <= 69; ++y) {
+        for (int x = 26; x <= 43; ++x) screen[static_cast<std::size_t>(y * 320 + x)] = 99;
+      }
+      data.write("menu.tom",
+                 assets::pack_picture(std::span<const std::uint8_t, platform::kScreenPixels>(screen)));
+    } else if (name == "menu") {
+      menu_piece.push_back(m.screen.at(30, 52));
+    } else {
+      marker.push_back(m.screen.at(20, 20));  // inside the marker drawn at (11, 13)
+    }
+  };
+  const RunResult run = run_script(
+      "at 0 key j\nat 10 snap marker\nat 20 snap change\nat 30 key esc\nat 40 snap menu\nat 50 key j\n"
+      "at 60 snap marker\nat 70 key esc\nat 80 key esc",
+      setup);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(menu_piece, std::vector<std::uint8_t>{99});
+  EXPECT_EQ(marker, (std::vector<std::uint8_t>{colour::kPlayerPiece + 1, colour::kPlayerPiece + 1}));
 }
 
 TEST(Flow, ReplayGivesTheSameTrace) {
