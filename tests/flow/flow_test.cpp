@@ -176,6 +176,13 @@ std::vector<FlowCase> flow_cases() {
        "at 0 mouse 320 60\nat 0 key space\nat 100 press left\nat 101 release left\n"
        "at 5000 key esc\nat 6000 key esc",
        {0, std::nullopt, {menu("play"), R"("ev":"first")", menu("quit")}, {{R"("ev":"menu")", 2}}}},
+      {"the left button held drops at once, and again at the next move, into the same column",
+       "at 0 key j\nat 100 press left\nat 1500 release left\nat 9000 key esc\nat 9500 key esc",
+       {0,
+        std::nullopt,
+        {menu("play"), R"({"t":500,"ev":"drop","side":"player","col":1,"row":8})",
+         R"("ev":"drop","side":"computer")", R"("ev":"drop","side":"player","col":1)", menu("quit")},
+        {{R"("ev":"drop","side":"player")", 2}}}},
       {"a click on row 120 quits",
        "at 0 key space\nat 100 mouse 10 120\nat 110 press left",
        {0, kFarewell + "\n\n", {menu("quit"), kFarewellLine, exit_line(0)}, {{R"("ev":"menu")", 1}}}},
@@ -257,6 +264,22 @@ std::vector<FlowCase> flow_cases() {
        {2, std::nullopt, {picture("fokep.tom"), exit_line(2)}, {{R"("ev":"menu")", 0}}},
        {std::string("x"), false}},
   };
+}
+
+// A description that opens but cannot be read (a directory of that name) is as good as missing.
+TEST(Flow, DescriptionThatCannotBeRead) {
+  FixtureOptions options;
+  options.description = std::nullopt;
+  FixtureData data(options);
+  std::filesystem::create_directory(data.dir() / "ismer.doc");
+  RunSetup setup;
+  setup.data = data.dir();
+  expect_facts(run_script("at 0 key i\nat 100 key esc", setup),
+               {0,
+                std::nullopt,
+                {menu("description"), R"({"t":0,"ev":"picture","name":"menu.tom"})", menu("quit")},
+                {{R"("ev":"description")", 0}}},
+               "ismer.doc is a directory");
 }
 
 TEST(Flow, Table) {
