@@ -92,7 +92,8 @@ class SdlWindow : public ::testing::Test {
                         static_cast<std::uint8_t>((i * 13) % 64)};
     }
     for (int y = 0; y < platform::kScreenHeight; ++y) {
-      for (int x = 0; x < platform::kScreenWidth; ++x) m().screen.at(x, y) = static_cast<std::uint8_t>(x + 3 * y);
+      for (int x = 0; x < platform::kScreenWidth; ++x)
+        m().screen.at(x, y) = static_cast<std::uint8_t>(x + 3 * y);
     }
     m().touch_screen();
   }
@@ -149,7 +150,8 @@ TEST_F(SdlWindow, AspectCorrectionMakesPixelsTallerAndKeepsEdgesSharp) {
       }
     }
     return true;
-  })) << shot_.width << "x" << shot_.height;
+  })) << shot_.width
+      << "x" << shot_.height;
 }
 
 TEST_F(SdlWindow, KeysReachTheKeyboardBufferAsThePcGaveThem) {
@@ -223,7 +225,8 @@ TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack) {
     EXPECT_EQ(s->at(1279, 911), rgb_of(m().screen.palette[m().screen.at(319, 199)]));
   }
   xdotool("key --window " + window_ + " alt+KP_Enter");
-  EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); })) << shot_.width << "x" << shot_.height;
+  EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }))
+      << shot_.width << "x" << shot_.height;
   EXPECT_FALSE(m().keys.pending());  // the toggles are the window's, not the game's
 }
 
@@ -231,7 +234,9 @@ TEST_F(SdlWindow, TitleIsTheGamesName) {
   open(platform::WindowOptions{false, 1, false, platform::Filter::nearest});
   std::string name;
   ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &name), 0);
-  EXPECT_EQ(name, "Dirmeg\xC3\xB3s am\xC5\x91" "ba\n");
+  EXPECT_EQ(name,
+            "Dirmeg\xC3\xB3s am\xC5\x91"
+            "ba\n");
 }
 
 TEST(SdlDisplay, NoDisplayGivesAReason) {

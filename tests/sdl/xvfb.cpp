@@ -145,7 +145,8 @@ std::optional<Image> Xvfb::screenshot(const std::string& window) const {
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::array<std::uint8_t, 65536> buf{};
     std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes.insert(bytes.end(), buf.data(), buf.data() + n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+      bytes.insert(bytes.end(), buf.data(), buf.data() + n);
     std::fclose(f);
   }
   std::filesystem::remove(path);
@@ -214,7 +215,8 @@ std::optional<Image> read_png(const std::string& path) {
   if (ok) {
     img.rgb.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3);
     for (int y = 0; y < img.height; ++y) {
-      png_read_row(png, img.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) * 3,
+      png_read_row(png,
+                   img.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) * 3,
                    nullptr);
     }
   }
@@ -222,6 +224,80 @@ std::optional<Image> read_png(const std::string& path) {
   std::fclose(f);
   if (!ok) return std::nullopt;
   return img;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+Child::~Child() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& out_path, const std::string& err_path) {
+  pid_ = fork();
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    for (const std::string& e : env) {
+      const std::size_t eq = e.find('=');
+      const std::string name = e.substr(0, eq);
+      const std::string value = eq == std::string::npos ? std::string() : e.substr(eq + 1);
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return true;
+}
+
+std::optional<int> Child::wait(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return std::nullopt;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void Child::signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+std::string read_text(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) text.append(buf.data(), n);
+    std::fclose(f);
+  }
+  return text;
 }
 
 }  // namespace testing_support

@@ -18,7 +18,8 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> rgb;
   std::uint32_t at(int x, int y) const {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
     return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
   }
 };
@@ -57,5 +58,33 @@ std::optional<Image> parse_xwd(const std::vector<std::uint8_t>& bytes);
 
 // Reads an 8-bit RGB (or RGBA, alpha dropped) PNG file.
 std::optional<Image> read_png(const std::string& path);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// A program started for a test, its output going to files.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  // Starts `argv` with the extra environment `env` ("NAME=value"; "NAME=" removes NAME). False on failure.
+  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::string& out_path, const std::string& err_path);
+  // The exit code once it has ended, waiting up to `timeout`; nothing when it is still running (or was killed
+  // by a signal).
+  std::optional<int> wait(std::chrono::milliseconds timeout);
+  void signal(int sig);
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The whole file, or empty.
+std::string read_text(const std::string& path);
 
 }  // namespace testing_support

@@ -64,7 +64,9 @@ class SdlBackend final : public Backend {
 
  private:
   void pump(Machine& m);
-  void handle(Machine& m, const SDL_Event& e);
+  // Hands one event to the machine. False when the game should look before the next event comes: a button
+  // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
+  bool handle(Machine& m, const SDL_Event& e);
   bool frame_wanted(const Machine& m) const;
   void present_if_due(Machine& m);
   void set_relative(bool on);
@@ -127,7 +129,7 @@ std::string SdlBackend::probe_display() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
   video_ready_ = true;
   return {};
 }
@@ -180,11 +182,13 @@ void SdlBackend::present_if_due(Machine& m) {
 
 void SdlBackend::pump(Machine& m) {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) handle(m, e);
+  while (SDL_PollEvent(&e) != 0) {
+    if (!handle(m, e)) break;
+  }
   last_pump_ = clock_.now();
 }
 
-void SdlBackend::handle(Machine& m, const SDL_Event& e) {
+bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
   InputEvent ev;
   switch (e.type) {
     case SDL_QUIT:
@@ -260,6 +264,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
       }
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
       m.deliver(ev);
+      if (e.type == SDL_MOUSEBUTTONDOWN) return false;
       break;
     }
     case SDL_WINDOWEVENT:
@@ -292,6 +297,7 @@ void SdlBackend::handle(Machine& m, const SDL_Event& e) {
     default:
       break;
   }
+  return true;
 }
 
 Micros SdlBackend::run_until(Machine& m, Micros now) {
@@ -322,10 +328,7 @@ Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
     timeout = static_cast<int>(std::clamp<Micros>((due + 999) / 1000, 1, kLongestWaitMs));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout) != 0) {
-    handle(m, e);
-    pump(m);
-  }
+  if (SDL_WaitEventTimeout(&e, timeout) != 0 && handle(m, e)) pump(m);
   present_if_due(m);
   return std::max(now, clock_.now());
 }

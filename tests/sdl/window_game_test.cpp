@@ -1,0 +1,259 @@
+// The built program in a real X window on a virtual display, played with xdotool, its screens compared with
+// the headless runner's snapshots of the same input, pixel for pixel once the window's scale is undone.
+// Skipped where Xvfb, xdotool or xwd is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::Image;
+using testing_support::Xvfb;
+namespace fs = std::filesystem;
+
+const std::string kBinary = AMOBA_BINARY;
+const char* const kFarewell =
+    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
+    "b\xC3\xA1val! Tov\xC3\xA1"
+    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+
+// The window's picture at scale 2 as the 320 x 200 screen, when every 2 x 2 block is one colour.
+std::optional<Image> unscaled(const Image& shot) {
+  if (shot.width != 640 || shot.height != 400) return std::nullopt;
+  Image img;
+  img.width = 320;
+  img.height = 200;
+  img.rgb.resize(320 * 200 * 3);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint32_t c = shot.at(2 * x, 2 * y);
+      if (shot.at(2 * x + 1, 2 * y) != c || shot.at(2 * x, 2 * y + 1) != c ||
+          shot.at(2 * x + 1, 2 * y + 1) != c) {
+        return std::nullopt;
+      }
+      const std::size_t o = 3 * static_cast<std::size_t>(y * 320 + x);
+      img.rgb[o] = static_cast<std::uint8_t>(c >> 16);
+      img.rgb[o + 1] = static_cast<std::uint8_t>(c >> 8);
+      img.rgb[o + 2] = static_cast<std::uint8_t>(c);
+    }
+  }
+  return img;
+}
+
+class GameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
+    ASSERT_EQ(x_.start(), "");
+    dir_ = fs::temp_directory_path() / ("amoba-window-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "snaps");
+  }
+
+  void TearDown() override {
+    game_.signal(SIGKILL);
+    game_.wait(5s);
+    fs::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs the program headless on `script`; its snapshots go to snaps/.
+  void run_headless(const std::string& script) {
+    {
+      std::ofstream f(path("script.txt"));
+      f << script;
+    }
+    Child c;
+    ASSERT_TRUE(c.start({kBinary, "--headless", "--script", path("script.txt"), "--snap-dir", path("snaps")},
+                        {}, path("headless.out"), path("headless.err")));
+    const auto code = c.wait(60s);
+    ASSERT_TRUE(code.has_value()) << "the headless run did not end";
+    ASSERT_EQ(*code, 0) << testing_support::read_text(path("headless.err"));
+  }
+
+  Image snap(const std::string& name) {
+    auto img = testing_support::read_png(path("snaps/" + name + ".png"));
+    EXPECT_TRUE(img.has_value()) << name;
+    return img.value_or(Image{});
+  }
+
+  // Starts the program in a window twice the screen's size with square pixels, drawn nearest-neighbour.
+  void start_window(std::vector<std::string> extra = {}) {
+    // The pointer rests outside the window, as it does (at the driver's centre) in the headless run.
+    ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
+    std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(game_.start(argv, {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+                            path("window.out"), path("window.err")));
+    const auto id = x_.find_window("Dirmeg", 30s);
+    ASSERT_TRUE(id.has_value()) << "the window did not appear: "
+                                << testing_support::read_text(path("window.err"));
+    window_ = *id;
+  }
+
+  // Waits (generously) until the window shows `want`.
+  bool window_shows(const Image& want) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto shot = x_.screenshot(window_)) {
+        if (auto screen = unscaled(*shot); screen && screen->rgb == want.rgb) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  void key(const std::string& k) {
+    std::string out;
+    ASSERT_EQ(x_.run("xdotool key --window " + window_ + " " + k + " 2>&1", &out), 0)
+        << k << ": " << out << testing_support::read_text(path("window.err"));
+  }
+
+  // The key that ends the program: the window may be gone before the key's release reaches it.
+  void last_key(const std::string& k) {
+    x_.run("xdotool key --window " + window_ + " " + k + " 2>/dev/null");
+  }
+
+  int wait_exit() {
+    const auto code = game_.wait(30s);
+    EXPECT_TRUE(code.has_value()) << "the program did not end";
+    return code.value_or(-1);
+  }
+
+  Xvfb x_;
+  fs::path dir_;
+  Child game_;
+  std::string window_;
+};
+
+TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
+  run_headless(
+      "at 500 snap opening\n"
+      "at 1000 key space\n"
+      "at 1500 snap menu\n"
+      "at 2000 key i\n"
+      "at 3000 snap description\n"
+      "at 3500 key space\n"  // leaves the description; the menu ignores the space
+      "at 4500 key j\n"
+      "at 5500 snap board\n"
+      "at 6000 key esc\n"    // leaves the game
+      "at 7000 key esc\n");  // quits
+  start_window();
+  EXPECT_TRUE(window_shows(snap("opening"))) << "opening screen";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("i");
+  EXPECT_TRUE(window_shows(snap("description"))) << "description";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu again";
+  key("j");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+TEST_F(GameWindow, ClickOnTheMenuLineOpensTheDescription) {
+  // Row 100 of the screen is the description's line; at scale 2 the window's row 201 lies on it, column 101
+  // on x 100. A quick click: released before the description waits (a button still held would end that wait
+  // at once).
+  run_headless(
+      "at 1000 key space\n"
+      "at 1500 snap menu\n"
+      "at 2000 mouse 100 100\n"
+      "at 2100 press left\n"
+      "at 2101 release left\n"
+      "at 3500 snap description\n"
+      "at 4000 key space\n"
+      "at 5000 key esc\n");
+  start_window();
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  // Without a window manager the focus follows the pointer, and a click just after the window takes the focus
+  // only focuses it: the pointer comes first, the click a moment later.
+  ASSERT_EQ(x_.run("xdotool mousemove --window " + window_ + " 101 201"), 0);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(x_.run("xdotool click 1"), 0);
+  EXPECT_TRUE(window_shows(snap("description")));
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu")));
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(GameWindow, ClickOnTheQuitLineEndsTheRun) {
+  run_headless("at 1000 key space\n at 1500 snap menu\n at 5000 key esc\n");
+  start_window();
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  // Row 120: the quit line.
+  ASSERT_EQ(x_.run("xdotool mousemove --window " + window_ + " 400 241"), 0);
+  std::this_thread::sleep_for(300ms);
+  x_.run("xdotool click 1 2>/dev/null");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+TEST_F(GameWindow, InterruptEndsTheRunWithTheFarewellLine) {
+  run_headless("at 500 snap opening\n at 1000 key esc\n at 2000 key esc\n");
+  start_window();
+  ASSERT_TRUE(window_shows(snap("opening")));
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+TEST_F(GameWindow, WavRecordsTheTonesOfAWindowRun) {
+  run_headless(
+      "at 1000 key space\n at 1500 snap menu\n at 2000 key j\n at 3000 snap board\n at 4000 key esc\n"
+      " at 5000 key esc\n");
+  start_window({"--wav", path("run.wav")});
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  key("space");  // the player's piece falls, with its tones
+  std::this_thread::sleep_for(1500ms);
+  key("Escape");
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  const std::string wav = testing_support::read_text(path("run.wav"));
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  bool sound = false;
+  for (std::size_t i = 44; i + 1 < wav.size() && !sound; i += 2) sound = wav[i] != 0 || wav[i + 1] != 0;
+  EXPECT_TRUE(sound) << "the recording is silent";
+}
+
+TEST(GameWithoutDisplay, SaysSoAndEndsWithCodeOne) {
+  const fs::path dir = fs::temp_directory_path() / ("amoba-nodisplay-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  Child c;
+  ASSERT_TRUE(c.start({kBinary}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
+                      (dir / "out").string(), (dir / "err").string()));
+  const auto code = c.wait(30s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(testing_support::read_text((dir / "out").string()), "Error installing TestDriver\n");
+  EXPECT_NE(testing_support::read_text((dir / "err").string()).find("--headless"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace
