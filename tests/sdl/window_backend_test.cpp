@@ -61,6 +61,9 @@ class SdlWindow : public ::testing::Test {
     const auto id = x_.find_window("Dirmeg", 30s);
     ASSERT_TRUE(id.has_value()) << "the window did not appear";
     window_ = *id;
+    // The window takes the input focus for good: without a window manager the focus would follow the
+    // pointer, and a click just after the window takes the focus only focuses it.
+    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
     // A click in the first moments after the window takes the focus only focuses it: let them pass.
     run_until([] { return false; }, 1s);
   }
