@@ -69,13 +69,15 @@ int run_headless(const app::Options& options) {
     trace.open(options.trace, std::ios::binary | std::ios::trunc);
     if (!trace) {
       std::cerr << "amoba: --trace: cannot write " << options.trace << "\n";
-      return platform::exit_code::kUsage;
+      return platform::exit_code::kOutput;
     }
     run.trace = &trace;
   }
   run.clock = options.start;
   run.text_out = &std::cout;
   run.snap_dir = options.snap_dir;
+  run.wav_path = options.sound.wav_path;
+  run.wav_model = options.sound.model;
   const int code = platform::headless::run_headless(run, game::run_program);
   if (trace.is_open()) {
     trace.close();
@@ -109,10 +111,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   app::Options options;
   if (const auto code = app::parse_options(args, options)) return *code;
-  if (options.headless && !options.sound.wav_path.empty()) {
-    std::cerr << "amoba: --wav is not available with --headless in this build\n";
-    return platform::exit_code::kUsage;
-  }
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
   platform::set_data_dir(*data);

@@ -25,6 +25,7 @@ __extension__ using Wide = __int128;
 
 // Nearest integer to a * f / b for b > 0, halves rounded up.
 std::int64_t scale_round(std::int64_t a, std::int64_t f, std::int64_t b) {
+  if (f == 0) return 0;  // a level or upright line: the common case, the wipes among them
   const Wide n = 2 * Wide{a} * f + b;
   const Wide d = 2 * Wide{b};
   return static_cast<std::int64_t>(n >= 0 ? n / d : -((-n + d - 1) / d));

@@ -1,7 +1,7 @@
 #include "screen/description.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/crt.h"
@@ -18,11 +18,20 @@ constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kMaxLine = 255;  // the longest string the line is read into
 
-// The whole file, or nothing when it cannot be opened. A read that fails part way ends the text there.
+// The whole file, or nothing when it cannot be opened or its first read fails (a directory opens but
+// cannot be read). A read that fails part way ends the text there.
 std::optional<std::string> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  std::array<char, 4096> block{};
+  for (;;) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad() && bytes.empty() && got == 0) return std::nullopt;
+    bytes.append(block.data(), got);
+    if (!in) break;
+  }
   return bytes;
 }
 

@@ -1,13 +1,17 @@
 // Whole runs of the program through the headless runner: a table of scripts and the facts of their traces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "assets/picture.h"
 #include "facts.h"
 #include "fixture_data.h"
 #include "game/main_program.h"
+#include "golden_scripts.h"
 #include "platform/cp437.h"
 #include "run_support.h"
 
@@ -40,6 +44,88 @@ struct FlowCase {
 };
 
 const std::string kLong = std::string(255, 'a') + std::string(45, 'b');
+
+std::string number(int n) {
+  return R"("ev":"number","text":")" + std::to_string(n) + "\"";
+}
+std::string tone(int hz) {
+  return R"("ev":"sound","hz":)" + std::to_string(hz) + "}";
+}
+const std::string kAllFull = R"("ev":"scores","scores":[-1000,-1000,-1000,-1000,-1000,-1000,-1000])";
+
+// Whole games, their player's columns found by the search in golden_search_test.cpp.
+std::vector<FlowCase> game_cases() {
+  const std::string play = "at 0 key j\n";
+  return {
+      {"a 28-pair draw the player begins, with the draw's glide after the key",
+       play + moves_script("1221342321213554445476667677", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", number(1), number(27), number(28),
+         R"("ev":"screen","name":"draw")",
+         // The glide's frequencies in 16 bits: 4092 down to 19, silence kept through 18..0, then 65535 down.
+         R"({"t":59000,"ev":"sound","hz":4092})", tone(19), tone(65535), tone(62799), R"("ev":"nosound")",
+         menu("quit"), exit_line(0)},
+        {{R"("ev":"drop")", 56},
+         {R"("ev":"drop","side":"player")", 28},
+         {R"("ev":"number")", 28},
+         {R"("ev":"screen")", 1},
+         {tone(18), 0},
+         {tone(65535), 1},
+         {kAllFull, 0}}},
+       {},
+       {12, 0, 0, 0}},
+      {"a win for the player: the rising sweep, the wait, the wipe",
+       play + moves_script("122134232121355445", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", number(18), R"("ev":"screen","name":"player-won")", tone(20),
+         tone(30), tone(2550), R"("ev":"nosound")", menu("quit"), exit_line(0)},
+        {{R"("ev":"drop","side":"player")", 18},
+         {R"("ev":"drop","side":"computer")", 17},
+         {R"("ev":"screen")", 1},
+         {tone(10), 0},
+         {tone(2550), 1}}},
+       {},
+       {12, 0, 0, 0}},
+      {"a win for the computer: the falling sweep",
+       play + moves_script("14544716", true),
+       {0,
+        std::nullopt,
+        {R"("ev":"first","mover":"player")", R"("ev":"screen","name":"computer-won")", tone(2550), tone(2540),
+         tone(20), R"("ev":"nosound")", menu("quit"), exit_line(0)},
+        {{R"("ev":"drop","side":"player")", 8},
+         {R"("ev":"drop","side":"computer")", 8},
+         {R"("ev":"screen")", 1},
+         {tone(10), 0}}},
+       {},
+       {12, 0, 0, 0}},
+      {"28 pairs whose final test finds a line for the player in the computer's piece: no screen",
+       play + moves_script("1221342321321556744467556657", true),
+       {0,
+        std::nullopt,
+        {number(28), R"("ev":"drop","side":"computer","col":7)", picture("menu.tom"), menu("quit")},
+        {{R"("ev":"drop")", 56}, {R"("ev":"screen")", 0}}},
+       {},
+       {12, 9, 40, 60}},
+      {"a game the computer begins, after a demo; its extra move on the full board takes no cell",
+       "at 0 key d\nat 500 key j\n" + moves_script("2322323211115545644556667777", true),
+       {0,
+        std::nullopt,
+        {menu("demo"), menu("play"), R"("ev":"first","mover":"computer")", R"("ev":"drop","side":"computer")",
+         R"("ev":"drop","side":"player")", number(1), number(28), kAllFull, R"("ev":"pick","count":7)",
+         R"("ev":"screen","name":"draw")", menu("quit"), exit_line(0)},
+        {{kAllFull, 1}, {R"("ev":"drop")", 3 + 56}, {R"("ev":"number")", 2 + 28}}},
+       {},
+       {12, 0, 3, 11}},
+  };
+}
+
+std::string forty_lines() {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
 
 std::vector<FlowCase> flow_cases() {
   return {
@@ -90,6 +176,13 @@ std::vector<FlowCase> flow_cases() {
        "at 0 mouse 320 60\nat 0 key space\nat 100 press left\nat 101 release left\n"
        "at 5000 key esc\nat 6000 key esc",
        {0, std::nullopt, {menu("play"), R"("ev":"first")", menu("quit")}, {{R"("ev":"menu")", 2}}}},
+      {"the left button held drops at once, and again at the next move, into the same column",
+       "at 0 key j\nat 100 press left\nat 1500 release left\nat 9000 key esc\nat 9500 key esc",
+       {0,
+        std::nullopt,
+        {menu("play"), R"({"t":500,"ev":"drop","side":"player","col":1,"row":8})",
+         R"("ev":"drop","side":"computer")", R"("ev":"drop","side":"player","col":1)", menu("quit")},
+        {{R"("ev":"drop","side":"player")", 2}}}},
       {"a click on row 120 quits",
        "at 0 key space\nat 100 mouse 10 120\nat 110 press left",
        {0, kFarewell + "\n\n", {menu("quit"), kFarewellLine, exit_line(0)}, {{R"("ev":"menu")", 1}}}},
@@ -125,6 +218,13 @@ std::vector<FlowCase> flow_cases() {
         {description(4, std::string(255, 'a')), description(16, "next")},
         {{R"("ev":"description")", 2}, {"bbbb", 0}}},
        {kLong + "\r\nnext\r\n"}},
+      {"description: all 40 lines of a file are read and drawn, 12 pixels apart",
+       "at 0 key i\nat 100 key esc",
+       {0,
+        std::nullopt,
+        {description(4, "line 1"), description(196, "line 17"), description(472, "line 40")},
+        {{R"("ev":"description")", 40}}},
+       {forty_lines()}},
       {"description: a missing file brings the menu back at once",
        "at 0 key i\nat 100 key esc",
        {0,
@@ -166,8 +266,26 @@ std::vector<FlowCase> flow_cases() {
   };
 }
 
+// A description that opens but cannot be read (a directory of that name) is as good as missing.
+TEST(Flow, DescriptionThatCannotBeRead) {
+  FixtureOptions options;
+  options.description = std::nullopt;
+  FixtureData data(options);
+  std::filesystem::create_directory(data.dir() / "ismer.doc");
+  RunSetup setup;
+  setup.data = data.dir();
+  expect_facts(run_script("at 0 key i\nat 100 key esc", setup),
+               {0,
+                std::nullopt,
+                {menu("description"), R"({"t":0,"ev":"picture","name":"menu.tom"})", menu("quit")},
+                {{R"("ev":"description")", 0}}},
+               "ismer.doc is a directory");
+}
+
 TEST(Flow, Table) {
-  for (const auto& c : flow_cases()) {
+  auto cases = flow_cases();
+  for (auto& c : game_cases()) cases.push_back(std::move(c));
+  for (const auto& c : cases) {
     FixtureData data(c.data);
     RunSetup setup;
     setup.data = data.dir();
@@ -191,6 +309,78 @@ TEST(Flow, DemoStopsAfterThePlayersSideMoves) {
   ASSERT_TRUE(last_drop.has_value());
   EXPECT_EQ(last_drop->str("side"), "player");
   EXPECT_GT(last_drop->t, 2000);
+}
+
+// The same games on the real data files: the flow does not depend on the artwork.
+TEST(Flow, RealDataSmoke) {
+  RunSetup setup;
+  setup.data = std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
+  std::set<std::uint8_t> colours;
+  setup.on_snap = [&](const std::string&, const platform::Machine& m) {
+    colours.insert(m.screen.pixels.begin(), m.screen.pixels.end());
+  };
+  for (auto& c : game_cases()) {
+    setup.clock = c.clock;
+    // A snapshot just before the player's first move: the board is on the screen.
+    std::string script = c.script;
+    script.insert(script.find("at 3000 "), "at 2999 snap game\n");
+    expect_facts(run_script(script, setup), c.facts, std::string("real data: ") + c.name);
+  }
+  EXPECT_GT(colours.size(), 8u) << "the board picture is drawn";
+  const RunResult quit = run_script("at 0 key esc", setup);
+  EXPECT_EQ(quit.out, kFarewell + "\n\n");
+}
+
+// The cursor is shown once the menu is drawn and hidden before anything else draws.
+TEST(Flow, CursorShownOnlyAtTheMenu) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  std::vector<std::pair<std::string, bool>> seen;
+  setup.on_snap = [&](const std::string& name, const platform::Machine& m) {
+    seen.emplace_back(name, m.mouse.cursor_visible());
+  };
+  const RunResult run = run_script(
+      "at 1 snap opening\nat 2 key x\nat 3 snap menu\nat 4 key j\nat 5 snap game\nat 6 key esc\n"
+      "at 10 snap menu-again\nat 11 key i\nat 12 snap description\nat 13 key d\nat 14 snap demo\n"
+      "at 3000 key j\nat 3001 snap demo-stopping\nat 5000 snap game-after-demo\nat 6000 key esc\n"
+      "at 7000 key esc",
+      setup);
+  EXPECT_EQ(run.code, 0);
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"opening", false},     {"menu", true},  {"game", false},          {"menu-again", true},
+      {"description", false}, {"demo", false}, {"demo-stopping", false}, {"game-after-demo", false}};
+  EXPECT_EQ(seen, want);
+}
+
+// The piece images come from the first menu picture; a menu picture changed on disk later is shown, but
+// the pieces stay as captured.
+TEST(Flow, PieceImagesAreCapturedOnce) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  std::vector<std::uint8_t> marker, menu_piece;
+  setup.on_snap = [&](const std::string& name, const platform::Machine& m) {
+    if (name == "change") {
+      auto screen = fixture_menu_screen();
+      for (int y = 51; y <= 69; ++y) {
+        for (int x = 26; x <= 43; ++x) screen[static_cast<std::size_t>(y * 320 + x)] = 99;
+      }
+      data.write("menu.tom",
+                 assets::pack_picture(std::span<const std::uint8_t, platform::kScreenPixels>(screen)));
+    } else if (name == "menu") {
+      menu_piece.push_back(m.screen.at(30, 52));
+    } else {
+      marker.push_back(m.screen.at(20, 20));  // inside the marker drawn at (11, 13)
+    }
+  };
+  const RunResult run = run_script(
+      "at 0 key j\nat 10 snap marker\nat 20 snap change\nat 30 key esc\nat 40 snap menu\nat 50 key j\n"
+      "at 60 snap marker\nat 70 key esc\nat 80 key esc",
+      setup);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(menu_piece, std::vector<std::uint8_t>{99});
+  EXPECT_EQ(marker, (std::vector<std::uint8_t>{colour::kPlayerPiece + 1, colour::kPlayerPiece + 1}));
 }
 
 TEST(Flow, ReplayGivesTheSameTrace) {

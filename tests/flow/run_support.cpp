@@ -38,7 +38,7 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   run.trace = setup.trace_stream != nullptr ? setup.trace_stream : &trace;
   run.text_out = &out;
   run.clock = setup.clock;
-  run.on_snap = [](const std::string&, const platform::Machine&) {};
+  run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
   platform::set_data_dir(setup.data);
   platform::set_arguments(setup.args);
   result.code = platform::headless::run_headless(run, game::run_program);

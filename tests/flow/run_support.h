@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/types.h"
 #include "trace_reader.h"
 
@@ -28,6 +29,8 @@ struct RunSetup {
   std::vector<std::string> args = {"amoba"};
   // When set, the trace goes to this stream instead of being kept (RunResult::trace stays empty).
   std::ostream* trace_stream = nullptr;
+  // Called at each snapshot (no file is written).
+  std::function<void(const std::string& name, const platform::Machine& m)> on_snap;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.

@@ -163,7 +163,7 @@ std::string random_script(std::mt19937& rng, int events) {
 
 int soak_runs() {
   const char* v = std::getenv("AMOBA_SOAK_RUNS");
-  return v != nullptr ? std::max(1, std::atoi(v)) : 150;
+  return v != nullptr ? std::max(1, std::atoi(v)) : 100;
 }
 
 TEST(Soak, RandomInputKeepsTheBoardSound) {

@@ -7,6 +7,7 @@
 #include "platform/exit.h"
 #include "platform/headless/snapshot.h"
 #include "platform/machine.h"
+#include "platform/speaker_recorder.h"
 #include "platform/trace.h"
 
 namespace platform::headless {
@@ -42,6 +43,15 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
     };
   }
 
+  SpeakerRecorder recorder;
+  if (!run.wav_path.empty()) {
+    if (const std::string error = recorder.open(run.wav_path, run.wav_model); !error.empty()) {
+      std::cerr << "amoba: --wav: " << error << "\n";
+      return exit_code::kOutput;
+    }
+    backend.on_speaker = [&recorder](Micros at, std::uint32_t divisor) { recorder.change(at, divisor); };
+  }
+
   Machine& m = machine();
   m.reset(&backend);
   if (run.configure) run.configure(backend);
@@ -64,6 +74,12 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
     code = exit_code::kOutput;
     platform::trace("exit", {{"code", code}});
     backend.finish(m, m.now(), code);
+  }
+  if (recorder.is_open()) {
+    if (const std::string error = recorder.finish(m.now()); !error.empty()) {
+      std::cerr << "amoba: --wav: " << error << "\n";
+      if (code == exit_code::kOk) code = exit_code::kOutput;
+    }
   }
   m.reset(nullptr);
   return code;

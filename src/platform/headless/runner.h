@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/types.h"
+#include "platform/window_options.h"
 
 namespace platform::headless {
 
@@ -18,6 +19,9 @@ struct HeadlessRun {
   std::ostream* trace = nullptr;     // JSON Lines, when set
   std::ostream* text_out = nullptr;  // the text screen's lines in UTF-8 (standard output in a run)
   std::filesystem::path snap_dir;    // where snapshots go; empty: the current directory
+  // When set, what the speaker plays is written there as a WAV file, on the virtual clock's timeline.
+  std::string wav_path;
+  SpeakerModel wav_model = SpeakerModel::filtered;
   // Called at each snapshot instead of writing a PNG file, when set.
   std::function<void(const std::string& name, const Machine& m)> on_snap;
   // Called once the backend is attached and before the program starts (settings of the backend).
@@ -26,7 +30,8 @@ struct HeadlessRun {
 
 // Runs `program` (the whole program, returning its exit code) on a fresh machine and a headless backend.
 // Returns the program's exit code, or exit_code::kStall when the script ran out while the program waited
-// (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot could not be written.
+// (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot or the WAV file could not be
+// written (said on standard error).
 int run_headless(const HeadlessRun& run, const std::function<int()>& program);
 
 // Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.

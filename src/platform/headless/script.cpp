@@ -157,6 +157,16 @@ bool valid_snap_name(std::string_view name) {
 
 }  // namespace
 
+std::string ScriptError::where(const std::string& file, int line) {
+  std::string out = file;
+  if (line > 0) {
+    out += ':';
+    out += std::to_string(line);
+  }
+  out += ": ";
+  return out;
+}
+
 std::optional<KeyStroke> key_by_name(std::string_view name) {
   if (const auto c = single_character(name)) {
     if (*c >= 0x21 && *c < 0x7F) {

@@ -27,11 +27,11 @@ namespace platform::headless {
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message),
-        line_(line) {}
+      : std::runtime_error(where(file, line) + message), line_(line) {}
   int line() const { return line_; }
 
  private:
+  static std::string where(const std::string& file, int line);
   int line_;
 };
 

@@ -1,0 +1,68 @@
+// Whole demonstration games per second under the headless backend, animations included: every drop's
+// steps, the tones, the end screen's sweep and wipe, all on the virtual clock, so the figure is the real
+// CPU cost of a demo game.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "game/main_program.h"
+#include "platform/crt.h"
+#include "platform/data_dir.h"
+#include "platform/exit.h"
+#include "platform/headless/runner.h"
+#include "platform/headless/script.h"
+
+namespace {
+
+constexpr int kDemos = 10;
+
+// The build tree keeps the data files beside its programs.
+std::filesystem::path data_dir() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data";
+}
+
+// One 'd' every 100 s of virtual time: a demo game lasts well under a minute and then waits at its end
+// screen; the next 'd' ends that screen and the menu takes it for the next demo. Esc quits at the end.
+platform::headless::HeadlessRun demo_run() {
+  std::ostringstream script;
+  for (int i = 0; i < kDemos; ++i) script << "at " << i * 100000 << " key d\n";
+  script << "at " << kDemos * 100000 << " key esc\n";
+  platform::headless::HeadlessRun run;
+  run.events = platform::headless::parse_script(script.str(), "demo bench");
+  run.clock = platform::TimeOfDay{9, 30, 0, 0};
+  return run;
+}
+
+void BM_WholeDemoGames(benchmark::State& state) {
+  platform::set_data_dir(data_dir());
+  platform::set_arguments({"amoba"});
+  const platform::headless::HeadlessRun run = demo_run();
+  // Once with a trace, to be sure each demo played to its end screen.
+  {
+    std::ostringstream trace;
+    platform::headless::HeadlessRun traced = run;
+    traced.trace = &trace;
+    const int code = platform::headless::run_headless(traced, game::run_program);
+    const std::string t = trace.str();
+    int screens = 0;
+    for (auto at = t.find("\"ev\":\"screen\""); at != std::string::npos;
+         at = t.find("\"ev\":\"screen\"", at + 1))
+      ++screens;
+    if (code != 0 || screens < kDemos - 1) {
+      state.SkipWithError("the demos did not play to their end screens (no data files?)");
+      return;
+    }
+    state.counters["end_screens"] = screens;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::headless::run_headless(run, game::run_program));
+  }
+  state.counters["demo_games_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kDemos, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeDemoGames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
