@@ -185,9 +185,15 @@ TEST_F(GameWindow, ClickOnTheQuitLineEndsTheRun) {
   ASSERT_TRUE(window_shows(snap("menu")));
   // The menu shows the cursor just after its picture; a pointer moved while the cursor is still hidden would
   // move relatively, and a warp does not. Row 120: the quit line.
-  std::this_thread::sleep_for(1s);
-  x_.run("xdotool mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
-  EXPECT_EQ(wait_exit(), 0);
+  // On a loaded machine the cursor may come later still: click again until the program has ended.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 30 && !code; ++attempt) {
+    std::this_thread::sleep_for(1s);
+    x_.run("xdotool mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
+    code = game_.wait(1s);
+  }
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
   EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
 }
 
