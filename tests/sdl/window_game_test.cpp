@@ -235,7 +235,7 @@ TEST(GameWithoutDisplay, SaysSoAndEndsWithCodeOne) {
   Child c;
   ASSERT_TRUE(c.start(
       {kBinary},
-      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", testing_support::child_sanitizer_options()},
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", testing_support::child_sanitizer_options()},
       (dir / "out").string(), (dir / "err").string()));
   const auto code = c.wait(30s);
   ASSERT_TRUE(code.has_value());

@@ -130,6 +130,15 @@ std::string SdlBackend::probe_display() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
+  // unless such a driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string name = driver != nullptr ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+  }
   video_ready_ = true;
   return {};
 }
