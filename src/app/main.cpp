@@ -94,6 +94,7 @@ int run_window(const app::Options& options) {
   std::unique_ptr<platform::Backend> backend = platform::sdl::make_backend(options.window, options.sound);
 #else
   // A build without the window backend has no display: the graphics start-up says so.
+  static_cast<void>(options);
   auto backend = std::make_unique<platform::headless::HeadlessBackend>();
   backend->display_available = false;
   backend->no_display_reason = "this build of the program has no window backend";
