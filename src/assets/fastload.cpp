@@ -101,8 +101,9 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
   if (f.BCOUNT + 1 <= f.BMAX) {
     DATA = f.BUFFER[static_cast<std::size_t>(f.BCOUNT)];
     ++f.BCOUNT;
-  } else if (f.EOF_ || f.STATE != 'R') {
-    // Past the end, or never opened: nothing more to read.
+  } else if (f.STATE != 'R') {
+    // Never opened (or closed): nothing to read from. An open record is refilled even with its end flag
+    // set, which a reopened record keeps; at the file's end the refill reads 0 bytes.
     DATA = 0;
     f.BMAX = 0;
     f.BCOUNT = 0;
@@ -113,7 +114,7 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
     if (n < 0) FERROR(f, because("cannot read", f, errno));
     f.BMAX = static_cast<std::int16_t>(n);
     if (n == 0) {
-      // The file ended exactly where the last block did not show it.
+      // Nothing more in the file: reads past its end deliver 0 and keep the end flag.
       f.EOF_ = true;
       f.BCOUNT = 0;
       DATA = 0;

@@ -51,8 +51,8 @@ inline std::int16_t FASTRESULT = 0;
 void FASTASSIGN(FASTFILE& FILEID, std::string_view NAME);
 // Opens the file and reads its first block; reports through FASTRESULT. Ends the program when open already.
 void FASTRESET(FASTFILE& FILEID);
-// Delivers the next byte. After the file's end, and on a record whose FASTRESET failed, it delivers 0,
-// reads nothing and leaves EOF true.
+// Delivers the next byte. After the file's end it delivers 0 and leaves EOF true; on a record whose
+// FASTRESET failed it also reads nothing.
 void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA);
 inline bool FASTEOF(const FASTFILE& FILEID) {
   return FILEID.EOF_;

@@ -158,6 +158,29 @@ TEST_F(Fastload, ReopenAfterCloseKeepsEof) {
   EXPECT_FALSE(FASTEOF(f));
 }
 
+// A reopened record keeps its end flag, but the file is read on: the byte after the first block comes from
+// a refill, not from the end.
+TEST_F(Fastload, ReopenedRecordWithEofStillRefills) {
+  const auto content = counting_bytes(600);
+  FASTFILE f;
+  FASTASSIGN(f, dir.write("data.bin", content));
+  FASTRESET(f);
+  std::uint8_t b = 0;
+  for (std::size_t k = 0; k < content.size(); ++k) FASTREAD(f, b);
+  ASSERT_TRUE(FASTEOF(f));
+  FASTCLOSE(f);
+  FASTRESET(f);
+  ASSERT_TRUE(FASTEOF(f));
+  for (std::size_t k = 0; k < content.size(); ++k) {
+    b = 0xEE;
+    FASTREAD(f, b);
+    ASSERT_EQ(b, content[k]) << "byte " << k + 1;
+  }
+  EXPECT_EQ(f.BMAX, 600 - 512);
+  EXPECT_TRUE(FASTEOF(f));
+  FASTCLOSE(f);
+}
+
 TEST_F(Fastload, KeepsTheWholePathAndTheShortName) {
   // A data directory deeper than the 79 characters the name field keeps.
   const auto deep = dir.path() / std::string(60, 'd') / std::string(60, 'e');
