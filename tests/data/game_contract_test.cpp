@@ -7,6 +7,8 @@
 
 #include "assets/picture.h"
 #include "data_fixture.h"
+#include "game/move_number.h"
+#include "game/state.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -74,6 +76,23 @@ TEST_F(GameContract, MoveNumbersAreDrawnInTheirWindowAndErasedWithoutTrace) {
   platform::SETCOLOR(0);
   platform::OUTTEXTXY(260, 70, shown);
   EXPECT_TRUE(screen().pixels == board_);
+}
+
+// The game's own move number: each number of 1..28 replaces the one before, in colour 200, with the
+// triplex font of size 1 at (260, 70), and the text is kept for the next erase.
+TEST_F(GameContract, TheGamesMoveNumberReplacesTheOneBefore) {
+  game::S.clear();
+  for (int lepes = 1; lepes <= 28; ++lepes) {
+    game::LEPES = static_cast<std::int16_t>(lepes);
+    game::draw_move_number();
+    EXPECT_EQ(game::S, std::to_string(lepes));
+    const auto drawn = screen().pixels;
+    screen().pixels = board_;
+    platform::SETTEXTSTYLE(platform::TRIPLEXFONT, platform::HORIZDIR, 1);
+    platform::SETCOLOR(200);
+    platform::OUTTEXTXY(260, 70, std::to_string(lepes));
+    ASSERT_TRUE(screen().pixels == drawn) << "move " << lepes;
+  }
 }
 
 TEST_F(GameContract, ResultPicturesLandBesideTheBoard) {

@@ -156,6 +156,34 @@ std::vector<FlowCase> flow_cases() {
         {menu("demo"), picture("tabla.tom"), R"("ev":"drop","side":"player")", R"("ev":"number","text":"1")",
          R"("ev":"drop","side":"computer")", menu("demo"), picture("tabla.tom"), menu("quit"), exit_line(0)},
         {{menu("demo"), 2}, {R"("ev":"screen")", 0}, {R"("ev":"first")", 0}}}},
+      {"a demo played out, the player's side winning: its screen after its move, then the menu",
+       "at 0 key d\nat 20000 key esc",
+       {0,
+        std::nullopt,
+        {menu("demo"), picture("tabla.tom"), number(1), R"("ev":"drop","side":"player")", number(9),
+         R"("ev":"screen","name":"player-won")", picture("menu.tom"), menu("quit"), exit_line(0)},
+        {{R"("ev":"screen")", 1},
+         {R"("ev":"number")", 9},
+         {R"("ev":"drop","side":"player")", 9},
+         {R"("ev":"drop","side":"computer")", 8},
+         {R"("ev":"first")", 0}}},
+       {},
+       {12, 0, 10, 0}},
+      {"a demo played out, the computer's side winning, 100 ms between move pairs",
+       "at 0 key d\nat 20000 key esc",
+       {0,
+        std::nullopt,
+        {menu("demo"), number(1),
+         // The pause between move pairs: the next move begins 100 ms after the last drop has landed.
+         R"({"t":6854,"ev":"drop","side":"computer")", R"({"t":6954,"ev":"reseed")", number(11),
+         R"("ev":"drop","side":"computer")", R"("ev":"screen","name":"computer-won")", picture("menu.tom"),
+         menu("quit"), exit_line(0)},
+        {{R"("ev":"screen")", 1},
+         {R"("ev":"number")", 11},
+         {R"("ev":"drop","side":"player")", 11},
+         {R"("ev":"drop","side":"computer")", 11}}},
+       {},
+       {12, 0, 7, 0}},
       {"F10 is 0 and then 'D': the demo",
        "at 0 key f10\nat 2000 key esc",
        {0, std::nullopt, {menu("demo"), menu("quit")}, {{R"("ev":"menu")", 2}}}},
@@ -381,6 +409,25 @@ TEST(Flow, PieceImagesAreCapturedOnce) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(menu_piece, std::vector<std::uint8_t>{99});
   EXPECT_EQ(marker, (std::vector<std::uint8_t>{colour::kPlayerPiece + 1, colour::kPlayerPiece + 1}));
+}
+
+// A demo that ends in the player's side's win, while the sides are exchanged, puts the images back: the
+// next game's marker is the player's piece.
+TEST(Flow, ImagesBackInPlaceAfterADemoWin) {
+  FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  setup.clock = platform::TimeOfDay{12, 0, 10, 0};
+  std::vector<std::uint8_t> marker;
+  setup.on_snap = [&](const std::string&, const platform::Machine& m) {
+    marker.push_back(m.screen.at(20, 20));
+  };
+  const RunResult run = run_script(
+      "at 0 key d\nat 20000 key j\nat 25000 snap marker\nat 26000 key esc\nat 27000 key esc", setup);
+  EXPECT_EQ(run.code, 0);
+  ASSERT_EQ(run.of("screen").size(), 1u);
+  EXPECT_EQ(run.of("screen")[0].str("name"), "player-won");
+  EXPECT_EQ(marker, std::vector<std::uint8_t>{colour::kPlayerPiece + 1});
 }
 
 TEST(Flow, ReplayGivesTheSameTrace) {
