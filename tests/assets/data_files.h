@@ -13,45 +13,11 @@
 #include <vector>
 
 #include "../platform/machine_fixture.h"
+#include "../platform/temp_dir.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
 
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "amoba-test-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  // Writes the file into the directory; returns its path.
-  std::string write(const std::string& name, const Bytes& bytes) const {
-    const std::string p = file(name);
-    write_to(p, bytes);
-    return p;
-  }
-  static void write_to(const std::string& p, const Bytes& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Bytes 0, 1, 2, ... (mod 251, so no block boundary lines up with the pattern).
 inline Bytes counting_bytes(std::size_t n) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "../platform/machine_fixture.h"
+#include "../platform/temp_dir.h"
 #include "platform/data_dir.h"
 #include "platform/font.h"
 
@@ -67,28 +68,6 @@ class FontTest : public MachineTest {
 
  private:
   std::filesystem::path saved_dir_;
-};
-
-// A directory of its own for a test, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name) {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("amoba-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace testing_support
