@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "facts.h"
 #include "fixture_data.h"
 #include "game/main_program.h"
+#include "golden_outputs.h"
 #include "golden_scripts.h"
 #include "platform/cp437.h"
+#include "platform/headless/snapshot.h"
 #include "run_support.h"
 
 namespace flow_test {
@@ -310,17 +313,80 @@ TEST(Flow, DescriptionThatCannotBeRead) {
                "ismer.doc is a directory");
 }
 
-TEST(Flow, Table) {
+std::vector<FlowCase> all_cases() {
   auto cases = flow_cases();
   for (auto& c : game_cases()) cases.push_back(std::move(c));
-  for (const auto& c : cases) {
-    FixtureData data(c.data);
-    RunSetup setup;
-    setup.data = data.dir();
-    setup.clock = c.clock;
-    expect_facts(run_script(c.script, setup), c.facts, c.name);
-  }
+  return cases;
 }
+
+// A snapshot just before every input event, at its time: the screens of the run, taken without changing
+// when anything happens.
+std::string with_snapshots(const std::string& script) {
+  std::istringstream in(script);
+  std::string out;
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string at, ms;
+    if (words >> at >> ms && at == "at") out += "at " + ms + " snap s" + std::to_string(n++) + "\n";
+    out += line + "\n";
+  }
+  return out;
+}
+
+// Each scenario of the table is a test of its own: the facts of its trace, and the digests of everything
+// the run put out (trace, standard output, every screen, the WAV file), which must stay what they were
+// when the digests were recorded (golden_outputs.txt; AMOBA_UPDATE_GOLDEN=1 writes them anew).
+void expect_facts_and_same_outputs(const FlowCase& c, const std::filesystem::path& data_dir,
+                                   const std::string& name) {
+  RunSetup setup;
+  setup.data = data_dir;
+  setup.clock = c.clock;
+  const auto wav = make_temp_dir("wav") / "run.wav";
+  setup.wav_path = wav.string();
+  Digest screens;
+  setup.on_snap = [&](const std::string&, const platform::Machine& m) {
+    screens.add(platform::headless::screen_rgb(m.screen));
+  };
+  const RunResult run = run_script(with_snapshots(c.script), setup);
+  expect_facts(run, c.facts, c.name);
+  const std::string outputs = "code=" + std::to_string(run.code) + " trace=" + Digest::of(run.trace) +
+                              " out=" + Digest::of(run.out) + " screens=" + screens.hex() +
+                              " wav=" + Digest::of(read_bytes(setup.wav_path));
+  std::filesystem::remove_all(wav.parent_path());
+  check_golden_output(name, outputs);
+}
+
+// Each scenario of the table is a test of its own: the facts of its trace, and the digests of everything
+// the run put out (trace, standard output, every screen, the WAV file), which must stay what they were
+// when the digests were recorded (tests/flow/golden; AMOBA_UPDATE_GOLDEN=1 records them anew).
+class FlowTable : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(FlowTable, TraceShowsTheFactsAndOutputsStayTheSame) {
+  const FlowCase& c = GetParam();
+  FixtureData data(c.data);
+  expect_facts_and_same_outputs(c, data.dir(), case_test_name(c.name));
+}
+
+// The games once more on the real data files: the flow does not depend on the artwork, and the screens
+// and sounds of the real pictures stay the same as well.
+class RealDataGames : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(RealDataGames, TraceShowsTheFactsAndOutputsStayTheSame) {
+  const FlowCase& c = GetParam();
+  expect_facts_and_same_outputs(c, std::filesystem::path(AMOBA_SOURCE_DIR) / "data",
+                                "real_data_" + case_test_name(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flow, RealDataGames, ::testing::ValuesIn(game_cases()),
+                         [](const ::testing::TestParamInfo<FlowCase>& param_info) {
+                           return case_test_name(param_info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Flow, FlowTable, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<FlowCase>& param_info) {
+                           return case_test_name(param_info.param.name);
+                         });
 
 // The key that stops the demo is seen only at the stop test, after the player's side has moved again.
 TEST(Flow, DemoStopsAfterThePlayersSideMoves) {

@@ -39,6 +39,7 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   run.text_out = &out;
   run.clock = setup.clock;
   run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
+  run.wav_path = setup.wav_path;
   platform::set_data_dir(setup.data);
   platform::set_arguments(setup.args);
   result.code = platform::headless::run_headless(run, game::run_program);

@@ -31,6 +31,8 @@ struct RunSetup {
   std::ostream* trace_stream = nullptr;
   // Called at each snapshot (no file is written).
   std::function<void(const std::string& name, const platform::Machine& m)> on_snap;
+  // When set, what the speaker plays is written there as a WAV file.
+  std::string wav_path;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.
