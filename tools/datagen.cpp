@@ -84,7 +84,7 @@ class Generator {
       tools::draw_cell(18 * 3 + 11, 13, tools::Cell::player);
       platform::draw_text(260, 70, "12", platform::TextStyle{1, 0, 1}, tools::look::kMoveNumber);
       preview("tabla-game");
-      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(), tools::Region{0, 100, 140, 100}, 6,
+      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(), platform::Region{0, 100, 140, 100}, 6,
                        false);
     }
 

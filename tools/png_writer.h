@@ -1,23 +1,19 @@
-// Writing the screen as a PNG picture with the palette applied, for looking at what the tools drew.
+// Writing what the tools drew as PNG pictures, in colour or in the grey of the game's "m" mode.
 #pragma once
 
 #include <string>
 
+#include "platform/png_writer.h"
 #include "platform/screen.h"
 
 namespace tools {
 
-// Writes the screen, each pixel `zoom` x `zoom`, its palette's 6-bit components widened to 8 bits; in
-// grey as the game's grey mode shows it when `grey` is set. Throws std::runtime_error on failure.
-void write_png(const platform::Screen& screen, const std::string& path, int zoom = 1, bool grey = false);
-
-// A part of the screen: the rectangle of w x h pixels from (x, y), which must lie on the screen.
-struct Region {
-  int x = 0;
-  int y = 0;
-  int w = platform::kScreenWidth;
-  int h = platform::kScreenHeight;
-};
-void write_png(const platform::Screen& screen, const std::string& path, Region region, int zoom, bool grey);
+// Writes the region of the screen, each pixel `zoom` x `zoom`; in grey as the game's grey mode shows it
+// when `grey` is set. Throws std::runtime_error on failure.
+void write_png(const platform::Screen& screen, const std::string& path, const platform::Region& region,
+               int zoom, bool grey);
+inline void write_png(const platform::Screen& screen, const std::string& path, int zoom = 1, bool grey = false) {
+  write_png(screen, path, platform::Region{}, zoom, grey);
+}
 
 }  // namespace tools

@@ -10,8 +10,6 @@
 
 #include "app/options.h"
 #include "game/main_program.h"
-#include "platform/crt.h"
-#include "platform/data_dir.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/headless/headless_backend.h"
@@ -56,8 +54,11 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   return std::nullopt;
 }
 
-int run_headless(const app::Options& options) {
+int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
+                 const std::vector<std::string>& args) {
   platform::headless::HeadlessRun run;
+  run.data_dir = data_dir;
+  run.arguments = args;
   try {
     run.events = platform::headless::load_script(options.script);
   } catch (const platform::headless::ScriptError& e) {
@@ -89,7 +90,8 @@ int run_headless(const app::Options& options) {
   return code;
 }
 
-int run_window(const app::Options& options) {
+int run_window(const app::Options& options, const std::filesystem::path& data_dir,
+               const std::vector<std::string>& args) {
 #ifdef AMOBA_HAVE_SDL
   std::unique_ptr<platform::Backend> backend = platform::sdl::make_backend(options.window, options.sound);
 #else
@@ -100,10 +102,10 @@ int run_window(const app::Options& options) {
   backend->no_display_reason = "this build of the program has no window backend";
   backend->text_out = &std::cout;
 #endif
-  platform::machine().reset(backend.get());
-  const int code = game::run_program();
-  platform::machine().reset(nullptr);
-  return code;
+  platform::Machine machine(backend.get());
+  machine.data_dir = data_dir;
+  machine.arguments = args;
+  return game::run_program();
 }
 
 }  // namespace
@@ -114,8 +116,6 @@ int main(int argc, char** argv) {
   if (const auto code = app::parse_options(args, options)) return *code;
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
-  platform::set_data_dir(*data);
   // The palette loader reads the first argument itself ("m": grey).
-  platform::set_arguments(args);
-  return options.headless ? run_headless(options) : run_window(options);
+  return options.headless ? run_headless(options, *data, args) : run_window(options, *data, args);
 }

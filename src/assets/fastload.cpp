@@ -1,53 +1,38 @@
 #include "assets/fastload.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "platform/console.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 namespace assets {
 namespace {
 
 // The one direct read: up to 512 bytes from the handle into the record's buffer. Returns the number of bytes
-// read, fewer than 512 only at the end of the file (a read that stops short is continued), or -1 with errno
-// set.
-int direct_read(FASTFILE& f) {
-  std::size_t got = 0;
-  while (got < f.BUFFER.size()) {
-    const ssize_t n = ::read(f.FVAR.handle, f.BUFFER.data() + got, f.BUFFER.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<int>(got);
+// read, fewer than 512 only at the end of the file, or -1 with `error` set.
+int direct_read(FASTFILE& f, int& error) {
+  const platform::files::Read r = platform::files::read_up_to(f.FVAR.handle, f.BUFFER);
+  error = r.error;
+  return r.error != 0 ? -1 : static_cast<int>(r.bytes);
 }
 
 // The program ends: back to the text screen, one line naming the file and the cause, the data-file exit code.
 [[noreturn]] void FERROR(FASTFILE& f, const std::string& message) {
   if (f.FVAR.handle >= 0) {
-    ::close(f.FVAR.handle);
+    platform::files::close(f.FVAR.handle);
     f.FVAR.handle = -1;
   }
   if (platform::machine().graphics_mode) platform::TEXTMODE(platform::CO80);
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  platform::console::write_err(message + "\n");
   platform::halt(platform::exit_code::kDataFile);
 }
 
 std::string because(const std::string& what, const FASTFILE& f, int error) {
-  return what + " " + f.FVAR.path + ": " + std::strerror(error);
+  return what + " " + f.FVAR.path + ": " + platform::files::error_text(error);
 }
 
 std::int16_t result_code(int error) {
@@ -67,27 +52,28 @@ void FASTASSIGN(FASTFILE& FILEID, std::string_view NAME) {
   FILEID.EOF_ = false;
 }
 
-void FASTRESET(FASTFILE& FILEID) {
+void FASTRESET(FastLoad& unit, FASTFILE& FILEID) {
   if (FILEID.STATE != 'C') FERROR(FILEID, FILEID.FVAR.path + ": file reset twice");
   FileVar& v = FILEID.FVAR;
-  const int fd = ::open(v.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    v.open_error = errno;
-    FASTRESULT = result_code(errno);
+  const platform::files::Opened opened = platform::files::open_for_reading(v.path);
+  if (opened.handle < 0) {
+    v.open_error = opened.error;
+    unit.FASTRESULT = result_code(opened.error);
     return;
   }
-  v.handle = fd;
+  v.handle = opened.handle;
   v.open_error = 0;
   v.opened = true;
-  FASTRESULT = 0;
+  unit.FASTRESULT = 0;
   FILEID.STATE = 'R';
-  struct stat st {};
-  const off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
-  FILEID.SIZE = static_cast<std::int32_t>(std::min<off_t>(size, std::numeric_limits<std::int32_t>::max()));
-  const int n = direct_read(FILEID);
+  const std::int64_t size = platform::files::size(opened.handle);
+  FILEID.SIZE =
+      static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
+  int error = 0;
+  const int n = direct_read(FILEID, error);
   if (n < 0) {
     // No byte counts as buffered; the next FASTREAD asks again and ends the program if the read still fails.
-    FASTRESULT = result_code(errno);
+    unit.FASTRESULT = result_code(error);
     FILEID.BMAX = 0;
   } else {
     FILEID.BMAX = static_cast<std::int16_t>(n);
@@ -110,8 +96,9 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
     f.EOF_ = true;
     return;
   } else {
-    const int n = direct_read(f);
-    if (n < 0) FERROR(f, because("cannot read", f, errno));
+    int error = 0;
+    const int n = direct_read(f, error);
+    if (n < 0) FERROR(f, because("cannot read", f, error));
     f.BMAX = static_cast<std::int16_t>(n);
     if (n == 0) {
       // Nothing more in the file: reads past its end deliver 0 and keep the end flag.
@@ -125,22 +112,23 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
   }
   // The byte just delivered was the buffer's last: a short block was the file's last; a full one may have
   // ended exactly at the end of the file, which the handle's position tells.
-  if (f.BCOUNT == f.BMAX && (f.BMAX < kBlockBytes || ::lseek(f.FVAR.handle, 0, SEEK_CUR) == off_t{f.SIZE})) {
+  if (f.BCOUNT == f.BMAX &&
+      (f.BMAX < kBlockBytes || platform::files::position(f.FVAR.handle) == std::int64_t{f.SIZE})) {
     f.EOF_ = true;
   }
 }
 
-void FASTCLOSE(FASTFILE& FILEID) {
+void FASTCLOSE(FastLoad& unit, FASTFILE& FILEID) {
   FileVar& v = FILEID.FVAR;
   if (FILEID.STATE != 'R') {
     if (v.open_error != 0) FERROR(FILEID, because("cannot open", FILEID, v.open_error));
     FERROR(FILEID, v.path + (v.opened ? ": file closed twice" : ": file closed before it was opened"));
   }
-  const int r = ::close(v.handle);
+  const int error = platform::files::close(v.handle);
   // The handle is gone even when close reports an error, so it is never closed a second time.
   v.handle = -1;
-  FASTRESULT = r == 0 ? std::int16_t{0} : result_code(errno);
-  if (r == 0) FILEID.STATE = 'C';
+  unit.FASTRESULT = error == 0 ? std::int16_t{0} : result_code(error);
+  if (error == 0) FILEID.STATE = 'C';
 }
 
 }  // namespace assets

@@ -43,14 +43,17 @@ struct FASTFILE {
   std::array<std::uint8_t, kBlockBytes> BUFFER{};
 };
 
-// The result of the last FASTRESET or FASTCLOSE: 0, or the system's error code (errno; 2 for a missing
-// file). A failed first read in FASTRESET also lands here. FASTREAD never changes it.
-inline std::int16_t FASTRESULT = 0;
+// The reader's own state, kept for the run.
+struct FastLoad {
+  // The result of the last FASTRESET or FASTCLOSE: 0, or the system's error code (errno; 2 for a missing
+  // file). A failed first read in FASTRESET also lands here. FASTREAD never changes it.
+  std::int16_t FASTRESULT = 0;
+};
 
 // Binds the name (up to 255 characters, like the old platform's strings) to the record: STATE 'C', EOF false.
 void FASTASSIGN(FASTFILE& FILEID, std::string_view NAME);
 // Opens the file and reads its first block; reports through FASTRESULT. Ends the program when open already.
-void FASTRESET(FASTFILE& FILEID);
+void FASTRESET(FastLoad& unit, FASTFILE& FILEID);
 // Delivers the next byte. After the file's end it delivers 0 and leaves EOF true; on a record whose
 // FASTRESET failed it also reads nothing.
 void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA);
@@ -59,6 +62,6 @@ inline bool FASTEOF(const FASTFILE& FILEID) {
 }
 // Closes the file; reports through FASTRESULT. Ends the program when the record is not open (which is how
 // a file that could not be opened ends the program, naming the reason).
-void FASTCLOSE(FASTFILE& FILEID);
+void FASTCLOSE(FastLoad& unit, FASTFILE& FILEID);
 
 }  // namespace assets

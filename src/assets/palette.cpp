@@ -9,13 +9,13 @@
 
 namespace assets {
 
-void PALETTABE() {
+void PALETTABE(FastLoad& unit) {
   // Grey only for exactly "m": not "M", "-m" or "/m".
   const bool grey = platform::PARAMSTR(1) == "m";
   FASTFILE F;
   FASTASSIGN(F, platform::data_path("dirmegos.col"));
   // The result is not tested: a file that cannot be opened reads as ended, and FASTCLOSE reports it.
-  FASTRESET(F);
+  FASTRESET(unit, F);
   for (int J = 0; J <= 255; ++J) {
     std::uint8_t D = 0;
     std::uint8_t D1 = 0;
@@ -24,15 +24,14 @@ void PALETTABE() {
     FASTREAD(F, D1);
     FASTREAD(F, D2);
     if (grey) {
-      // 0.3 red + 0.59 green + 0.11 blue, rounded half up.
-      const auto g = static_cast<std::uint8_t>((30 * D + 59 * D1 + 11 * D2 + 50) / 100);
+      const std::uint8_t g = grey_level(D, D1, D2);
       D = g;
       D1 = g;
       D2 = g;
     }
     platform::SETRGBPALETTE(J, D, D1, D2);
   }
-  FASTCLOSE(F);
+  FASTCLOSE(unit, F);
 }
 
 }  // namespace assets

@@ -44,15 +44,15 @@ class FileSource {
 
 }  // namespace
 
-void KBE(std::string_view KEP) {
+void KBE(FastLoad& unit, std::string_view KEP) {
   FASTFILE F;
   FASTASSIGN(F, platform::data_path(KEP));
   // The result is not tested: a file that cannot be opened reads as ended, and FASTCLOSE reports it.
-  FASTRESET(F);
+  FASTRESET(unit, F);
   FileSource src(F);
   detail::decode_packed(src, platform::frame_buffer());
   platform::frame_written();
-  FASTCLOSE(F);
+  FASTCLOSE(unit, F);
   platform::trace("picture", {{"name", std::string(KEP)}});
 }
 

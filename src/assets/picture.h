@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/fastload.h"
 #include "platform/types.h"
 
 namespace assets {
 
 // Shows the packed picture file named KEP (a fixed name, opened in the data directory).
-void KBE(std::string_view KEP);
+void KBE(FastLoad& unit, std::string_view KEP);
 
 // Decodes a packed picture held in memory into the screen's pixels, as KBE does from a file.
 void decode_picture(std::span<const std::uint8_t> file,

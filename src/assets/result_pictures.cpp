@@ -1,18 +1,14 @@
 #include "assets/result_pictures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "assets/picture.h"
-#include "platform/crt.h"
+#include "layout/geometry.h"
+#include "platform/console.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/trace.h"
-#include "screen/mouse.h"
 
 namespace assets {
 namespace {
@@ -31,25 +27,19 @@ constexpr int kRefusedPicture = 120;  // a record whose picture does not fit its
 // failing operation starts (0 for the open, 0, 10240 or 20480 for the record being read or checked, 30720
 // for the close). The exit code is the error code. The screen stays in graphics mode.
 [[noreturn]] void runtime_error(int code, std::size_t offset) {
-  std::printf("Runtime error %03d at %s:%zu.\n", code, kFileName, offset);
-  std::fflush(stdout);
+  std::string number = std::to_string(code);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+  platform::console::write_out("Runtime error " + number + " at " + kFileName + ":" + std::to_string(offset) +
+                               ".\n");
   platform::trace("runtime_error", {{"code", code}, {"at", static_cast<int>(offset)}});
   platform::halt(code);
 }
 
 // Reads one whole record; returns 0 or the error code.
 int read_record(int fd, FEL& record) {
-  std::size_t got = 0;
-  while (got < record.size()) {
-    const ssize_t n = ::read(fd, record.data() + got, record.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return kShortRecord;
-    got += static_cast<std::size_t>(n);
-  }
-  return 0;
+  const platform::files::Read r = platform::files::read_up_to(fd, record);
+  if (r.error != 0) return r.error;
+  return r.bytes < record.size() ? kShortRecord : 0;
 }
 
 // A result picture must lie inside its record (at most 10 236 pixels after the two size words) and fit the
@@ -57,41 +47,39 @@ int read_record(int fd, FEL& record) {
 bool picture_fits(const FEL& record, int x) {
   const std::int64_t width = std::int64_t{record[0] | (record[1] << 8)} + 1;
   const std::int64_t height = std::int64_t{record[2] | (record[3] << 8)} + 1;
-  return width * height <= static_cast<std::int64_t>(kRecordBytes) - 4 && width <= 320 - x;
+  return width * height <= static_cast<std::int64_t>(kRecordBytes) - 4 && width <= platform::kScreenWidth - x;
 }
 
 }  // namespace
 
-void BEJ() {
-  KBE("fokep.tom");
+void BEJ(FastLoad& unit, ResultPictures& pictures) {
+  KBE(unit, "fokep.tom");
 
   struct Target {
     FEL* record;
     int x;  // where the end screen draws it
   };
-  const Target targets[] = {{&NY, 142}, {&NYT, 147}, {&DN, 142}};
+  const Target targets[] = {{&pictures.NY, layout::kPlayerWonPicture.x},
+                            {&pictures.NYT, layout::kComputerWonPicture.x},
+                            {&pictures.DN, layout::kDrawPicture.x}};
 
-  const std::string path = platform::data_path(kFileName);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) runtime_error(errno, 0);
+  const platform::files::Opened opened = platform::files::open_for_reading(platform::data_path(kFileName));
+  if (opened.handle < 0) runtime_error(opened.error, 0);
+  const int fd = opened.handle;
   std::size_t offset = 0;
   for (const Target& t : targets) {
     const int error = read_record(fd, *t.record);
     if (error == 0 && !picture_fits(*t.record, t.x)) {
-      ::close(fd);
+      platform::files::close(fd);
       runtime_error(kRefusedPicture, offset);
     }
     if (error != 0) {
-      ::close(fd);
+      platform::files::close(fd);
       runtime_error(error, offset);
     }
     offset += kRecordBytes;
   }
-  if (::close(fd) != 0) runtime_error(errno, offset);
-
-  // Wait for a key or the left button; the key stays waiting for the title menu.
-  while (!platform::KEYPRESSED() && !screen::BALGOMB()) {
-  }
+  if (const int error = platform::files::close(fd); error != 0) runtime_error(error, offset);
 }
 
 }  // namespace assets

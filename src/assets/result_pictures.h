@@ -4,16 +4,22 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/fastload.h"
+
 namespace assets {
 
 // One result picture: an image in the put-image layout at the start of a 10 240-byte record.
 using FEL = std::array<std::uint8_t, 10240>;
 
-inline FEL NY{};   // the player has won, drawn at (142, 110)
-inline FEL NYT{};  // the computer has won, drawn at (147, 116)
-inline FEL DN{};   // draw, drawn at (142, 118)
+// The three result pictures, loaded once for the run.
+struct ResultPictures {
+  FEL NY{};   // the player has won
+  FEL NYT{};  // the computer has won
+  FEL DN{};   // draw
+};
 
-// Shows "fokep.tom", loads the three result pictures and waits for a key or the left button.
-void BEJ();
+// Shows "fokep.tom" and loads the three result pictures. The opening screen's wait for a key or the left
+// button follows it in the main program.
+void BEJ(FastLoad& unit, ResultPictures& pictures);
 
 }  // namespace assets

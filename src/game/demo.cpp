@@ -1,63 +1,64 @@
 #include "game/demo.h"
 
 #include "assets/picture.h"
-#include "game/board.h"
 #include "game/end_screens.h"
 #include "game/move_number.h"
-#include "game/state.h"
-#include "game/win.h"
 #include "opponent/computer_move.h"
 #include "platform/crt.h"
+#include "rules/board.h"
+#include "rules/state.h"
+#include "rules/win.h"
 #include "screen/mouse.h"
 
 namespace game {
 namespace {
 
 // Exchanges the two boards and the two piece images, so that the computer's move plays the other side.
-void CSERE(TABLA& ATMEN) {
-  for (int c = 1; c <= SZEL; ++c) {
-    for (int r = 1; r <= HOSSZ; ++r) {
+void CSERE(rules::GameState& g, rules::TABLA& ATMEN) {
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    for (int r = 1; r <= rules::HOSSZ; ++r) {
       const auto cu = static_cast<std::size_t>(c);
       const auto ru = static_cast<std::size_t>(r);
-      ATMEN[cu][ru] = JATEKOS[cu][ru];
-      JATEKOS[cu][ru] = GEP[cu][ru];
-      GEP[cu][ru] = ATMEN[cu][ru];
+      ATMEN[cu][ru] = g.JATEKOS[cu][ru];
+      g.JATEKOS[cu][ru] = g.GEP[cu][ru];
+      g.GEP[cu][ru] = ATMEN[cu][ru];
     }
   }
-  K1 = P;
-  P = N;
-  N = K1;
-  sides_exchanged = !sides_exchanged;
+  g.K1 = g.P;
+  g.P = g.N;
+  g.N = g.K1;
+  g.sides_exchanged = !g.sides_exchanged;
 }
 
 }  // namespace
 
-void DEMO() {
-  TABLA ATMEN{};
-  board_reset();
-  assets::KBE("tabla.tom");
-  LEPES = 1;
-  S.clear();
+void DEMO(Program& p) {
+  rules::GameState& g = p.state;
+  rules::TABLA ATMEN{};
+  rules::board_reset(g);
+  assets::KBE(p.files, "tabla.tom");
+  g.LEPES = 1;
+  g.S.clear();
   do {
-    CSERE(ATMEN);
-    opponent::GEPLEPVGA();
-    draw_move_number();
-    if (VIZSGALGEPVGA()) {
-      CSERE(ATMEN);
-      NYERTJAT();
+    CSERE(g, ATMEN);
+    opponent::GEPLEPVGA(g);
+    draw_move_number(g);
+    if (rules::VIZSGALGEPVGA(g)) {
+      CSERE(g, ATMEN);
+      NYERTJAT(p);
       return;
     }
-    CSERE(ATMEN);
-    if (platform::KEYPRESSED() || screen::BALGOMB()) return;
-    opponent::GEPLEPVGA();
-    if (VIZSGALGEPVGA()) {
-      NYERTGEP();
+    CSERE(g, ATMEN);
+    if (platform::KEYPRESSED() || screen::BALGOMB(p.mouse)) return;
+    opponent::GEPLEPVGA(g);
+    if (rules::VIZSGALGEPVGA(g)) {
+      NYERTGEP(p);
       return;
     }
-    LEPES = static_cast<std::int16_t>(LEPES + 1);
+    g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
     platform::DELAY(100);
-  } while (LEPES != 29);
-  if (!VIZSGALGEPVGA() && !VIZSGALJATVGA()) DONTETLEN();
+  } while (g.LEPES != 29);
+  if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) DONTETLEN(p);
 }
 
 }  // namespace game

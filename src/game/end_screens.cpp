@@ -2,33 +2,25 @@
 
 #include <cstdint>
 
-#include "assets/result_pictures.h"
+#include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "screen/mouse.h"
 
 namespace game {
-namespace {
 
-// Until a key is waiting (it is not taken) or the left button is down.
-void wait_for_key_or_button() {
-  while (!(platform::KEYPRESSED() || screen::BALGOMB())) {
-  }
-}
-
-}  // namespace
-
-void NYERTJAT() {
+void NYERTJAT(Program& p) {
   platform::trace("screen", {{"name", "player-won"}});
-  platform::PUTIMAGE(142, 110, assets::NY, platform::NORMALPUT);
+  platform::PUTIMAGE(layout::kPlayerWonPicture.x, layout::kPlayerWonPicture.y, p.results.NY,
+                     platform::NORMALPUT);
   for (std::uint8_t I = 1;; ++I) {
     platform::SOUND(static_cast<std::uint16_t>(10 * I));
     platform::DELAY(2);
     if (I == 255) break;
   }
   platform::NOSOUND();
-  wait_for_key_or_button();
+  screen::wait_for_key_or_button(p.mouse);
   platform::SETCOLOR(0);
   // The lines reach y = 479, beyond the screen: the even rows fill from the top, then after 40 passes
   // off the screen the odd rows from the bottom.
@@ -39,16 +31,17 @@ void NYERTJAT() {
   }
 }
 
-void NYERTGEP() {
+void NYERTGEP(Program& p) {
   platform::trace("screen", {{"name", "computer-won"}});
-  platform::PUTIMAGE(147, 116, assets::NYT, platform::NORMALPUT);
+  platform::PUTIMAGE(layout::kComputerWonPicture.x, layout::kComputerWonPicture.y, p.results.NYT,
+                     platform::NORMALPUT);
   for (std::uint8_t I = 255;; --I) {
     platform::SOUND(static_cast<std::uint16_t>(10 * I));
     platform::DELAY(2);
     if (I == 1) break;
   }
   platform::NOSOUND();
-  wait_for_key_or_button();
+  screen::wait_for_key_or_button(p.mouse);
   platform::SETCOLOR(0);
   for (std::uint16_t K = 0; K <= 320; ++K) {
     platform::LINE(2 * K, 0, 2 * K, 479);
@@ -56,10 +49,10 @@ void NYERTGEP() {
   }
 }
 
-void DONTETLEN() {
+void DONTETLEN(Program& p) {
   platform::trace("screen", {{"name", "draw"}});
-  platform::PUTIMAGE(142, 118, assets::DN, platform::NORMALPUT);
-  wait_for_key_or_button();
+  platform::PUTIMAGE(layout::kDrawPicture.x, layout::kDrawPicture.y, p.results.DN, platform::NORMALPUT);
+  screen::wait_for_key_or_button(p.mouse);
   // The frequency is the difference taken in 16 bits: 4092 down to 0, then 65535 down to 61445.
   for (std::int16_t K = 1; K <= 8184; ++K) platform::SOUND(static_cast<std::uint16_t>(4093 - K));
   platform::NOSOUND();

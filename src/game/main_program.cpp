@@ -3,18 +3,18 @@
 #include "assets/palette.h"
 #include "assets/picture.h"
 #include "assets/result_pictures.h"
-#include "game/board.h"
+#include "game/demo.h"
 #include "game/end_screens.h"
 #include "game/move_number.h"
 #include "game/player_move.h"
-#include "game/state.h"
-#include "game/win.h"
 #include "opponent/computer_move.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "rules/board.h"
+#include "rules/win.h"
 #include "screen/graphics_startup.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
@@ -25,32 +25,33 @@ std::string farewell_line() {
   return platform::cp437::from_utf8("Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
 }
 
-void play_game() {
-  board_reset();
-  assets::KBE("tabla.tom");
-  LEPES = 1;
-  S.clear();
+void play_game(Program& p) {
+  rules::GameState& g = p.state;
+  rules::board_reset(g);
+  assets::KBE(p.files, "tabla.tom");
+  g.LEPES = 1;
+  g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
   platform::trace("first", {{"mover", computer_first ? "computer" : "player"}});
-  if (computer_first) opponent::GEPLEPVGA();
+  if (computer_first) opponent::GEPLEPVGA(g);
   for (;;) {
-    JATLEP();
-    if (KI) return;
-    draw_move_number();
-    if (VIZSGALJATVGA()) {
-      NYERTJAT();
+    JATLEP(p);
+    if (g.KI) return;
+    draw_move_number(g);
+    if (rules::VIZSGALJATVGA(g)) {
+      NYERTJAT(p);
       return;
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
-    opponent::GEPLEPVGA();
-    if (VIZSGALGEPVGA()) {
-      NYERTGEP();
+    opponent::GEPLEPVGA(g);
+    if (rules::VIZSGALGEPVGA(g)) {
+      NYERTGEP(p);
       return;
     }
-    LEPES = static_cast<std::int16_t>(LEPES + 1);
-    if (LEPES == 29) {
-      if (!VIZSGALGEPVGA() && !VIZSGALJATVGA()) DONTETLEN();
+    g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
+    if (g.LEPES == 29) {
+      if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) DONTETLEN(p);
       return;
     }
   }
@@ -69,14 +70,19 @@ void shutdown() {
 
 namespace {
 
-void run() {
+void run(Program& p) {
   screen::INIT256();
-  assets::PALETTABE();
-  assets::BEJ();
+  assets::PALETTABE(p.files);
+  assets::BEJ(p.files, p.results);
+  // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
+  screen::wait_for_key_or_button(p.mouse);
   for (;;) {
-    screen::CIMKEP();
-    if (KI) break;
-    play_game();
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files) == screen::MenuChoice::demo) {
+      DEMO(p);
+      continue;
+    }
+    if (p.state.KI) break;
+    play_game(p);
     platform::DELAY(1);
   }
   shutdown();
@@ -85,17 +91,16 @@ void run() {
 int finish(int code) {
   platform::Machine& m = platform::machine();
   platform::trace("exit", {{"code", code}});
-  if (m.has_backend()) m.backend().finish(m, m.now(), code);
+  if (m.has_backend()) m.backend().finish(m.now(), code);
   return code;
 }
 
 }  // namespace
 
 int run_program() {
-  reset_program_state();
-  screen::init_mouse_state();
+  Program program;
   try {
-    run();
+    run(program);
     return finish(platform::exit_code::kOk);
   } catch (const platform::ProgramExit& e) {
     return finish(e.code);

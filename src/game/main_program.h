@@ -3,20 +3,23 @@
 
 #include <string>
 
+#include "game/program.h"
+
 namespace game {
 
 // The farewell line, in code page 437.
 std::string farewell_line();
 
 // One game from the board reset to its end (a win, a draw, or Esc).
-void play_game();
+void play_game(Program& p);
 
 // The text screen with the farewell line; the program then ends with exit code 0.
 void shutdown();
 
-// Runs the whole program on the machine's backend and returns its exit code. A quit request from the
-// backend ends it through the shutdown; a fatal stop ends it with its own code. Every way out is traced
-// as `exit` and told to the backend. A stalled script (platform::Stall) is left to the caller.
+// Runs the whole program on the run's machine: the program's state is made at its start and gone at its
+// end. Returns the exit code. A quit request from the backend ends it through the shutdown; a fatal stop
+// ends it with its own code. Every way out is traced as `exit` and told to the backend. A stalled script
+// (platform::Stall) is left to the caller.
 int run_program();
 
 }  // namespace game

@@ -1,9 +1,11 @@
 // The number of the current move pair beside the board.
 #pragma once
 
+#include "rules/state.h"
+
 namespace game {
 
-// Erases the number drawn before (S, drawn again in colour 0) and draws LEPES in colour 200 at (260, 70).
-void draw_move_number();
+// Erases the number drawn before (S, drawn again in colour 0) and draws LEPES in colour 200 beside the board.
+void draw_move_number(rules::GameState& g);
 
 }  // namespace game

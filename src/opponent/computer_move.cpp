@@ -4,20 +4,20 @@
 #include <utility>
 #include <vector>
 
-#include "game/board.h"
 #include "platform/crt.h"
 #include "platform/trace.h"
+#include "rules/board.h"
 
 namespace opponent {
 
 Choice order_columns(const Scores& hova) {
   Choice choice;
   choice.order = hova;
-  for (std::size_t k = 1; k <= game::SZEL; ++k) choice.columns[k] = static_cast<std::int16_t>(k);
+  for (std::size_t k = 1; k <= rules::SZEL; ++k) choice.columns[k] = static_cast<std::int16_t>(k);
   // Seven passes of exchanges of neighbours, the right one strictly better: equal scores keep their
   // columns in ascending order.
-  for (int pass = 0; pass < game::SZEL; ++pass) {
-    for (std::size_t k = 1; k < game::SZEL; ++k) {
+  for (int pass = 0; pass < rules::SZEL; ++pass) {
+    for (std::size_t k = 1; k < rules::SZEL; ++k) {
       if (choice.order[k + 1] > choice.order[k]) {
         std::swap(choice.order[k], choice.order[k + 1]);
         std::swap(choice.columns[k], choice.columns[k + 1]);
@@ -25,14 +25,14 @@ Choice order_columns(const Scores& hova) {
     }
   }
   choice.count = 1;
-  for (std::size_t k = 2; k <= game::SZEL; ++k) {
+  for (std::size_t k = 2; k <= rules::SZEL; ++k) {
     if (choice.order[k] == choice.order[1]) ++choice.count;
   }
   return choice;
 }
 
-void GEPLEPVGA() {
-  const Scores hova = evaluate_columns();
+void GEPLEPVGA(rules::GameState& g) {
+  const Scores hova = evaluate_columns(g);
   platform::trace("scores", {{"scores", std::vector<int>(hova.begin() + 1, hova.end())}});
 
   const Choice choice = order_columns(hova);
@@ -46,7 +46,7 @@ void GEPLEPVGA() {
 
   // With every column full the pick names a full column and the drop refuses it: no cell is written, no
   // piece drawn and no landing row changed; the caller goes on to its win and draw tests.
-  game::piece_drop(c, game::Side::computer);
+  rules::piece_drop(g, c, rules::Side::computer);
 }
 
 }  // namespace opponent

@@ -5,9 +5,9 @@
 namespace opponent {
 namespace {
 
-using game::HOSSZ;
-using game::SZEL;
-using game::TABLA;
+using rules::HOSSZ;
+using rules::SZEL;
+using rules::TABLA;
 
 // Line groups look along a line through the landing cell; cell-above groups along a line through the
 // cell above it, which the opponent could take next.
@@ -130,8 +130,7 @@ int group_score(int group, const TABLA& gep, const TABLA& jatekos, int c, int la
   return apply(g, g.board == Board::gep ? gep : jatekos, c, landing);
 }
 
-Scores evaluate_columns(const TABLA& gep, const TABLA& jatekos,
-                        const std::array<std::int8_t, SZEL + 1>& legfelso) {
+Scores evaluate_columns(const TABLA& gep, const TABLA& jatekos, const rules::LandingRows& legfelso) {
   Scores hova{};
   for (int c = 1; c <= SZEL; ++c) {
     const int landing = legfelso[static_cast<std::size_t>(c)];
@@ -146,8 +145,8 @@ Scores evaluate_columns(const TABLA& gep, const TABLA& jatekos,
   return hova;
 }
 
-Scores evaluate_columns() {
-  return evaluate_columns(game::GEP, game::JATEKOS, game::LEGFELSO);
+Scores evaluate_columns(const rules::GameState& g) {
+  return evaluate_columns(g.GEP, g.JATEKOS, g.LEGFELSO);
 }
 
 }  // namespace opponent

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 
-#include "game/state.h"
+#include "rules/state.h"
 
 namespace opponent {
 
 // Scores indexed by column 1..7; index 0 is unused.
-using Scores = std::array<std::int16_t, game::SZEL + 1>;
+using Scores = std::array<std::int16_t, rules::SZEL + 1>;
 
 constexpr std::int16_t kFullColumn = -1000;
 // A column with room scores in kLowestScore..kHighestScore (every negative, every positive weight at once).
@@ -20,11 +20,11 @@ constexpr int kPatternGroups = 26;
 
 // The contribution of pattern group `group` (1..26, in the order they are applied) to the score of column
 // c with landing row `landing`; 0 for a group number outside 1..26.
-int group_score(int group, const game::TABLA& gep, const game::TABLA& jatekos, int c, int landing);
+int group_score(int group, const rules::TABLA& gep, const rules::TABLA& jatekos, int c, int landing);
 
-Scores evaluate_columns(const game::TABLA& gep, const game::TABLA& jatekos,
-                        const std::array<std::int8_t, game::SZEL + 1>& legfelso);
-// Over the globals GEP, JATEKOS and LEGFELSO.
-Scores evaluate_columns();
+Scores evaluate_columns(const rules::TABLA& gep, const rules::TABLA& jatekos,
+                        const rules::LandingRows& legfelso);
+// Over the game state's GEP, JATEKOS and LEGFELSO.
+Scores evaluate_columns(const rules::GameState& g);
 
 }  // namespace opponent

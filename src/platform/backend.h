@@ -13,17 +13,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/key_queue.h"
 #include "platform/mouse_driver.h"
+#include "platform/status.h"
 #include "platform/types.h"
 
 namespace platform {
 
 class Machine;
-class TextScreen;
 
 struct InputEvent {
   enum class Kind : std::uint8_t { key, mouse_move, button_down, button_up, quit };
@@ -38,11 +37,11 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Registering the display driver asks whether there is a display at all. Empty when there is;
-  // otherwise the reason there is none.
-  virtual std::string probe_display() = 0;
-  // Enters the 320 x 200 x 256 mode. Empty on success, otherwise the reason it failed.
-  virtual std::string enter_graphics(Machine& m) = 0;
+  // Registering the display driver asks whether there is a display at all: nothing when there is, otherwise
+  // the reason there is none.
+  virtual Status probe_display() = 0;
+  // Enters the 320 x 200 x 256 mode showing m.screen; nothing on success, otherwise the reason it failed.
+  virtual Status enter_graphics(Machine& m) = 0;
   // Whether a pointing device is there; without one the mouse driver reports a resting pointer.
   virtual bool has_mouse() const { return true; }
 
@@ -65,13 +64,14 @@ class Backend {
   virtual TimeOfDay time_of_day(Micros now) = 0;
 
   // Graphics mode is left for the 80 x 25 text screen.
-  virtual void leave_graphics(Machine& m) = 0;
+  virtual void leave_graphics() = 0;
 
   // A line ending at the cursor has been written on the text screen, starting at (column, row), 1-based.
-  virtual void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) = 0;
+  virtual void text_line(int column, int row, std::string_view cp437_text) = 0;
 
-  // The program ends with `code`; the backend lets the last sound play out and closes what it opened.
-  virtual void finish(Machine& m, Micros now, int code) = 0;
+  // The program ends with `code` at clock time `now`; the backend lets the last sound play out and closes
+  // what it opened.
+  virtual void finish(Micros now, int code) = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace platform::cp437 {
 namespace {
 
@@ -28,24 +30,6 @@ constexpr std::array<char32_t, 256> kTable = {
     0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 char32_t to_unicode(std::uint8_t byte) {
@@ -66,41 +50,18 @@ std::string to_utf8(std::string_view cp437_text) {
   for (char ch : cp437_text) {
     const auto byte = static_cast<std::uint8_t>(ch);
     // Plain ASCII and the control bytes pass as they are; only the PC's special glyphs are translated.
-    append_utf8(out, byte < 0x80 ? char32_t{byte} : kTable[byte]);
+    utf8::append(out, byte < 0x80 ? char32_t{byte} : kTable[byte]);
   }
   return out;
 }
 
 std::string from_utf8(std::string_view utf8_text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8_text.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8_text[i]);
-    char32_t c = 0;
-    std::size_t len = 1;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1Fu, len = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0Fu, len = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07u, len = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (i + len > utf8_text.size()) {
-      out += '?';
-      break;
-    }
-    for (std::size_t k = 1; k < len; ++k)
-      c = (c << 6) | (static_cast<std::uint8_t>(utf8_text[i + k]) & 0x3Fu);
-    i += len;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (auto b = from_unicode(c)) {
+  for (std::size_t i = 0; i < utf8_text.size();) {
+    const std::optional<char32_t> c = utf8::decode(utf8_text, i);
+    if (c && *c < 0x80) {
+      out += static_cast<char>(*c);
+    } else if (const auto b = c ? from_unicode(*c) : std::nullopt) {
       out += static_cast<char>(*b);
     } else {
       out += '?';

@@ -50,7 +50,7 @@ void TEXTMODE(int /*mode*/) {
   NOSOUND();
   m.graphics_mode = false;
   m.text.reset();
-  if (m.has_backend()) m.backend().leave_graphics(m);
+  if (m.has_backend()) m.backend().leave_graphics();
 }
 
 void TEXTCOLOR(int colour) {
@@ -74,7 +74,7 @@ void WRITELN(std::string_view cp437_text) {
   const int column = m.text.cursor_column();
   const int row = m.text.cursor_row();
   m.text.write(cp437_text);
-  if (m.has_backend()) m.backend().text_line(m.text, column, row, cp437_text);
+  if (m.has_backend()) m.backend().text_line(column, row, cp437_text);
   trace("text", {{"row", row}, {"col", column}, {"text", std::string(cp437_text)}});
   m.text.new_line();
 }
@@ -97,26 +97,16 @@ std::uint32_t reseed_from_clock() {
 }  // namespace platform
 
 namespace platform {
-namespace {
-
-std::vector<std::string>& arguments() {
-  static std::vector<std::string> a;
-  return a;
-}
-
-}  // namespace
-
-void set_arguments(std::vector<std::string> args) {
-  arguments() = std::move(args);
-}
 
 int PARAMCOUNT() {
-  return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1;
+  const auto& args = machine().arguments;
+  return args.empty() ? 0 : static_cast<int>(args.size()) - 1;
 }
 
 std::string PARAMSTR(int i) {
-  if (i < 0 || i >= static_cast<int>(arguments().size())) return {};
-  return arguments()[static_cast<std::size_t>(i)];
+  const auto& args = machine().arguments;
+  if (i < 0 || i >= static_cast<int>(args.size())) return {};
+  return args[static_cast<std::size_t>(i)];
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/types.h"
 
@@ -44,8 +43,7 @@ TimeOfDay time_of_day();
 
 namespace platform {
 
-// The command line as the program was started (argument 0 is the program).
-void set_arguments(std::vector<std::string> args);
+// The command line as the program was started (argument 0 is the program), from the machine.
 int PARAMCOUNT();
 std::string PARAMSTR(int i);
 

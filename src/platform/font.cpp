@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <optional>
 
 #include "platform/builtin_font.h"
+#include "platform/console.h"
 #include "platform/data_dir.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
 
 namespace platform {
 namespace {
-
-constexpr int kFontSlots = 3;  // font 0 is built in, 1 and 2 have files
-
-struct Slot {
-  bool tried = false;
-  std::optional<StrokedFont> font;
-};
-
-std::array<Slot, kFontSlots>& slots() {
-  static std::array<Slot, kFontSlots> s;
-  return s;
-}
 
 // floor(a / b) for b > 0.
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
@@ -52,9 +41,9 @@ std::string font_file_name(int font) {
   }
 }
 
-const StrokedFont* stroked_font(int font) {
+const StrokedFont* FontCache::stroked_font(int font) {
   if (font <= 0 || font >= kFontSlots) return nullptr;
-  Slot& slot = slots()[static_cast<std::size_t>(font)];
+  Slot& slot = slots_[static_cast<std::size_t>(font)];
   if (!slot.tried) {
     slot.tried = true;
     const std::string path = data_path(font_file_name(font));
@@ -62,15 +51,15 @@ const StrokedFont* stroked_font(int font) {
     if (load.font) {
       slot.font = std::move(load.font);
     } else if (!load.missing) {
-      std::cerr << "amoba: the font file \"" << path << "\" is corrupt: " << load.error
-                << "; its text is drawn in the built-in font\n";
+      console::write_err("amoba: the font file \"" + path + "\" is corrupt: " + load.error +
+                         "; its text is drawn in the built-in font\n");
     }
   }
   return slot.font ? &*slot.font : nullptr;
 }
 
-void reset_fonts() {
-  slots() = {};
+const StrokedFont* stroked_font(int font) {
+  return machine().fonts.stroked_font(font);
 }
 
 FontScale scale_for_size(const StrokedFont& font, int size) {

@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include <array>
+#include <optional>
+
 #include "platform/font_file.h"
-#include "platform/machine.h"
+#include "platform/types.h"
 
 namespace platform {
 
@@ -21,12 +24,24 @@ int text_width(std::string_view cp437_text, const TextStyle& style);
 // The data file of a stroked font number ("triplex.fnt" for 1, "small.fnt" for 2), empty for others.
 std::string font_file_name(int font);
 
-// The stroked font of a font number, loaded from the data directory on first use and kept; none when the
-// number has no file or the file is missing or corrupt (a corrupt file is reported once on stderr).
-const StrokedFont* stroked_font(int font);
+// The stroked fonts of a run, each loaded from the data directory on its first use and kept.
+class FontCache {
+ public:
+  // None when the number has no file or the file is missing or corrupt (a corrupt file is reported once on
+  // standard error).
+  const StrokedFont* stroked_font(int font);
 
-// Forgets the loaded fonts and the reports made, so the next use reads the files again.
-void reset_fonts();
+ private:
+  static constexpr int kFontSlots = 3;  // font 0 is built in, 1 and 2 have files
+  struct Slot {
+    bool tried = false;
+    std::optional<StrokedFont> font;
+  };
+  std::array<Slot, kFontSlots> slots_{};
+};
+
+// The stroked font of a font number in the run's cache.
+const StrokedFont* stroked_font(int font);
 
 // The pixels per font unit of a stroked font, as a fraction.
 struct FontScale {

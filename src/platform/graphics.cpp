@@ -9,11 +9,6 @@
 namespace platform {
 namespace {
 
-int g_graph_result = GROK;
-std::string g_graph_reason;
-DetectFunction g_detect = nullptr;
-std::string g_driver_name;
-
 void plot(Screen& s, std::int64_t x, std::int64_t y, std::uint8_t colour) {
   if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
     s.pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
@@ -39,51 +34,54 @@ std::uint16_t read_word(std::span<const std::uint8_t> b, std::size_t at) {
 
 int INSTALLUSERDRIVER(std::string_view name, DetectFunction detect) {
   Machine& m = machine();
-  g_graph_reason.clear();
-  const std::string reason = m.has_backend() ? m.backend().probe_display() : std::string("no backend");
-  if (!reason.empty()) {
-    g_graph_result = GR_INVALID_DRIVER;
-    g_graph_reason = reason;
+  GraphicsDriver& d = m.driver;
+  d.reason.clear();
+  const Status failed = m.has_backend() ? m.backend().probe_display() : failure("no backend");
+  if (failed) {
+    d.result = GR_INVALID_DRIVER;
+    d.reason = failed->reason;
     return GR_INVALID_DRIVER;
   }
-  g_graph_result = GROK;
-  g_driver_name = std::string(name);
-  g_detect = detect;
+  d.result = GROK;
+  d.name = std::string(name);
+  d.detect = detect;
   return 10;  // the first number the library hands to a user driver
 }
 
 int GRAPHRESULT() {
-  const int r = g_graph_result;
-  g_graph_result = GROK;
+  GraphicsDriver& d = machine().driver;
+  const int r = d.result;
+  d.result = GROK;
   return r;
 }
 
 const std::string& graph_error_reason() {
-  return g_graph_reason;
+  return machine().driver.reason;
 }
 
 void INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
   Machine& m = machine();
-  if (driver == DETECT && g_detect != nullptr) {
+  GraphicsDriver& d = m.driver;
+  if (driver == DETECT && d.detect != nullptr) {
     // The registered detect functions are asked before any detection of the library's own.
-    mode = g_detect();
+    mode = d.detect();
     driver = 10;
   }
-  if (g_detect == nullptr || mode < 0) {
-    g_graph_result = GR_NOT_DETECTED;
-    g_graph_reason = "no display driver was registered";
+  if (d.detect == nullptr || mode < 0) {
+    d.result = GR_NOT_DETECTED;
+    d.reason = "no display driver was registered";
     return;
   }
-  const std::string reason = m.has_backend() ? m.backend().enter_graphics(m) : std::string("no backend");
-  if (!reason.empty()) {
-    g_graph_result = GR_NOT_DETECTED;
-    g_graph_reason = reason;
+  const Status failed = m.has_backend() ? m.backend().enter_graphics(m) : failure("no backend");
+  if (failed) {
+    d.result = GR_NOT_DETECTED;
+    d.reason = failed->reason;
     return;
   }
   m.graphics_mode = true;
   m.colour = 15;
   m.text_style = TextStyle{};
-  g_graph_result = GROK;
+  d.result = GROK;
 }
 
 void CLEARDEVICE() {

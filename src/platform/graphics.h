@@ -27,6 +27,15 @@ constexpr int GROK = 0;
 constexpr int GR_NOT_DETECTED = -2;
 constexpr int GR_INVALID_DRIVER = -4;
 using DetectFunction = int (*)();
+
+// The display driver as registered, and the result of the last graphics operation.
+struct GraphicsDriver {
+  int result = GROK;
+  std::string reason;  // why the last failed operation failed
+  DetectFunction detect = nullptr;
+  std::string name;
+};
+
 int INSTALLUSERDRIVER(std::string_view name, DetectFunction detect);
 int GRAPHRESULT();
 void INITGRAPH(int& driver, int& mode, std::string_view path);

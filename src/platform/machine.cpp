@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <stdexcept>
+
 #include "platform/exit.h"
 
 namespace platform {
@@ -8,31 +10,25 @@ namespace {
 // A polling loop that has seen nothing new this many times in a row is waiting for the user.
 constexpr int kIdlePolls = 16;
 
+// The machine of the run, set while one exists: the platform operations keep the old platform's calls
+// without a machine argument.
+Machine* g_current = nullptr;
+
 }  // namespace
 
 Machine& machine() {
-  static Machine m;
-  return m;
+  if (g_current == nullptr) throw std::logic_error("a platform operation was called with no machine running");
+  return *g_current;
 }
 
-void Machine::reset(Backend* backend) {
-  screen = Screen{};
-  colour = 15;
-  text_style = TextStyle{};
-  graphics_mode = false;
-  text.reset();
-  keys.clear();
-  mouse = MouseDriver{};
-  rng = Random{};
-  speaker_divisor = 0;
-  trace = nullptr;
-  backend_ = backend;
-  now_ = 0;
-  idle_polls_ = 0;
-  activity_ = false;
-  quit_requested_ = false;
-  quit_thrown_ = false;
+Machine::Machine(Backend* backend) : backend_(backend) {
+  if (g_current != nullptr) throw std::logic_error("a second machine was started while one runs");
+  g_current = this;
   if (backend_ != nullptr) mouse.present = backend_->has_mouse();
+}
+
+Machine::~Machine() {
+  g_current = nullptr;
 }
 
 void Machine::check_quit() {

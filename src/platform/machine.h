@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
 #include "platform/key_queue.h"
 #include "platform/mouse_driver.h"
 #include "platform/random.h"
@@ -15,19 +20,21 @@
 
 namespace platform {
 
-struct TextStyle {
-  int font = 0;  // 0 the built-in font, 1 triplex, 2 small
-  int direction = 0;
-  int size = 1;
-};
-
 // What drawing costs on the clock, the same for every backend. The end screens' wipes and the draw's glide
 // have no delays of their own; these costs give them their pace.
 constexpr Micros kLineCost = 900;  // one LINE call: a wipe of 480..642 lines takes about half a second
 constexpr Micros kSoundCost = 37;  // one SOUND call: the glide of 8184 calls takes about 0.3 s
 
+// The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
+// operations act on; destroying it ends the run. There is one at a time.
 class Machine {
  public:
+  // The backend (none for a machine that only draws, as the tools' is) must outlive the machine.
+  explicit Machine(Backend* backend);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
   Screen screen;
   int colour = 15;  // the current drawing colour
   TextStyle text_style;
@@ -38,9 +45,11 @@ class Machine {
   Random rng;
   std::uint32_t speaker_divisor = 0;  // 0: silent
   Trace* trace = nullptr;
+  GraphicsDriver driver;               // the registered display driver and the last graphics result
+  std::vector<std::string> arguments;  // the command line (argument 0 is the program)
+  std::filesystem::path data_dir;      // where the data files are opened; empty: the current directory
+  FontCache fonts;
 
-  // Puts the machine in its power-on state and attaches the backend (which must outlive its use).
-  void reset(Backend* backend);
   Backend& backend() { return *backend_; }
   bool has_backend() const { return backend_ != nullptr; }
 
@@ -76,7 +85,7 @@ class Machine {
   bool quit_thrown_ = false;
 };
 
-// The one machine of the run.
+// The machine of the run; only while one exists.
 Machine& machine();
 
 }  // namespace platform

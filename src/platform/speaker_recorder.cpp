@@ -11,13 +11,13 @@ constexpr Micros kTail = 20000;
 
 }  // namespace
 
-std::string SpeakerRecorder::open(const std::string& path, SpeakerModel model, int sample_rate) {
+Status SpeakerRecorder::open(const std::string& path, SpeakerModel model, int sample_rate) {
   rate_ = sample_rate;
-  error_.clear();
+  error_.reset();
   synth_ = std::make_unique<SpeakerSynth>(SynthSettings{sample_rate, model, 1.0});
   last_change_ = 0;
   error_ = wav_.open(path, sample_rate);
-  if (!error_.empty()) synth_.reset();
+  if (error_) synth_.reset();
   return error_;
 }
 
@@ -37,7 +37,7 @@ void SpeakerRecorder::render_until(std::int64_t output_end) {
     // Only what lies at clock time 0 or later goes into the file.
     const std::int64_t skip =
         std::clamp<std::int64_t>(SpeakerSynth::kReach - first, 0, static_cast<std::int64_t>(n));
-    if (error_.empty()) {
+    if (!error_) {
       error_ =
           wav_.write(std::span<const std::int16_t>(buf.data() + skip, n - static_cast<std::size_t>(skip)));
     }
@@ -53,11 +53,11 @@ void SpeakerRecorder::change(Micros at, std::uint32_t divisor) {
   synth_->set(place, divisor);
 }
 
-std::string SpeakerRecorder::finish(Micros end) {
+Status SpeakerRecorder::finish(Micros end) {
   if (!synth_) return error_;
   render_until(output_sample(end + kTail));
-  const std::string closed = wav_.close();
-  if (error_.empty()) error_ = closed;
+  const Status closed = wav_.close();
+  if (!error_) error_ = closed;
   synth_.reset();
   return error_;
 }

@@ -4,7 +4,7 @@
 // A headless run records with:
 //   SpeakerRecorder rec;  rec.open(path, model);
 //   backend.on_speaker = [&rec](Micros at, std::uint32_t divisor) { rec.change(at, divisor); };
-//   ... run ...;  rec.finish(machine().now());   (or rec.finish() to end with the last change)
+//   ... run ...;  rec.finish(machine.now());   (or rec.finish() to end with the last change)
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/speaker_synth.h"
+#include "platform/status.h"
 #include "platform/types.h"
 #include "platform/wav_writer.h"
 
@@ -21,21 +22,21 @@ class SpeakerRecorder {
  public:
   static constexpr int kSampleRate = 48000;
 
-  // Creates the file. Empty on success, otherwise what went wrong, naming the file.
-  std::string open(const std::string& path, SpeakerModel model, int sample_rate = kSampleRate);
+  // Creates the file; a failure names the file.
+  Status open(const std::string& path, SpeakerModel model, int sample_rate = kSampleRate);
   bool is_open() const { return wav_.is_open(); }
 
   // From clock time `at` on the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
   void change(Micros at, std::uint32_t divisor);
 
   // The run ended at clock time `end`: the sound up to then and a short tail are written and the file is
-  // closed. Empty on success, otherwise the first thing that went wrong.
-  std::string finish(Micros end);
+  // closed. A failure is the first thing that went wrong.
+  Status finish(Micros end);
   // The same, the run taken to end with the last change (when its end time is not at hand).
-  std::string finish() { return finish(last_change_); }
+  Status finish() { return finish(last_change_); }
 
   // The first error met while writing; the recording stops there.
-  const std::string& error() const { return error_; }
+  const Status& error() const { return error_; }
 
  private:
   std::int64_t output_sample(Micros at) const;
@@ -45,7 +46,7 @@ class SpeakerRecorder {
   WavWriter wav_;
   int rate_ = kSampleRate;
   Micros last_change_ = 0;
-  std::string error_;
+  Status error_;
 };
 
 }  // namespace platform

@@ -23,6 +23,18 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// A palette component of the DAC's six bits as eight bits: c * 255 / 63, rounded (63 becomes 255).
+constexpr std::uint8_t widen_6_to_8(std::uint8_t c) {
+  return static_cast<std::uint8_t>(((c & 63u) * 255u + 31u) / 63u);
+}
+
+// The text style set by SETTEXTSTYLE.
+struct TextStyle {
+  int font = 0;  // 0 the built-in font, 1 triplex, 2 small
+  int direction = 0;
+  int size = 1;
+};
+
 struct TimeOfDay {
   int hours = 0;
   int minutes = 0;

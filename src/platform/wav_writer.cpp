@@ -46,27 +46,28 @@ WavWriter::~WavWriter() {
   if (file_ != nullptr) close();
 }
 
-std::string WavWriter::open(const std::string& path, int sample_rate) {
+Status WavWriter::open(const std::string& path, int sample_rate) {
   if (file_ != nullptr) close();
   path_ = path;
   samples_ = 0;
   failed_ = false;
   rate_ = sample_rate;
   file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return "cannot create the WAV file '" + path + "': " + std::strerror(errno);
+  if (file_ == nullptr) return failure("cannot create the WAV file '" + path + "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
-    return "cannot write the WAV file '" + path + "': " + std::strerror(errno);
+    return failure("cannot write the WAV file '" + path + "': " + std::strerror(errno));
   }
-  return {};
+  return std::nullopt;
 }
 
-std::string WavWriter::write(std::span<const std::int16_t> samples) {
-  if (file_ == nullptr || failed_) return {};
+Status WavWriter::write(std::span<const std::int16_t> samples) {
+  if (file_ == nullptr || failed_) return std::nullopt;
   if ((samples_ + samples.size()) * 2 > kMaxDataBytes) {
     failed_ = true;
-    return "the WAV file '" + path_ + "' has reached the format's 4 GiB limit; the rest is not recorded";
+    return failure("the WAV file '" + path_ +
+                   "' has reached the format's 4 GiB limit; the rest is not recorded");
   }
   std::array<std::uint8_t, 512> bytes{};
   std::size_t done = 0;
@@ -79,23 +80,23 @@ std::string WavWriter::write(std::span<const std::int16_t> samples) {
     }
     if (std::fwrite(bytes.data(), 1, 2 * n, file_) != 2 * n) {
       failed_ = true;
-      return "cannot write the WAV file '" + path_ + "': " + std::strerror(errno);
+      return failure("cannot write the WAV file '" + path_ + "': " + std::strerror(errno));
     }
     done += n;
   }
   samples_ += samples.size();
-  return {};
+  return std::nullopt;
 }
 
-std::string WavWriter::close() {
-  if (file_ == nullptr) return {};
-  std::string error;
+Status WavWriter::close() {
+  if (file_ == nullptr) return std::nullopt;
+  Status error;
   const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
-    error = "cannot finish the WAV file '" + path_ + "': " + std::strerror(errno);
+    error = failure("cannot finish the WAV file '" + path_ + "': " + std::strerror(errno));
   }
-  if (std::fclose(file_) != 0 && error.empty()) {
-    error = "cannot finish the WAV file '" + path_ + "': " + std::strerror(errno);
+  if (std::fclose(file_) != 0 && !error) {
+    error = failure("cannot finish the WAV file '" + path_ + "': " + std::strerror(errno));
   }
   file_ = nullptr;
   return error;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/status.h"
+
 namespace platform {
 
 class WavWriter {
@@ -15,12 +17,11 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter();
 
-  // Creates the file. Empty on success, otherwise what went wrong, naming the file.
-  std::string open(const std::string& path, int sample_rate);
-  // Empty on success, otherwise what went wrong.
-  std::string write(std::span<const std::int16_t> samples);
-  // Sets the sizes in the header and closes the file. Empty on success, otherwise what went wrong.
-  std::string close();
+  // Creates the file; a failure names the file.
+  Status open(const std::string& path, int sample_rate);
+  Status write(std::span<const std::int16_t> samples);
+  // Sets the sizes in the header and closes the file.
+  Status close();
 
   bool is_open() const { return file_ != nullptr; }
   std::uint64_t samples_written() const { return samples_; }

@@ -1,11 +1,10 @@
 #include "screen/description.h"
 
-#include <array>
-#include <fstream>
 #include <optional>
 
-#include "platform/crt.h"
+#include "layout/geometry.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "screen/mouse.h"
@@ -17,23 +16,6 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kMaxLine = 255;  // the longest string the line is read into
-
-// The whole file, or nothing when it cannot be opened or its first read fails (a directory opens but
-// cannot be read). A read that fails part way ends the text there.
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  std::array<char, 4096> block{};
-  for (;;) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad() && bytes.empty() && got == 0) return std::nullopt;
-    bytes.append(block.data(), got);
-    if (!in) break;
-  }
-  return bytes;
-}
 
 }  // namespace
 
@@ -54,20 +36,19 @@ std::vector<std::string> description_lines(std::string_view text) {
   return lines;
 }
 
-void ISMERTETO() {
+void ISMERTETO(MouseState& mouse) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
-  std::int16_t Y = 4;
-  const std::optional<std::string> ISM = read_file(platform::data_path("ismer.doc"));
+  std::int16_t Y = layout::kDescriptionTop;
+  const std::optional<std::string> ISM = platform::files::read_whole(platform::data_path("ismer.doc"));
   if (!ISM) return;
   platform::SETCOLOR(192);
   for (const std::string& S : description_lines(*ISM)) {
     platform::trace("description", {{"y", int{Y}}, {"text", S}});
-    platform::OUTTEXTXY(5, Y, S);
-    Y = static_cast<std::int16_t>(Y + 12);
+    platform::OUTTEXTXY(layout::kDescriptionX, Y, S);
+    Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
-  while (!(platform::KEYPRESSED() || BALGOMB())) {
-  }
+  wait_for_key_or_button(mouse);
 }
 
 }  // namespace screen

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/mouse.h"
+
 namespace screen {
 
 // The lines of a description text as the screen shows them: a line ends with CR, and an LF right after
@@ -14,6 +16,6 @@ std::vector<std::string> description_lines(std::string_view text);
 
 // Shows "ismer.doc" and waits for a key or the left button, leaving the key pending. Without the file it
 // returns at once on the cleared screen.
-void ISMERTETO();
+void ISMERTETO(MouseState& mouse);
 
 }  // namespace screen

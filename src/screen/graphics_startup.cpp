@@ -1,7 +1,8 @@
 #include "screen/graphics_startup.h"
 
-#include <iostream>
+#include <string>
 
+#include "platform/console.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
@@ -14,10 +15,9 @@ int detect_for_driver() {
 }
 
 void explain(const char* what) {
-  std::cerr << "amoba: " << what << ": " << platform::graph_error_reason() << "\n"
-            << "amoba: without a display, run a scripted game with --headless --script FILE "
-               "(see --help)\n";
-  std::cerr.flush();
+  platform::console::write_err(std::string("amoba: ") + what + ": " + platform::graph_error_reason() +
+                               "\namoba: without a display, run a scripted game with --headless --script "
+                               "FILE (see --help)\n");
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 #include "screen/mouse.h"
 
+#include "platform/crt.h"
 #include "platform/mouse.h"
 
 namespace screen {
+
+MouseState start_mouse() {
+  MouseState m;
+  m.E1 = static_cast<std::int16_t>(platform::mouse_read().x);
+  m.E4 = m.E1;
+  return m;
+}
 
 void ECURBE() {
   platform::mouse_show();
@@ -16,16 +24,15 @@ std::int16_t EGER() {
   return static_cast<std::int16_t>(platform::mouse_read().x);
 }
 
-bool BALGOMB() {
+bool BALGOMB(MouseState& m) {
   const platform::PressInfo info = platform::mouse_press_info(platform::MouseButton::left);
-  E3 = static_cast<std::int16_t>(info.y);
+  m.E3 = static_cast<std::int16_t>(info.y);
   return info.buttons == 1;
 }
 
-void init_mouse_state() {
-  E1 = static_cast<std::int16_t>(platform::mouse_read().x);
-  E3 = 0;
-  E4 = E1;
+void wait_for_key_or_button(MouseState& m) {
+  while (!(platform::KEYPRESSED() || BALGOMB(m))) {
+  }
 }
 
 }  // namespace screen

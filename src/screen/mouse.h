@@ -5,16 +5,24 @@
 
 namespace screen {
 
-inline std::int16_t E1 = 0;  // horizontal position last read by the player's move
-inline std::int16_t E3 = 0;  // vertical position of the left button's last press
-inline std::int16_t E4 = 0;  // horizontal position saved when the column marker was drawn
+// The positions the game keeps of the mouse.
+struct MouseState {
+  std::int16_t E1 = 0;  // horizontal position last read by the player's move
+  std::int16_t E3 = 0;  // vertical position of the left button's last press
+  std::int16_t E4 = 0;  // horizontal position saved when the column marker was drawn
+};
 
-void ECURBE();        // show the cursor
-void ECURKI();        // hide the cursor
-std::int16_t EGER();  // the current horizontal position, 0..639
-bool BALGOMB();       // true while the left button alone is held; sets E3
+// The state before the first read of a run: E1 is the pointer's position at start, so a resting mouse
+// moves nothing.
+MouseState start_mouse();
 
-// E1 before the first read of a run: the pointer's position at start, so a resting mouse moves nothing.
-void init_mouse_state();
+void ECURBE();                // show the cursor
+void ECURKI();                // hide the cursor
+std::int16_t EGER();          // the current horizontal position, 0..639
+bool BALGOMB(MouseState& m);  // true while the left button alone is held; sets E3
+
+// Until a key is waiting (it is not taken) or the left button is down: the opening screen's, the
+// description's and the end screens' wait, and the menu's.
+void wait_for_key_or_button(MouseState& m);
 
 }  // namespace screen

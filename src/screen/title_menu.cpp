@@ -1,11 +1,7 @@
 #include "screen/title_menu.h"
 
-#include <memory>
-#include <vector>
-
 #include "assets/picture.h"
-#include "game/demo.h"
-#include "game/state.h"
+#include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
@@ -17,90 +13,81 @@ namespace {
 
 constexpr char kEsc = 27;
 
-// The byte length of an image as IMAGESIZE reports it; used for the allocations of the capture.
-std::int16_t SIZE = 0;
-
-// The captured images stay for the whole run; they are held here so that they remain reachable.
-std::vector<std::unique_ptr<platform::Image>>& image_store() {
-  static std::vector<std::unique_ptr<platform::Image>> store;
-  return store;
-}
-
-platform::Image* allocate(std::int16_t size) {
-  auto& store = image_store();
-  store.push_back(
+platform::Image* allocate(MenuState& menu, std::int16_t size) {
+  menu.images.push_back(
       std::make_unique<platform::Image>(static_cast<std::size_t>(static_cast<std::uint16_t>(size))));
-  return store.back().get();
+  return menu.images.back().get();
 }
 
-void capture_images() {
-  SIZE = static_cast<std::int16_t>(platform::IMAGESIZE(26, 51, 43, 69));
-  game::P = allocate(SIZE);
-  platform::GETIMAGE(26, 51, 43, 69, *game::P);
-  SIZE = static_cast<std::int16_t>(platform::IMAGESIZE(26, 162, 43, 180));
-  game::N = allocate(SIZE);
-  platform::GETIMAGE(26, 162, 43, 180, *game::N);
+platform::Image* capture(MenuState& menu, const layout::Corners& r) {
+  platform::Image* image = allocate(menu, menu.SIZE);
+  platform::GETIMAGE(r.x1, r.y1, r.x2, r.y2, *image);
+  return image;
+}
+
+void capture_images(MenuState& menu, rules::GameState& g) {
+  using layout::kComputerPiece;
+  using layout::kEmptyCell;
+  using layout::kPlayerPiece;
+  menu.SIZE = static_cast<std::int16_t>(
+      platform::IMAGESIZE(kPlayerPiece.x1, kPlayerPiece.y1, kPlayerPiece.x2, kPlayerPiece.y2));
+  g.P = capture(menu, kPlayerPiece);
+  menu.SIZE = static_cast<std::int16_t>(
+      platform::IMAGESIZE(kComputerPiece.x1, kComputerPiece.y1, kComputerPiece.x2, kComputerPiece.y2));
+  g.N = capture(menu, kComputerPiece);
   // The empty cell has the size of the computer's piece: the two rectangles are the same size.
-  game::M = allocate(SIZE);
-  platform::GETIMAGE(44, 51, 61, 69, *game::M);
-}
-
-void wait_for_key_or_button() {
-  while (!(platform::KEYPRESSED() || BALGOMB())) {
-  }
+  g.M = capture(menu, kEmptyCell);
 }
 
 }  // namespace
 
 char menu_band(std::int16_t e3) {
-  if (e3 >= 60 && e3 <= 85) return 'j';
-  if (e3 >= 86 && e3 <= 112) return 'i';
-  if (e3 >= 113 && e3 <= 139) return kEsc;
-  if (e3 >= 140 && e3 <= 165) return 'd';
+  for (const layout::MenuBand& band : layout::kMenuBands) {
+    if (e3 >= band.top && e3 <= band.bottom) return band.choice;
+  }
   return ' ';
 }
 
-void CIMKEP() {
+MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files) {
   for (;;) {
-    game::KI = false;
-    assets::KBE("menu.tom");
-    if (game::KEZDO) capture_images();
-    game::KEZDO = false;
+    g.KI = false;
+    assets::KBE(files, "menu.tom");
+    if (g.KEZDO) capture_images(menu, g);
+    g.KEZDO = false;
     ECURBE();
     bool redraw = false;
     while (!redraw) {
-      wait_for_key_or_button();
+      wait_for_key_or_button(mouse);
       char CH = 0;
       if (platform::KEYPRESSED()) {
         CH = static_cast<char>(platform::READKEY());
       } else {
-        CH = menu_band(E3);
+        CH = menu_band(mouse.E3);
       }
       switch (CH) {
         case 'J':
         case 'j':
           platform::trace("menu", {{"choice", "play"}});
           ECURKI();
-          return;
+          return MenuChoice::play;
         case 'I':
         case 'i':
           platform::trace("menu", {{"choice", "description"}});
           ECURKI();
-          ISMERTETO();
+          ISMERTETO(mouse);
           redraw = true;
           break;
         case 'D':
         case 'd':
           platform::trace("menu", {{"choice", "demo"}});
           ECURKI();
-          game::DEMO();
-          redraw = true;
-          break;
+          // The caller runs the demonstration and then the menu again, which draws itself anew.
+          return MenuChoice::demo;
         case kEsc:
           platform::trace("menu", {{"choice", "quit"}});
-          game::KI = true;
+          g.KI = true;
           ECURKI();
-          return;
+          return MenuChoice::quit;
         default:
           break;  // no choice: wait again, the menu is not redrawn
       }

@@ -2,14 +2,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "assets/fastload.h"
+#include "platform/graphics.h"
+#include "rules/state.h"
+#include "screen/mouse.h"
 
 namespace screen {
 
-// The menu choice a left-button press on pixel row `e3` stands for: 'j', 'i', Esc (27) or a blank.
+// What the menu keeps of its own for the run.
+struct MenuState {
+  std::int16_t SIZE = 0;  // the byte length of an image as IMAGESIZE reports it, for the capture
+  // The captured piece images stay for the whole run; the game state points at them.
+  std::vector<std::unique_ptr<platform::Image>> images;
+};
+
+// The menu choice a left-button press on pixel row `e3` stands for: 'j', 'i', Esc (27), 'd' or a blank.
 char menu_band(std::int16_t e3);
 
-// Shows the menu and waits for a choice; runs the description and the demonstration itself and returns
-// for play (KI false) or quit (KI true). The first call captures the piece images P, N and M.
-void CIMKEP();
+// What the menu returns for.
+enum class MenuChoice { play, demo, quit };
+
+// Shows the menu and waits for a choice: Esc quits, J plays, D shows the demonstration, I shows the
+// description, each by key or by a click on its line. It runs the description itself and returns for play
+// (KI false), the demonstration (KI false; the caller runs it and calls the menu again, which draws itself
+// anew) or quit (KI true). The first call captures the piece images P, N and M.
+MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files);
 
 }  // namespace screen

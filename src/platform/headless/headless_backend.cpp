@@ -22,14 +22,15 @@ void HeadlessBackend::add(ScriptEvent ev) {
   script_.push_back(std::move(ev));
 }
 
-std::string HeadlessBackend::probe_display() {
-  return display_available ? std::string() : no_display_reason;
+Status HeadlessBackend::probe_display() {
+  if (display_available) return std::nullopt;
+  return failure(no_display_reason);
 }
 
-std::string HeadlessBackend::enter_graphics(Machine& /*m*/) {
-  if (!display_available) return "no display";
+Status HeadlessBackend::enter_graphics(Machine& /*m*/) {
+  if (!display_available) return failure("no display");
   in_graphics = true;
-  return {};
+  return std::nullopt;
 }
 
 void HeadlessBackend::fire(Machine& m, const ScriptEvent& ev) {
@@ -71,17 +72,16 @@ TimeOfDay HeadlessBackend::time_of_day(Micros now) {
   return add_time(start_, now);
 }
 
-void HeadlessBackend::leave_graphics(Machine& /*m*/) {
+void HeadlessBackend::leave_graphics() {
   in_graphics = false;
 }
 
-void HeadlessBackend::text_line(const TextScreen& /*text*/, int /*column*/, int /*row*/,
-                                std::string_view cp437_text) {
+void HeadlessBackend::text_line(int /*column*/, int /*row*/, std::string_view cp437_text) {
   text_lines.emplace_back(cp437_text);
   if (text_out != nullptr) *text_out << cp437::to_utf8(cp437_text) << '\n' << std::flush;
 }
 
-void HeadlessBackend::finish(Machine& /*m*/, Micros /*now*/, int code) {
+void HeadlessBackend::finish(Micros /*now*/, int code) {
   finished_code = code;
 }
 

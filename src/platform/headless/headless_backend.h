@@ -54,17 +54,17 @@ class HeadlessBackend : public Backend {
   void add(ScriptEvent ev);  // events must come in time order
   std::size_t events_left() const { return script_.size() - next_; }
 
-  std::string probe_display() override;
-  std::string enter_graphics(Machine& m) override;
+  Status probe_display() override;
+  Status enter_graphics(Machine& m) override;
   bool has_mouse() const override { return mouse_available; }
   Micros run_until(Machine& m, Micros now) override;
   Micros wait_for_input(Machine& m, Micros now) override;
   void speaker(Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override { cursor_shown = visible; }
   TimeOfDay time_of_day(Micros now) override;
-  void leave_graphics(Machine& m) override;
-  void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) override;
-  void finish(Machine& m, Micros now, int code) override;
+  void leave_graphics() override;
+  void text_line(int column, int row, std::string_view cp437_text) override;
+  void finish(Micros now, int code) override;
 
  private:
   void fire(Machine& m, const ScriptEvent& ev);

@@ -5,8 +5,8 @@
 #include <regex>
 
 #include "platform/exit.h"
-#include "platform/headless/snapshot.h"
 #include "platform/machine.h"
+#include "platform/png_writer.h"
 #include "platform/speaker_recorder.h"
 #include "platform/trace.h"
 
@@ -38,22 +38,24 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   } else {
     backend.on_snap = [dir = run.snap_dir](const std::string& name, const Machine& m) {
       const std::filesystem::path path = (dir.empty() ? std::filesystem::path(".") : dir) / (name + ".png");
-      const std::string error = write_png(path.string(), m.screen);
-      if (!error.empty()) throw SnapFailed{"cannot write the snapshot " + path.string() + ": " + error};
+      if (const Status failed = write_png(path.string(), m.screen)) {
+        throw SnapFailed{"cannot write the snapshot " + path.string() + ": " + failed->reason};
+      }
     };
   }
 
   SpeakerRecorder recorder;
   if (!run.wav_path.empty()) {
-    if (const std::string error = recorder.open(run.wav_path, run.wav_model); !error.empty()) {
-      std::cerr << "amoba: --wav: " << error << "\n";
+    if (const Status failed = recorder.open(run.wav_path, run.wav_model)) {
+      std::cerr << "amoba: --wav: " << failed->reason << "\n";
       return exit_code::kOutput;
     }
     backend.on_speaker = [&recorder](Micros at, std::uint32_t divisor) { recorder.change(at, divisor); };
   }
 
-  Machine& m = machine();
-  m.reset(&backend);
+  Machine m(&backend);
+  m.data_dir = run.data_dir;
+  m.arguments = run.arguments;
   if (run.configure) run.configure(backend);
   std::optional<Trace> trace;
   if (run.trace != nullptr) {
@@ -68,20 +70,19 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
     platform::trace("stall");
     code = exit_code::kStall;
     platform::trace("exit", {{"code", code}});
-    backend.finish(m, m.now(), code);
+    backend.finish(m.now(), code);
   } catch (const SnapFailed& e) {
     std::cerr << "amoba: " << e.message << "\n";
     code = exit_code::kOutput;
     platform::trace("exit", {{"code", code}});
-    backend.finish(m, m.now(), code);
+    backend.finish(m.now(), code);
   }
   if (recorder.is_open()) {
-    if (const std::string error = recorder.finish(m.now()); !error.empty()) {
-      std::cerr << "amoba: --wav: " << error << "\n";
+    if (const Status failed = recorder.finish(m.now())) {
+      std::cerr << "amoba: --wav: " << failed->reason << "\n";
       if (code == exit_code::kOk) code = exit_code::kOutput;
     }
   }
-  m.reset(nullptr);
   return code;
 }
 

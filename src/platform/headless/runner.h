@@ -14,6 +14,8 @@
 namespace platform::headless {
 
 struct HeadlessRun {
+  std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
+  std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   std::vector<ScriptEvent> events;
   TimeOfDay clock{};                 // the time of day when the run starts
   std::ostream* trace = nullptr;     // JSON Lines, when set
@@ -28,7 +30,7 @@ struct HeadlessRun {
   std::function<void(HeadlessBackend& backend)> configure;
 };
 
-// Runs `program` (the whole program, returning its exit code) on a fresh machine and a headless backend.
+// Runs `program` (the whole program, returning its exit code) on a machine of its own and a headless backend.
 // Returns the program's exit code, or exit_code::kStall when the script ran out while the program waited
 // (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot or the WAV file could not be
 // written (said on standard error).

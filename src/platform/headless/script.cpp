@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace platform::headless {
 namespace {
@@ -15,25 +17,41 @@ namespace {
 // Virtual times beyond this many milliseconds (about 31 years) are refused.
 constexpr std::int64_t kMaxMs = 1'000'000'000'000;
 
-// The PC keyboard's scan codes of the letters a..z.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 struct NamedKey {
   std::string_view name;
   KeyStroke key;
 };
 
 // Keys with a character give it; keys without one give 0 and their scan code.
-constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"esc", {27, 1}},  {"space", {32, 57}}, {"enter", {13, 28}}, {"backspace", {8, 14}}, {"tab", {9, 15}},
-    {"up", {0, 72}},   {"down", {0, 80}},   {"left", {0, 75}},   {"right", {0, 77}},     {"home", {0, 71}},
-    {"end", {0, 79}},  {"pgup", {0, 73}},   {"pgdn", {0, 81}},   {"ins", {0, 82}},       {"del", {0, 83}},
-    {"f1", {0, 59}},   {"f2", {0, 60}},     {"f3", {0, 61}},     {"f4", {0, 62}},        {"f5", {0, 63}},
-    {"f6", {0, 64}},   {"f7", {0, 65}},     {"f8", {0, 66}},     {"f9", {0, 67}},        {"f10", {0, 68}},
-    {"f11", {0, 133}},
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
+    {"esc", scan::kEscKey},
+    {"space", scan::kSpaceKey},
+    {"enter", scan::kEnterKey},
+    {"backspace", scan::kBackspaceKey},
+    {"tab", scan::kTabKey},
+    {"up", scan::no_character(scan::kUp)},
+    {"down", scan::no_character(scan::kDown)},
+    {"left", scan::no_character(scan::kLeft)},
+    {"right", scan::no_character(scan::kRight)},
+    {"home", scan::no_character(scan::kHome)},
+    {"end", scan::no_character(scan::kEnd)},
+    {"pgup", scan::no_character(scan::kPageUp)},
+    {"pgdn", scan::no_character(scan::kPageDown)},
+    {"ins", scan::no_character(scan::kInsert)},
+    {"del", scan::no_character(scan::kDelete)},
+    {"f1", scan::no_character(scan::kF1)},
+    {"f2", scan::no_character(scan::kF1 + 1)},
+    {"f3", scan::no_character(scan::kF1 + 2)},
+    {"f4", scan::no_character(scan::kF1 + 3)},
+    {"f5", scan::no_character(scan::kF1 + 4)},
+    {"f6", scan::no_character(scan::kF1 + 5)},
+    {"f7", scan::no_character(scan::kF1 + 6)},
+    {"f8", scan::no_character(scan::kF1 + 7)},
+    {"f9", scan::no_character(scan::kF1 + 8)},
+    {"f10", scan::no_character(scan::kF1 + 9)},
+    {"f11", scan::no_character(scan::kF11)},
+    {"f12", scan::no_character(scan::kF12)},
 }};
-constexpr NamedKey kF12 = {"f12", {0, 134}};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -42,40 +60,12 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// The scan code of the key that types an ASCII character, where the character has an obvious key.
-std::uint8_t scan_of(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return kLetterScan[static_cast<std::size_t>(ch - 'a')];
-  if (ch >= 'A' && ch <= 'Z') return kLetterScan[static_cast<std::size_t>(ch - 'A')];
-  if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(ch - '1' + 2);
-  if (ch == '0') return 11;
-  if (ch == '-') return 12;
-  if (ch == '+' || ch == '=') return 13;
-  return 0;
-}
-
 // One Unicode character encoded in UTF-8, and nothing else.
 std::optional<char32_t> single_character(std::string_view s) {
   if (s.empty()) return std::nullopt;
-  const auto lead = static_cast<std::uint8_t>(s[0]);
-  std::size_t len = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    len = 1, c = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    len = 2, c = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3, c = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4, c = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() != len) return std::nullopt;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<std::uint8_t>(s[k]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3Fu);
-  }
+  std::size_t i = 0;
+  const std::optional<char32_t> c = utf8::decode(s, i);
+  if (!c || i != s.size()) return std::nullopt;
   return c;
 }
 
@@ -171,7 +161,7 @@ std::optional<KeyStroke> key_by_name(std::string_view name) {
   if (const auto c = single_character(name)) {
     if (*c >= 0x21 && *c < 0x7F) {
       const auto ch = static_cast<std::uint8_t>(*c);
-      return KeyStroke{ch, scan_of(ch)};
+      return KeyStroke{ch, scan::of_character(ch)};
     }
     if (*c >= 0x80) {
       if (const auto b = cp437::from_unicode(*c); b && *b >= 0x80) return KeyStroke{*b, 0};
@@ -182,9 +172,8 @@ std::optional<KeyStroke> key_by_name(std::string_view name) {
   for (const auto& k : kNamedKeys) {
     if (k.name == n) return k.key;
   }
-  if (n == kF12.name) return kF12.key;
   if (n.size() == 5 && n.starts_with("alt+") && n[4] >= 'a' && n[4] <= 'z') {
-    return KeyStroke{0, kLetterScan[static_cast<std::size_t>(n[4] - 'a')]};
+    return scan::no_character(scan::of_letter(n[4]));
   }
   return std::nullopt;
 }

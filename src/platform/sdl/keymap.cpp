@@ -4,17 +4,28 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace platform::sdl {
 namespace {
 
-// PC scan codes (the keyboard's make codes) of keys without a character.
-constexpr std::uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
-constexpr std::uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81, kInsert = 82, kDelete = 83;
-constexpr std::uint8_t kF1 = 59, kF11 = 133, kF12 = 134;
+using scan::kDelete;
+using scan::kDown;
+using scan::kEnd;
+using scan::kF1;
+using scan::kF11;
+using scan::kF12;
+using scan::kHome;
+using scan::kInsert;
+using scan::kLeft;
+using scan::kPageDown;
+using scan::kPageUp;
+using scan::kRight;
+using scan::kUp;
 
-KeyStroke none_char(std::uint8_t scan) {
-  return KeyStroke{0, scan};
+KeyStroke none_char(std::uint8_t scan_code) {
+  return scan::no_character(scan_code);
 }
 
 // The keypad without Num Lock: its keys are the cursor keys they are marked with.
@@ -45,40 +56,11 @@ std::optional<KeyStroke> keypad_navigation(SDL_Keycode k) {
   }
 }
 
-// Decodes one UTF-8 character at s[i], moving i past it; malformed bytes give U+FFFD.
-char32_t next_code_point(const char* s, std::size_t n, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = 0;
-  char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    c = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    c = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    c = b0 & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= n || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return c;
-}
-
 }  // namespace
 
 std::uint8_t letter_scan_code(SDL_Scancode sc) {
-  // The PC's codes follow the rows of the keyboard: Q..P 16..25, A..L 30..38, Z..M 44..50.
-  static constexpr std::array<std::uint8_t, 26> kByLetter = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,   // a..m
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};  // n..z
   if (sc < SDL_SCANCODE_A || sc > SDL_SCANCODE_Z) return 0;
-  return kByLetter[static_cast<std::size_t>(sc - SDL_SCANCODE_A)];
+  return scan::kLetters[static_cast<std::size_t>(sc - SDL_SCANCODE_A)];
 }
 
 KeyAction map_key_down(const SDL_KeyboardEvent& e) {
@@ -96,17 +78,17 @@ KeyAction map_key_down(const SDL_KeyboardEvent& e) {
   }
   switch (k) {
     case SDLK_ESCAPE:
-      a.key = KeyStroke{27, 1};
+      a.key = scan::kEscKey;
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      a.key = KeyStroke{13, 28};
+      a.key = scan::kEnterKey;
       break;
     case SDLK_BACKSPACE:
-      a.key = KeyStroke{8, 14};
+      a.key = scan::kBackspaceKey;
       break;
     case SDLK_TAB:
-      a.key = KeyStroke{9, 15};
+      a.key = scan::kTabKey;
       break;
     case SDLK_UP:
       a.key = none_char(kUp);
@@ -145,10 +127,10 @@ KeyAction map_key_down(const SDL_KeyboardEvent& e) {
       a.key = none_char(kF12);
       break;
     case SDLK_KP_PLUS:
-      a.key = KeyStroke{'+', 78};
+      a.key = KeyStroke{'+', scan::kKeypadPlus};
       break;
     case SDLK_KP_MINUS:
-      a.key = KeyStroke{'-', 74};
+      a.key = KeyStroke{'-', scan::kKeypadMinus};
       break;
     default:
       if (k >= SDLK_F1 && k <= SDLK_F10) {
@@ -168,9 +150,9 @@ KeyAction map_key_down(const SDL_KeyboardEvent& e) {
 
 std::vector<KeyStroke> map_text_input(const SDL_TextInputEvent& e) {
   std::vector<KeyStroke> keys;
-  const std::size_t n = strnlen(e.text, sizeof e.text);
-  for (std::size_t i = 0; i < n;) {
-    const char32_t c = next_code_point(e.text, n, i);
+  const std::string_view text(e.text, strnlen(e.text, sizeof e.text));
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = utf8::decode(text, i).value_or(0xFFFD);
     if (c < 0x20 || c == 0x7F) continue;  // control characters come as keys, not text
     if (c < 0x80) {
       keys.push_back(KeyStroke{static_cast<std::uint8_t>(c), 0});

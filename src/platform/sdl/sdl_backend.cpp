@@ -51,16 +51,16 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override { shut_down(); }
 
-  std::string probe_display() override;
-  std::string enter_graphics(Machine& m) override;
+  Status probe_display() override;
+  Status enter_graphics(Machine& m) override;
   Micros run_until(Machine& m, Micros now) override;
   Micros wait_for_input(Machine& m, Micros now) override;
   void speaker(Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
   TimeOfDay time_of_day(Micros now) override;
-  void leave_graphics(Machine& m) override;
-  void text_line(const TextScreen& text, int column, int row, std::string_view cp437_text) override;
-  void finish(Machine& m, Micros now, int code) override;
+  void leave_graphics() override;
+  void text_line(int column, int row, std::string_view cp437_text) override;
+  void finish(Micros now, int code) override;
 
  private:
   void pump(Machine& m);
@@ -123,13 +123,13 @@ void SdlBackend::log_frame(const Screen& s) {
   log_line("frame", extra);
 }
 
-std::string SdlBackend::probe_display() {
-  if (video_ready_) return {};
+Status SdlBackend::probe_display() {
+  if (video_ready_) return std::nullopt;
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failure(SDL_GetError());
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,16 +137,16 @@ std::string SdlBackend::probe_display() {
   const std::string name = driver != nullptr ? driver : "";
   if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+    return failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
   }
   video_ready_ = true;
-  return {};
+  return std::nullopt;
 }
 
-std::string SdlBackend::enter_graphics(Machine& m) {
-  if (std::string reason = probe_display(); !reason.empty()) return reason;
+Status SdlBackend::enter_graphics(Machine& m) {
+  if (Status failed = probe_display()) return failed;
   if (!video_.is_open()) {
-    if (std::string reason = video_.open(window_options_, kTitle); !reason.empty()) return reason;
+    if (std::string reason = video_.open(window_options_, kTitle); !reason.empty()) return failure(reason);
   }
   machine_ = &m;
   frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
@@ -160,8 +160,8 @@ std::string SdlBackend::enter_graphics(Machine& m) {
     }
   }
   if (!sound_.wav_path.empty() && !recorder_.is_open()) {
-    if (std::string error = recorder_.open(sound_.wav_path, sound_.model); !error.empty()) {
-      std::fprintf(stderr, "amoba: %s\n", error.c_str());
+    if (const Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
+      std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
       sound_.wav_path.clear();
     }
   }
@@ -388,7 +388,7 @@ TimeOfDay SdlBackend::time_of_day(Micros /*now*/) {
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, hundredths};
 }
 
-void SdlBackend::leave_graphics(Machine& /*m*/) {
+void SdlBackend::leave_graphics() {
   set_relative(false);
   if (video_.is_open()) {
     SDL_StopTextInput();
@@ -399,7 +399,7 @@ void SdlBackend::leave_graphics(Machine& /*m*/) {
   text_cleared_ = false;
 }
 
-void SdlBackend::text_line(const TextScreen& /*text*/, int column, int row, std::string_view cp437_text) {
+void SdlBackend::text_line(int column, int row, std::string_view cp437_text) {
   const std::string line = cp437::to_utf8(cp437_text);
   if (isatty(STDOUT_FILENO) != 0 && left_graphics_) {
     // The text screen as the terminal shows it: cleared once, each line at its place.
@@ -414,11 +414,11 @@ void SdlBackend::text_line(const TextScreen& /*text*/, int column, int row, std:
   std::fflush(stdout);
 }
 
-void SdlBackend::finish(Machine& /*m*/, Micros now, int /*code*/) {
+void SdlBackend::finish(Micros now, int /*code*/) {
   audio_.drain(now, kDrainLimit);
   if (recorder_.is_open()) {
-    if (std::string error = recorder_.finish(now); !error.empty())
-      std::fprintf(stderr, "amoba: %s\n", error.c_str());
+    if (const Status failed = recorder_.finish(now))
+      std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
   }
   shut_down();
 }

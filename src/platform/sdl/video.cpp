@@ -14,11 +14,8 @@ constexpr int kTitleBarAllowance = 48;
 }  // namespace
 
 std::uint32_t palette_to_argb(const Rgb& c) {
-  const auto eight = [](std::uint8_t v) {
-    const unsigned six = v & 0x3Fu;
-    return (six * 255u * 2u + 63u) / 126u;  // the DAC's 0..63 as 0..255, rounded
-  };
-  return 0xFF000000u | (eight(c.r) << 16) | (eight(c.g) << 8) | eight(c.b);
+  return 0xFF000000u | (std::uint32_t{widen_6_to_8(c.r)} << 16) | (std::uint32_t{widen_6_to_8(c.g)} << 8) |
+         widen_6_to_8(c.b);
 }
 
 std::string Video::open(const WindowOptions& options, const char* title) {

@@ -15,7 +15,7 @@
 
 namespace platform::sdl {
 
-// A palette entry's 6-bit components as 8-bit ones, rounded: c * 255 / 63.
+// A palette entry as an opaque ARGB pixel, its components widened to 8 bits.
 std::uint32_t palette_to_argb(const Rgb& c);
 
 class Video {

@@ -1,9 +1,9 @@
-#include "game/win.h"
+#include "rules/win.h"
 
 #include <array>
 #include <cstddef>
 
-namespace game {
+namespace rules {
 namespace {
 
 struct Step {
@@ -66,9 +66,9 @@ bool holds(const TABLA& board, int c, int r) {
   return board[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == 1;
 }
 
-bool top_piece_completes(const TABLA& board, int c) {
+bool top_piece_completes(const TABLA& board, const LandingRows& landing, int c) {
   if (c < 1 || c > SZEL) return false;
-  return completes_line(board, c, LEGFELSO[static_cast<std::size_t>(c)] + 1);
+  return completes_line(board, c, landing[static_cast<std::size_t>(c)] + 1);
 }
 
 }  // namespace
@@ -84,12 +84,12 @@ bool completes_line(const TABLA& board, int c, int r) {
   return false;
 }
 
-bool VIZSGALJATVGA() {
-  return top_piece_completes(JATEKOS, JATLEPETT);
+bool VIZSGALJATVGA(const GameState& g) {
+  return top_piece_completes(g.JATEKOS, g.LEGFELSO, g.JATLEPETT);
 }
 
-bool VIZSGALGEPVGA() {
-  return top_piece_completes(GEP, GEPLEPETT);
+bool VIZSGALGEPVGA(const GameState& g) {
+  return top_piece_completes(g.GEP, g.LEGFELSO, g.GEPLEPETT);
 }
 
-}  // namespace game
+}  // namespace rules

@@ -1,0 +1,66 @@
+// Where things are on the 320 x 200 screen: the board's cells, the column marker, the move number, the result
+// pictures, the rectangles of the menu picture the pieces are taken from, the menu's lines and the
+// description's text. Every part of the program, the tools that draw the pictures, and the tests take these
+// places from here.
+#pragma once
+
+namespace layout {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// A rectangle by its corners, both included.
+struct Corners {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+  constexpr int width() const { return x2 - x1 + 1; }
+  constexpr int height() const { return y2 - y1 + 1; }
+};
+
+// A piece image: 18 x 19 pixels.
+constexpr int kPieceWidth = 18;
+constexpr int kPieceHeight = 19;
+
+// The top-left corner of the piece in column c (1..7, from the left) and row r (1..8, from the top).
+constexpr int column_x(int c) {
+  return 18 * (c - 1) + 11;
+}
+constexpr int row_y(int r) {
+  return 20 * r + 15;
+}
+// The column marker (the player's piece) stands above the board at this row.
+constexpr int kMarkerY = 13;
+
+// The number of the current move pair beside the board.
+constexpr Point kMoveNumber{260, 70};
+
+// Where the end screens draw their result pictures.
+constexpr Point kPlayerWonPicture{142, 110};
+constexpr Point kComputerWonPicture{147, 116};
+constexpr Point kDrawPicture{142, 118};
+
+// The rectangles of the menu picture captured as the player's piece (P), the computer's piece (N) and the
+// empty cell (M).
+constexpr Corners kPlayerPiece{26, 51, 43, 69};
+constexpr Corners kComputerPiece{26, 162, 43, 180};
+constexpr Corners kEmptyCell{44, 51, 61, 69};
+
+// The menu's lines: a left-button press on a pixel row from `top` to `bottom` chooses the line's key.
+struct MenuBand {
+  int top;
+  int bottom;
+  char choice;
+};
+constexpr char kEscChoice = 27;
+constexpr MenuBand kMenuBands[] = {{60, 85, 'j'}, {86, 112, 'i'}, {113, 139, kEscChoice}, {140, 165, 'd'}};
+
+// The description: its lines from (5, 4) down, 12 pixels apart.
+constexpr int kDescriptionX = 5;
+constexpr int kDescriptionTop = 4;
+constexpr int kDescriptionLineStep = 12;
+
+}  // namespace layout

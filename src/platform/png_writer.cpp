@@ -1,0 +1,76 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> screen_rgb(const Screen& screen) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenPixels) * 3);
+  std::size_t i = 0;
+  for (const std::uint8_t index : screen.pixels) {
+    const Rgb& c = screen.palette[index];
+    rgb[i++] = widen_6_to_8(c.r);
+    rgb[i++] = widen_6_to_8(c.g);
+    rgb[i++] = widen_6_to_8(c.b);
+  }
+  return rgb;
+}
+
+Status write_png(const std::string& path, const Screen& screen, const Region& region, int zoom) {
+  if (zoom < 1) zoom = 1;
+  if (region.x < 0 || region.y < 0 || region.w < 1 || region.h < 1 || region.x + region.w > kScreenWidth ||
+      region.y + region.h > kScreenHeight) {
+    return failure("the region does not lie on the screen");
+  }
+  const auto width = static_cast<png_uint_32>(region.w * zoom);
+  const auto height = static_cast<png_uint_32>(region.h * zoom);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return failure(std::strerror(errno));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    return failure("out of memory");
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  // libpng reports its errors by a long jump back here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return failure("the PNG could not be written");
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const auto z = static_cast<std::size_t>(zoom);
+  for (int y = 0; y < region.h; ++y) {
+    for (int x = 0; x < region.w; ++x) {
+      const Rgb& c = screen.palette[screen.at(region.x + x, region.y + y)];
+      for (std::size_t k = 0; k < z; ++k) {
+        const std::size_t at = (static_cast<std::size_t>(x) * z + k) * 3;
+        row[at] = widen_6_to_8(c.r);
+        row[at + 1] = widen_6_to_8(c.g);
+        row[at + 2] = widen_6_to_8(c.b);
+      }
+    }
+    for (int k = 0; k < zoom; ++k) png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0) return failure(std::strerror(errno));
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// UTF-8, decoded and encoded.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::utf8 {
+
+// Decodes the character that starts at text[i] and moves i past it. A malformed sequence (a stray
+// continuation byte, a lead byte without its continuation bytes, or one cut off by the end of the text)
+// gives nothing and moves i past its lead byte only.
+std::optional<char32_t> decode(std::string_view text, std::size_t& i);
+
+// Appends the character in UTF-8.
+void append(std::string& out, char32_t c);
+
+}  // namespace platform::utf8
