@@ -16,6 +16,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/real_clock.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/speaker_audio.h"
 #include "platform/sdl/video.h"
 #include "platform/speaker_recorder.h"
@@ -74,6 +75,10 @@ class SdlBackend final : public Backend {
   void log_line(const char* what, const std::string& extra = {});
   void log_frame(const Screen& s);
 
+  // SDL itself, quit after everything below has been let go: the members end in the reverse order of these
+  // lines, the sound device and the window before the video subsystem, and that before SDL_Quit.
+  LibraryHandle sdl_;
+  SubsystemHandle video_subsystem_;  // initialised when the display has been found
   WindowOptions window_options_;
   SoundOptions sound_;
   RealClock clock_;
@@ -82,7 +87,6 @@ class SdlBackend final : public Backend {
   SpeakerRecorder recorder_;
   Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
 
-  bool video_ready_ = false;
   bool cursor_visible_ = false;
   bool relative_ = false;
   RelativeMotion relative_motion_;
@@ -124,29 +128,29 @@ void SdlBackend::log_frame(const Screen& s) {
 }
 
 Status SdlBackend::probe_display() {
-  if (video_ready_) return std::nullopt;
+  if (video_subsystem_) return std::nullopt;
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failure(SDL_GetError());
+  if (Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   const std::string name = driver != nullptr ? driver : "";
   if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_subsystem_.reset();
     return failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
   }
-  video_ready_ = true;
+  sdl_.arm();
   return std::nullopt;
 }
 
 Status SdlBackend::enter_graphics(Machine& m) {
   if (Status failed = probe_display()) return failed;
   if (!video_.is_open()) {
-    if (std::string reason = video_.open(window_options_, kTitle); !reason.empty()) return failure(reason);
+    if (Status failed = video_.open(window_options_, kTitle)) return failed;
   }
   machine_ = &m;
   frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
@@ -155,8 +159,8 @@ Status SdlBackend::enter_graphics(Machine& m) {
   set_relative(!cursor_visible_);
   presented_any_ = false;
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
-    if (std::string reason = audio_.open(sound_); !reason.empty()) {
-      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", reason.c_str());
+    if (const Status failed = audio_.open(sound_)) {
+      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
     }
   }
   if (!sound_.wav_path.empty() && !recorder_.is_open()) {
@@ -432,9 +436,10 @@ void SdlBackend::shut_down() {
   audio_.close();
   video_.close();
   machine_ = nullptr;
-  if (video_ready_) {
-    SDL_Quit();
-    video_ready_ = false;
+  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was.
+  if (sdl_) {
+    video_subsystem_.reset();
+    sdl_.reset();
   }
 }
 

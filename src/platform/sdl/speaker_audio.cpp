@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -23,22 +25,21 @@ constexpr Micros kRestAfter = 5000000;
 
 }  // namespace
 
-std::string SpeakerAudio::open(const SoundOptions& options) {
+Status SpeakerAudio::open(const SoundOptions& options) {
   close();
   options_ = options;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
-  subsystem_ = true;
+  if (Status no_audio = subsystem_.init(SDL_INIT_AUDIO)) return no_audio;
   if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
     log_path_ = log;
     log_blocks_.reserve(1 << 16);
     log_changes_.reserve(1 << 14);
   }
-  std::string reason = open_device();
-  if (!reason.empty()) close();
-  return reason;
+  Status no_device = open_device();
+  if (no_device) close();
+  return no_device;
 }
 
-std::string SpeakerAudio::open_device() {
+Status SpeakerAudio::open_device() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -51,8 +52,9 @@ std::string SpeakerAudio::open_device() {
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
     const std::string reason = SDL_GetError();
-    return reason.empty() ? std::string("no audio device") : reason;
+    return failure(reason.empty() ? std::string("no audio device") : reason);
   }
+  AudioDeviceHandle device(id);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!synth_ || have.freq != rate_) {
@@ -64,17 +66,17 @@ std::string SpeakerAudio::open_device() {
     anchored_ = false;
     last_sound_ = clock_.now();
   }
-  device_ = id;
+  device_ = std::move(device);
   enabled_ = true;
-  SDL_PauseAudioDevice(device_, 0);
-  return {};
+  SDL_PauseAudioDevice(device_.get(), 0);
+  return std::nullopt;
 }
 
 void SpeakerAudio::ensure_device() {
-  if (device_ != 0 || !enabled_) return;
-  if (std::string reason = open_device(); !reason.empty()) {
+  if (device_ || !enabled_) return;
+  if (const Status failed = open_device()) {
     // The device went away while it was closed: the game plays on silent.
-    std::fprintf(stderr, "amoba: no sound from here on: %s\n", reason.c_str());
+    std::fprintf(stderr, "amoba: no sound from here on: %s\n", failed->reason.c_str());
     enabled_ = false;
   }
 }
@@ -84,15 +86,14 @@ void SpeakerAudio::wake() {
 }
 
 void SpeakerAudio::rest(Micros real) {
-  if (device_ == 0) return;
+  if (!device_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!pending_.empty() || real - last_sound_ < kRestAfter) return;
   }
   // Long silent: the device is let go, so neither this program nor the sound server wakes for it; the next
   // key, click or tone takes it again.
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  device_.reset();
 }
 
 void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
@@ -139,7 +140,7 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
 }
 
 void SpeakerAudio::drain(Micros now, Micros limit) {
-  if (device_ == 0) return;
+  if (!device_) return;
   const Micros deadline = clock_.now() + limit;
   for (;;) {
     {
@@ -183,11 +184,10 @@ void SpeakerAudio::write_log() {
 }
 
 void SpeakerAudio::close() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  // The device first: its thread uses the synthesizer and the queue until it is closed.
+  device_.reset();
   enabled_ = false;
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  subsystem_ = false;
+  subsystem_.reset();
   if (!log_path_.empty()) write_log();
   log_path_.clear();
   synth_.reset();

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/sdl/real_clock.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/speaker_synth.h"
+#include "platform/status.h"
 #include "platform/window_options.h"
 
 namespace platform::sdl {
@@ -29,8 +31,8 @@ class SpeakerAudio {
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
   ~SpeakerAudio() { close(); }
 
-  // Opens the default device. Empty on success, otherwise why there is no sound.
-  std::string open(const SoundOptions& options);
+  // Opens the default device: nothing on success, otherwise why there is no sound (and nothing is left open).
+  Status open(const SoundOptions& options);
   // Whether sound is on (the device may be resting).
   bool is_open() const { return enabled_; }
   // After a long silence the device is closed (checked at real time `real`); a key or click takes it again
@@ -66,17 +68,16 @@ class SpeakerAudio {
   };
 
   static void SDLCALL callback(void* self, Uint8* stream, int len);
-  std::string open_device();
+  Status open_device();
   void ensure_device();
   void fill(std::int16_t* out, std::size_t n);
   void write_log();
 
   const RealClock& clock_;
   SoundOptions options_;
-  SDL_AudioDeviceID device_ = 0;
-  bool enabled_ = false;    // sound is on; the device may be resting
-  bool subsystem_ = false;  // SDL's audio is initialised
-  Micros last_sound_ = 0;   // real time of the last buffer with sound, guarded by mutex_
+  SubsystemHandle subsystem_;  // SDL's audio, initialised while sound is on
+  bool enabled_ = false;       // sound is on; the device may be resting
+  Micros last_sound_ = 0;      // real time of the last buffer with sound, guarded by mutex_
   int rate_ = kRate;
   int buffer_ = kBufferSamples;
   std::mutex mutex_;
@@ -91,6 +92,8 @@ class SpeakerAudio {
   std::string log_path_;
   std::vector<LogBlock> log_blocks_;
   std::vector<LogChange> log_changes_;
+  // Last, so that it is closed first: the device's thread uses everything above.
+  AudioDeviceHandle device_;
 };
 
 }  // namespace platform::sdl
