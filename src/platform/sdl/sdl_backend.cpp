@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/probes.h"
 #include "platform/sdl/real_clock.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/speaker_audio.h"
@@ -41,12 +41,9 @@ constexpr Micros kDrainLimit = 300000;
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(const WindowOptions& window, const SoundOptions& sound)
-      : window_options_(window), sound_(sound) {
-    if (const char* path = std::getenv("AMOBA_FRAME_LOG"); path != nullptr && *path != '\0') {
-      frame_log_ = std::fopen(path, "w");
-      log_line("start");
-    }
+  SdlBackend(const WindowOptions& window, const SoundOptions& sound, const Probes& probes)
+      : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+    if (probe_ != nullptr) probe_->on_start();
   }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -72,8 +69,6 @@ class SdlBackend final : public Backend {
   void present_if_due(Machine& m);
   void set_relative(bool on);
   void shut_down();
-  void log_line(const char* what, const std::string& extra = {});
-  void log_frame(const Screen& s);
 
   // SDL itself, quit after everything below has been let go: the members end in the reverse order of these
   // lines, the sound device and the window before the video subsystem, and that before SDL_Quit.
@@ -81,9 +76,10 @@ class SdlBackend final : public Backend {
   SubsystemHandle video_subsystem_;  // initialised when the display has been found
   WindowOptions window_options_;
   SoundOptions sound_;
+  WindowProbe* const probe_;
   RealClock clock_;
   Video video_;
-  SpeakerAudio audio_{clock_};
+  SpeakerAudio audio_;
   SpeakerRecorder recorder_;
   Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
 
@@ -99,33 +95,8 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  // AMOBA_FRAME_LOG: when each frame was shown and each key or click came in, on the system's wall clock in
-  // nanoseconds, for the benchmark of start-up and of the time from a key to the frame that shows it.
-  std::FILE* frame_log_ = nullptr;
+  bool ended_ = false;  // the probe has been told
 };
-
-void SdlBackend::log_line(const char* what, const std::string& extra) {
-  if (frame_log_ == nullptr) return;
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-  std::fprintf(frame_log_, "%s %lld%s\n", what, static_cast<long long>(ns), extra.c_str());
-  std::fflush(frame_log_);
-}
-
-void SdlBackend::log_frame(const Screen& s) {
-  bool blank = true;
-  for (const std::uint8_t p : s.pixels) {
-    if (!(s.palette[p] == Rgb{})) {
-      blank = false;
-      break;
-    }
-  }
-  char extra[64];
-  std::snprintf(extra, sizeof extra, " %llu %s", static_cast<unsigned long long>(s.generation),
-                blank ? "blank" : "picture");
-  log_line("frame", extra);
-}
 
 Status SdlBackend::probe_display() {
   if (video_subsystem_) return std::nullopt;
@@ -186,7 +157,7 @@ void SdlBackend::present_if_due(Machine& m) {
   } else {
     video_.present(m.screen);
   }
-  if (frame_log_ != nullptr) log_frame(m.screen);
+  if (probe_ != nullptr) probe_->on_frame(m.screen);
   presented_ = m.screen.generation;
   presented_any_ = true;
   redraw_ = false;
@@ -209,7 +180,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
       m.deliver(ev);
       break;
     case SDL_KEYDOWN: {
-      log_line("key");
+      if (probe_ != nullptr) probe_->on_key();
       audio_.wake();
       const KeyAction a = map_key_down(e.key);
       swallow_text_ = a.swallow_text;
@@ -272,7 +243,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
         m.deliver(move);
       }
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        log_line("click");
+        if (probe_ != nullptr) probe_->on_click();
         audio_.wake();
       }
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
@@ -428,11 +399,8 @@ void SdlBackend::finish(Micros now, int /*code*/) {
 }
 
 void SdlBackend::shut_down() {
-  if (frame_log_ != nullptr) {
-    log_line("end");
-    std::fclose(frame_log_);
-    frame_log_ = nullptr;
-  }
+  if (probe_ != nullptr && !ended_) probe_->on_end();
+  ended_ = true;
   audio_.close();
   video_.close();
   machine_ = nullptr;
@@ -445,8 +413,9 @@ void SdlBackend::shut_down() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound) {
-  return std::make_unique<SdlBackend>(window, sound);
+std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound,
+                                      const Probes& probes) {
+  return std::make_unique<SdlBackend>(window, sound, probes);
 }
 
 }  // namespace platform::sdl

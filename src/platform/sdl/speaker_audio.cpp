@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,7 +18,6 @@ constexpr double kMarginSeconds = 0.003;
 constexpr double kSlideSamples = 0.25;
 // A device that stalled (or lost its buffers) is taken afresh.
 constexpr double kStallSeconds = 0.010;
-constexpr std::size_t kLogLimit = 1 << 20;
 // After this long without a sound the device is closed.
 constexpr Micros kRestAfter = 5000000;
 
@@ -29,11 +27,6 @@ Status SpeakerAudio::open(const SoundOptions& options) {
   close();
   options_ = options;
   if (Status no_audio = subsystem_.init(SDL_INIT_AUDIO)) return no_audio;
-  if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
-    log_path_ = log;
-    log_blocks_.reserve(1 << 16);
-    log_changes_.reserve(1 << 14);
-  }
   Status no_device = open_device();
   if (no_device) close();
   return no_device;
@@ -68,6 +61,7 @@ Status SpeakerAudio::open_device() {
   }
   device_ = std::move(device);
   enabled_ = true;
+  if (probe_ != nullptr) probe_->on_open(rate_, buffer_);
   SDL_PauseAudioDevice(device_.get(), 0);
   return std::nullopt;
 }
@@ -99,7 +93,7 @@ void SpeakerAudio::rest(Micros real) {
 void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
   if (!enabled_) return;
   ensure_device();
-  const Micros real = clock_.now();
+  const Micros real = probe_ != nullptr ? clock_.now() : 0;
   std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(Pending{at, real, divisor});
 }
@@ -125,16 +119,14 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
   }
   for (const Pending& p : pending_) {
     const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
-    // A change too late for its place takes the earliest one still open; the log keeps where it went.
-    const double placed = std::max(place, static_cast<double>(synth_->horizon()));
+    // A change too late for its place takes the earliest one still open; the probe learns where it went.
+    if (probe_ != nullptr) probe_->on_change(p.real, std::max(place, static_cast<double>(synth_->horizon())));
     synth_->set(place, p.divisor);
-    if (!log_path_.empty() && log_changes_.size() < kLogLimit)
-      log_changes_.push_back(LogChange{p.real, placed});
   }
   if (!pending_.empty() || !synth_->silent()) last_sound_ = now;
   pending_.clear();
   synth_->render(std::span<std::int16_t>(out, n));
-  if (!log_path_.empty() && log_blocks_.size() < kLogLimit) log_blocks_.push_back(LogBlock{now, first});
+  if (probe_ != nullptr) probe_->on_buffer(now, first);
   handed_ = first + static_cast<std::int64_t>(n);
   last_fill_ = now;
 }
@@ -158,38 +150,11 @@ void SpeakerAudio::drain(Micros now, Micros limit) {
   }
 }
 
-void SpeakerAudio::write_log() {
-  std::FILE* f = std::fopen(log_path_.c_str(), "w");
-  if (f == nullptr) return;
-  std::fprintf(f, "rate %d buffer %d\n", rate_, buffer_);
-  // Each change's latency: from the call to the moment its sample is handed over, taking a buffer's samples
-  // as handed over one after the other from the moment the device asked for it.
-  double sum = 0, worst = 0;
-  int count = 0;
-  std::size_t b = 0;
-  for (const LogChange& c : log_changes_) {
-    while (b + 1 < log_blocks_.size() && static_cast<double>(log_blocks_[b + 1].first) <= c.place) ++b;
-    if (b >= log_blocks_.size() || static_cast<double>(log_blocks_[b].first) > c.place) continue;
-    if (b + 1 >= log_blocks_.size()) continue;  // not handed over before the end
-    const double out = static_cast<double>(log_blocks_[b].real) +
-                       (c.place - static_cast<double>(log_blocks_[b].first)) * 1e6 / rate_;
-    const double latency = out - static_cast<double>(c.real);
-    std::fprintf(f, "change real_us %lld latency_us %.0f\n", static_cast<long long>(c.real), latency);
-    sum += latency;
-    worst = std::max(worst, latency);
-    ++count;
-  }
-  if (count > 0) std::fprintf(f, "summary changes %d mean_us %.0f max_us %.0f\n", count, sum / count, worst);
-  std::fclose(f);
-}
-
 void SpeakerAudio::close() {
   // The device first: its thread uses the synthesizer and the queue until it is closed.
   device_.reset();
   enabled_ = false;
   subsystem_.reset();
-  if (!log_path_.empty()) write_log();
-  log_path_.clear();
   synth_.reset();
   pending_.clear();
 }
