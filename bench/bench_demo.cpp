@@ -31,21 +31,21 @@ platform::headless::HeadlessRun demo_run() {
   for (int i = 0; i < kDemos; ++i) script << "at " << i * 100000 << " key d\n";
   script << "at " << kDemos * 100000 << " key esc\n";
   platform::headless::HeadlessRun run;
+  run.data_dir = data_dir();
+  run.arguments = {"amoba"};
   run.events = platform::headless::parse_script(script.str(), "demo bench");
   run.clock = platform::TimeOfDay{9, 30, 0, 0};
   return run;
 }
 
 void BM_WholeDemoGames(benchmark::State& state) {
-  platform::set_data_dir(data_dir());
-  platform::set_arguments({"amoba"});
   const platform::headless::HeadlessRun run = demo_run();
   // Once with a trace, to be sure each demo played to its end screen.
   {
     std::ostringstream trace;
     platform::headless::HeadlessRun traced = run;
     traced.trace = &trace;
-    const int code = platform::headless::run_headless(traced, game::run_program);
+    const int code = platform::headless::run_headless(traced, [] { return game::run_program(); });
     const std::string t = trace.str();
     int screens = 0;
     for (auto at = t.find("\"ev\":\"screen\""); at != std::string::npos;
@@ -58,7 +58,7 @@ void BM_WholeDemoGames(benchmark::State& state) {
     state.counters["end_screens"] = screens;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(platform::headless::run_headless(run, game::run_program));
+    benchmark::DoNotOptimize(platform::headless::run_headless(run, [] { return game::run_program(); }));
   }
   state.counters["demo_games_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kDemos, benchmark::Counter::kIsRate);

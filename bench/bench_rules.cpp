@@ -5,21 +5,20 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/board.h"
-#include "game/state.h"
-#include "game/win.h"
 #include "opponent/computer_move.h"
 #include "opponent/evaluation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "rules/board.h"
+#include "rules/state.h"
+#include "rules/win.h"
 
 namespace {
 
 // A position in the middle of a game: rows 5..8 of the board, with pieces of both sides around empty
 // landing cells.
-void set_up_position() {
-  game::reset_program_state();
-  game::board_reset();
+void set_up_position(rules::GameState& g) {
+  rules::board_reset(g);
   const char* rows[8] = {".......", ".......", ".......", ".......",
                          "..C....", ".PCP...", ".CPC.P.", "PCPPCC."};
   for (int r = 1; r <= 8; ++r) {
@@ -27,10 +26,9 @@ void set_up_position() {
       const char cell = rows[r - 1][c - 1];
       const auto cc = static_cast<std::size_t>(c);
       const auto rr = static_cast<std::size_t>(r);
-      if (cell == 'P') game::JATEKOS[cc][rr] = 1;
-      if (cell == 'C') game::GEP[cc][rr] = 1;
-      if (cell != '.' && game::LEGFELSO[cc] == game::HOSSZ)
-        game::LEGFELSO[cc] = static_cast<std::int8_t>(r - 1);
+      if (cell == 'P') g.JATEKOS[cc][rr] = 1;
+      if (cell == 'C') g.GEP[cc][rr] = 1;
+      if (cell != '.' && g.LEGFELSO[cc] == rules::HOSSZ) g.LEGFELSO[cc] = static_cast<std::int8_t>(r - 1);
     }
   }
 }
@@ -45,20 +43,22 @@ platform::Image solid_image(std::uint8_t colour) {
 }
 
 void BM_EvaluateSevenColumns(benchmark::State& state) {
-  set_up_position();
+  rules::GameState g;
+  set_up_position(g);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(game::GEP);
-    benchmark::DoNotOptimize(opponent::evaluate_columns());
+    benchmark::DoNotOptimize(g.GEP);
+    benchmark::DoNotOptimize(opponent::evaluate_columns(g));
   }
 }
 BENCHMARK(BM_EvaluateSevenColumns);
 
 void BM_WinTest(benchmark::State& state) {
-  set_up_position();
-  game::JATLEPETT = 3;  // the top piece of column 3
+  rules::GameState g;
+  set_up_position(g);
+  g.JATLEPETT = 3;  // the top piece of column 3
   for (auto _ : state) {
-    benchmark::DoNotOptimize(game::JATEKOS);
-    benchmark::DoNotOptimize(game::VIZSGALJATVGA());
+    benchmark::DoNotOptimize(g.JATEKOS);
+    benchmark::DoNotOptimize(rules::VIZSGALJATVGA(g));
   }
 }
 BENCHMARK(BM_WinTest);
@@ -67,30 +67,28 @@ void BM_ComputerMoveWithDrop(benchmark::State& state) {
   platform::headless::HeadlessBackend backend({}, platform::TimeOfDay{12, 0, 0, 0});
   // The moves run on in virtual time with no script at all; that is no stall here.
   backend.run_on_limit = std::numeric_limits<platform::Micros>::max();
-  platform::machine().reset(&backend);
+  platform::Machine machine(&backend);
   platform::Image p = solid_image(1);
   platform::Image n = solid_image(2);
   platform::Image m = solid_image(3);
-  set_up_position();
-  const game::TABLA gep = game::GEP;
-  const game::TABLA jatekos = game::JATEKOS;
-  const auto legfelso = game::LEGFELSO;
-  game::P = &p;
-  game::N = &n;
-  game::M = &m;
+  rules::GameState g;
+  set_up_position(g);
+  const rules::TABLA gep = g.GEP;
+  const rules::TABLA jatekos = g.JATEKOS;
+  const auto legfelso = g.LEGFELSO;
+  g.P = &p;
+  g.N = &n;
+  g.M = &m;
   for (auto _ : state) {
-    game::GEP = gep;
-    game::JATEKOS = jatekos;
-    game::LEGFELSO = legfelso;
+    g.GEP = gep;
+    g.JATEKOS = jatekos;
+    g.LEGFELSO = legfelso;
     backend.speaker_log.clear();
-    opponent::GEPLEPVGA();
-    benchmark::DoNotOptimize(game::GEPLEPETT);
+    opponent::GEPLEPVGA(g);
+    benchmark::DoNotOptimize(g.GEPLEPETT);
   }
   // The move must really have dropped and drawn a piece.
-  if (game::LEGFELSO == legfelso || platform::machine().screen.generation == 0)
-    state.SkipWithError("no drop");
-  platform::machine().reset(nullptr);
-  game::reset_program_state();
+  if (g.LEGFELSO == legfelso || machine.screen.generation == 0) state.SkipWithError("no drop");
 }
 BENCHMARK(BM_ComputerMoveWithDrop);
 

@@ -41,16 +41,17 @@ void BM_KbeFromFile(benchmark::State& state) {
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
   platform::headless::HeadlessBackend backend;
-  platform::machine().reset(&backend);
-  platform::set_data_dir(dir);
-  for (auto _ : state) {
-    assets::KBE("tabla.tom");
-    benchmark::DoNotOptimize(platform::machine().screen.pixels.data());
+  {
+    platform::Machine machine(&backend);
+    machine.data_dir = dir;
+    assets::FastLoad unit;
+    for (auto _ : state) {
+      assets::KBE(unit, "tabla.tom");
+      benchmark::DoNotOptimize(machine.screen.pixels.data());
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(file.size()));
-  platform::set_data_dir({});
-  platform::machine().reset(nullptr);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_KbeFromFile);

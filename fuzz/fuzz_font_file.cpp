@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.font || !(*again.font == *load.font)) std::abort();
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
-  platform::machine().reset(nullptr);
+  const platform::Machine machine(nullptr);
   for (int text_size : {1, 4, 10}) {
     platform::draw_stroked(*load.font, -20, 100, all, platform::scale_for_size(*load.font, text_size), 7);
   }

@@ -2,6 +2,8 @@
 // turns grey mode on.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "assets/palette.h"
 #include "fuzz_support.h"
@@ -11,24 +13,22 @@
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  fuzz_support::use_scratch_data_dir();
+  fuzz_support::scratch_data_dir();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::write_data_file("dirmegos.col", data, size);
-  if (size % 2 == 1) {
-    platform::set_arguments({"amoba", "m"});
-  } else {
-    platform::set_arguments({"amoba"});
-  }
   platform::headless::HeadlessBackend backend;
-  platform::machine().reset(&backend);
+  platform::Machine machine(&backend);
+  machine.data_dir = fuzz_support::scratch_data_dir();
+  machine.arguments =
+      size % 2 == 1 ? std::vector<std::string>{"amoba", "m"} : std::vector<std::string>{"amoba"};
+  assets::FastLoad unit;
   try {
-    assets::PALETTABE();
+    assets::PALETTABE(unit);
   } catch (const platform::ProgramExit&) {
     // Ending the program with its message is an allowed outcome.
   }
-  platform::machine().reset(nullptr);
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  fuzz_support::use_scratch_data_dir();
+  fuzz_support::scratch_data_dir();
   fuzz_support::silence_stdout();
   // A small opening picture: header, escape 0, one run.
   const std::vector<std::uint8_t> fokep = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200};
@@ -22,18 +22,19 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::write_data_file("nyert.sc", data, size);
-  // A key ends the wait of a file that loads.
   platform::headless::ScriptEvent key;
   key.at = 1000;
   key.input.kind = platform::InputEvent::Kind::key;
   key.input.key = platform::KeyStroke{'j', 0x24};
   platform::headless::HeadlessBackend backend({key});
-  platform::machine().reset(&backend);
+  platform::Machine machine(&backend);
+  machine.data_dir = fuzz_support::scratch_data_dir();
+  assets::FastLoad unit;
+  assets::ResultPictures pictures;
   try {
-    assets::BEJ();
+    assets::BEJ(unit, pictures);
   } catch (const platform::ProgramExit&) {
     // Ending the program with its runtime error line is an allowed outcome.
   }
-  platform::machine().reset(nullptr);
   return 0;
 }

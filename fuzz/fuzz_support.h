@@ -11,26 +11,24 @@
 #include <fstream>
 #include <string>
 
-#include "platform/data_dir.h"
-
 namespace fuzz_support {
 
-// Makes a fresh directory the data directory, removed when the fuzzer ends.
-inline void use_scratch_data_dir() {
-  static std::filesystem::path dir = [] {
+// A fresh directory for the data files of the fuzzer's runs, removed when the fuzzer ends.
+inline const std::filesystem::path& scratch_data_dir() {
+  static const std::filesystem::path dir = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "amoba-fuzz-XXXXXX").string();
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(platform::data_dir(), ec);
+      std::filesystem::remove_all(scratch_data_dir(), ec);
     });
     return std::filesystem::path(templ);
   }();
-  platform::set_data_dir(dir);
+  return dir;
 }
 
 inline void write_data_file(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(platform::data_path(name), std::ios::binary | std::ios::trunc);
+  std::ofstream out(scratch_data_dir() / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 

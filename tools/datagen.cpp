@@ -16,6 +16,7 @@
 #include "assets/picture.h"
 #include "cell_art.h"
 #include "font_build.h"
+#include "layout/geometry.h"
 #include "look.h"
 #include "platform/data_dir.h"
 #include "platform/font.h"
@@ -46,10 +47,6 @@ void write_file(const fs::path& path, const std::string& text) {
   write_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-platform::Screen& screen() {
-  return platform::machine().screen;
-}
-
 class Generator {
  public:
   explicit Generator(Options o) : o_(std::move(o)) {}
@@ -62,7 +59,6 @@ class Generator {
     small_ = load_font("small.fnt");
     const tools::Fonts fonts{triplex_, small_};
 
-    platform::machine().reset(nullptr);
     const auto palette = tools::look::palette();
     screen().palette = palette;
     std::vector<std::uint8_t> col;
@@ -78,11 +74,12 @@ class Generator {
       const int cells[][3] = {{1, 8, 1}, {2, 8, 2}, {3, 8, 1}, {4, 8, 2}, {4, 7, 1}, {4, 6, 2}, {5, 8, 1},
                               {3, 7, 2}, {3, 6, 1}, {5, 7, 2}, {6, 8, 1}, {2, 7, 2}, {7, 8, 1}, {4, 5, 2}};
       for (const auto& c : cells) {
-        tools::draw_cell(18 * (c[0] - 1) + 11, 20 * c[1] + 15,
+        tools::draw_cell(layout::column_x(c[0]), layout::row_y(c[1]),
                          c[2] == 1 ? tools::Cell::player : tools::Cell::computer);
       }
-      tools::draw_cell(18 * 3 + 11, 13, tools::Cell::player);
-      platform::draw_text(260, 70, "12", platform::TextStyle{1, 0, 1}, tools::look::kMoveNumber);
+      tools::draw_cell(layout::column_x(4), layout::kMarkerY, tools::Cell::player);
+      platform::draw_text(layout::kMoveNumber.x, layout::kMoveNumber.y, "12", platform::TextStyle{1, 0, 1},
+                          tools::look::kMoveNumber);
       preview("tabla-game");
       tools::write_png(screen(), (o_.png / "cells-zoom.png").string(), platform::Region{0, 100, 140, 100}, 6,
                        false);
@@ -106,17 +103,17 @@ class Generator {
     const std::string doc = tools::description_text();
     write_file(o_.out / "ismer.doc", doc);
     if (!o_.png.empty()) {
-      // The description as its screen shows it: a line every 12 rows from y = 4, at x = 5, colour 192.
-      platform::set_data_dir(o_.out);
-      platform::reset_fonts();
+      // The description as its screen shows it, in colour 192, with the fonts just written.
+      machine_.data_dir = o_.out;
+      machine_.fonts = platform::FontCache{};
       screen().pixels.fill(0);
-      int y = 4;
+      int y = layout::kDescriptionTop;
       std::size_t at = 0;
       while (at < doc.size()) {
         const std::size_t end = doc.find("\r\n", at);
         const std::string line = doc.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        platform::draw_text(5, y, line, platform::TextStyle{2, 0, 4}, tools::look::kText);
-        y += 12;
+        platform::draw_text(layout::kDescriptionX, y, line, platform::TextStyle{2, 0, 4}, tools::look::kText);
+        y += layout::kDescriptionLineStep;
         at = end == std::string::npos ? doc.size() : end + 2;
       }
       preview("ismer");
@@ -124,6 +121,8 @@ class Generator {
   }
 
  private:
+  platform::Screen& screen() { return machine_.screen; }
+
   void make_font(const std::string& name, const tools::FontRecipe& recipe, const std::string& jhf) {
     const auto font = tools::build_font(tools::read_jhf((o_.hershey / jhf).string()), recipe);
     write_file(o_.out / (name + ".fnt"), platform::encode_font(font));
@@ -156,6 +155,8 @@ class Generator {
   }
 
   Options o_;
+  // The tool's own machine, which it draws the pictures on.
+  platform::Machine machine_{nullptr};
   platform::StrokedFont triplex_;
   platform::StrokedFont small_;
 };

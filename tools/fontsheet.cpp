@@ -9,6 +9,7 @@
 #include "platform/data_dir.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
 #include "png_writer.h"
 
 namespace {
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: amoba_fontsheet DATA_DIR OUTPUT.png PAGE [ZOOM [X Y W H]]\n";
     return 64;
   }
-  platform::set_data_dir(argv[1]);
-  platform::Machine& m = platform::machine();
-  m.reset(nullptr);
+  // The tool's own machine, which the sheet is drawn on.
+  platform::Machine m(nullptr);
+  m.data_dir = argv[1];
   m.screen.palette[1] = {63, 63, 63};
   m.screen.palette[2] = {63, 50, 10};
   switch (std::stoi(argv[3])) {

@@ -79,7 +79,7 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   run.snap_dir = options.snap_dir;
   run.wav_path = options.sound.wav_path;
   run.wav_model = options.sound.model;
-  const int code = platform::headless::run_headless(run, game::run_program);
+  const int code = platform::headless::run_headless(run, [] { return game::run_program(); });
   if (trace.is_open()) {
     trace.close();
     if (!trace) {

@@ -99,6 +99,10 @@ int finish(int code) {
 
 int run_program() {
   Program program;
+  return run_program(program);
+}
+
+int run_program(Program& program) {
   try {
     run(program);
     return finish(platform::exit_code::kOk);

@@ -14,6 +14,7 @@
 
 #include "../platform/machine_fixture.h"
 #include "../platform/temp_dir.h"
+#include "assets/fastload.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
 
@@ -48,14 +49,11 @@ class DataDirTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    platform::set_data_dir(dir.path());
-  }
-  void TearDown() override {
-    platform::set_data_dir({});
-    MachineTest::TearDown();
+    m().data_dir = dir.path();
   }
 
   TempDir dir;
+  assets::FastLoad unit;  // the file reader's state, as the program keeps it
 };
 
 }  // namespace testing_support

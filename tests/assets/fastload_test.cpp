@@ -15,7 +15,6 @@ using assets::FASTEOF;
 using assets::FASTFILE;
 using assets::FASTREAD;
 using assets::FASTRESET;
-using assets::FASTRESULT;
 using testing_support::counting_bytes;
 using testing_support::run_to_exit;
 using testing_support::TempDir;
@@ -39,8 +38,8 @@ TEST_P(FastloadSizes, EofComesWithTheLastByte) {
   const auto content = counting_bytes(c.size);
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", content));
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, 0);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 0);
   EXPECT_EQ(f.STATE, 'R');
   EXPECT_EQ(f.SIZE, static_cast<std::int32_t>(c.size));
   EXPECT_EQ(f.BMAX, c.first_block);
@@ -52,8 +51,8 @@ TEST_P(FastloadSizes, EofComesWithTheLastByte) {
     ASSERT_EQ(b, content[k - 1]) << "byte " << k;
     ASSERT_EQ(FASTEOF(f), k == c.size) << "after byte " << k;
   }
-  FASTCLOSE(f);
-  EXPECT_EQ(FASTRESULT, 0);
+  FASTCLOSE(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 0);
   EXPECT_EQ(f.STATE, 'C');
 }
 
@@ -66,20 +65,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FastloadSizes,
 TEST_F(Fastload, FullLastBlockEndsWithoutAnotherRead) {
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", counting_bytes(512)));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   std::uint8_t b = 0;
   for (int k = 0; k < 512; ++k) FASTREAD(f, b);
   // The position told the end: the buffer is the first block, wholly delivered, not a refilled one.
   EXPECT_TRUE(FASTEOF(f));
   EXPECT_EQ(f.BMAX, 512);
   EXPECT_EQ(f.BCOUNT, 512);
-  FASTCLOSE(f);
+  FASTCLOSE(unit, f);
 }
 
 TEST_F(Fastload, ByteAfterAFullBlockComesFromARefill) {
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", counting_bytes(513)));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   std::uint8_t b = 0;
   for (int k = 0; k < 512; ++k) FASTREAD(f, b);
   EXPECT_FALSE(FASTEOF(f));
@@ -88,13 +87,13 @@ TEST_F(Fastload, ByteAfterAFullBlockComesFromARefill) {
   EXPECT_EQ(f.BMAX, 1);
   EXPECT_EQ(f.BCOUNT, 1);
   EXPECT_TRUE(FASTEOF(f));
-  FASTCLOSE(f);
+  FASTCLOSE(unit, f);
 }
 
 TEST_F(Fastload, ReadsAfterTheEndDeliverZeroAndKeepEof) {
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", {0x7F}));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   std::uint8_t b = 0;
   FASTREAD(f, b);
   EXPECT_EQ(b, 0x7F);
@@ -106,15 +105,15 @@ TEST_F(Fastload, ReadsAfterTheEndDeliverZeroAndKeepEof) {
     EXPECT_GE(f.BMAX, 0);
     EXPECT_LE(f.BMAX, 512);
   }
-  FASTCLOSE(f);
-  EXPECT_EQ(FASTRESULT, 0);
+  FASTCLOSE(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 0);
 }
 
 TEST_F(Fastload, FailedResetLeavesTheRecordClosedAndReadsNothing) {
   FASTFILE f;
   FASTASSIGN(f, dir.file("missing.bin"));
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, 2);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 2);
   EXPECT_EQ(f.STATE, 'C');
   EXPECT_FALSE(FASTEOF(f));
   std::uint8_t b = 0xEE;
@@ -125,35 +124,35 @@ TEST_F(Fastload, FailedResetLeavesTheRecordClosedAndReadsNothing) {
   FASTREAD(f, b);
   EXPECT_EQ(b, 0);
 
-  // FASTRESULT keeps the failure until the next reset or close; the next successful one clears it.
+  // unit.FASTRESULT keeps the failure until the next reset or close; the next successful one clears it.
   FASTFILE g;
   FASTASSIGN(g, dir.write("data.bin", counting_bytes(3)));
-  EXPECT_EQ(FASTRESULT, 2);
-  FASTRESET(g);
-  EXPECT_EQ(FASTRESULT, 0);
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, 2);
-  FASTCLOSE(g);
-  EXPECT_EQ(FASTRESULT, 0);
+  EXPECT_EQ(unit.FASTRESULT, 2);
+  FASTRESET(unit, g);
+  EXPECT_EQ(unit.FASTRESULT, 0);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 2);
+  FASTCLOSE(unit, g);
+  EXPECT_EQ(unit.FASTRESULT, 0);
 }
 
 TEST_F(Fastload, ReopenAfterCloseKeepsEof) {
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", {1, 2}));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   std::uint8_t b = 0;
   FASTREAD(f, b);
   FASTREAD(f, b);
   ASSERT_TRUE(FASTEOF(f));
-  FASTCLOSE(f);
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, 0);
+  FASTCLOSE(unit, f);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 0);
   EXPECT_EQ(f.STATE, 'R');
   EXPECT_TRUE(FASTEOF(f));  // only FASTASSIGN clears it
   EXPECT_EQ(f.BMAX, 2);
   FASTREAD(f, b);
   EXPECT_EQ(b, 1);
-  FASTCLOSE(f);
+  FASTCLOSE(unit, f);
   FASTASSIGN(f, dir.file("data.bin"));
   EXPECT_FALSE(FASTEOF(f));
 }
@@ -164,12 +163,12 @@ TEST_F(Fastload, ReopenedRecordWithEofStillRefills) {
   const auto content = counting_bytes(600);
   FASTFILE f;
   FASTASSIGN(f, dir.write("data.bin", content));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   std::uint8_t b = 0;
   for (std::size_t k = 0; k < content.size(); ++k) FASTREAD(f, b);
   ASSERT_TRUE(FASTEOF(f));
-  FASTCLOSE(f);
-  FASTRESET(f);
+  FASTCLOSE(unit, f);
+  FASTRESET(unit, f);
   ASSERT_TRUE(FASTEOF(f));
   for (std::size_t k = 0; k < content.size(); ++k) {
     b = 0xEE;
@@ -178,7 +177,7 @@ TEST_F(Fastload, ReopenedRecordWithEofStillRefills) {
   }
   EXPECT_EQ(f.BMAX, 600 - 512);
   EXPECT_TRUE(FASTEOF(f));
-  FASTCLOSE(f);
+  FASTCLOSE(unit, f);
 }
 
 TEST_F(Fastload, KeepsTheWholePathAndTheShortName) {
@@ -190,20 +189,20 @@ TEST_F(Fastload, KeepsTheWholePathAndTheShortName) {
   FASTFILE f;
   FASTASSIGN(f, path);
   EXPECT_EQ(std::string(f.FVAR.NAME.data()), path.substr(0, 79));
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, 0);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, 0);
   std::uint8_t b = 0;
   FASTREAD(f, b);
   EXPECT_EQ(b, 42);
-  FASTCLOSE(f);
+  FASTCLOSE(unit, f);
 }
 
 TEST_F(Fastload, FirstReadFailureIsKeptAndTheNextReadEndsTheProgram) {
   // A directory opens but cannot be read.
   FASTFILE f;
   FASTASSIGN(f, dir.path().string());
-  FASTRESET(f);
-  EXPECT_EQ(FASTRESULT, EISDIR);
+  FASTRESET(unit, f);
+  EXPECT_EQ(unit.FASTRESULT, EISDIR);
   EXPECT_EQ(f.STATE, 'R');
   EXPECT_EQ(f.BMAX, 0);
   EXPECT_EQ(f.BCOUNT, 0);
@@ -225,9 +224,9 @@ TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
   backend.in_graphics = true;
   FASTFILE f;
   FASTASSIGN(f, dir.file("fokep.tom"));
-  FASTRESET(f);
+  FASTRESET(unit, f);
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(FASTCLOSE(f), platform::ProgramExit);
+  EXPECT_THROW(FASTCLOSE(unit, f), platform::ProgramExit);
   ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(m().graphics_mode);
   EXPECT_FALSE(backend.in_graphics);
@@ -239,28 +238,28 @@ TEST_F(FastloadDeathTest, MisuseAndMissingFilesEndTheProgramNamingTheFile) {
   const auto reset_twice = [&] {
     FASTFILE f;
     FASTASSIGN(f, data);
-    FASTRESET(f);
-    FASTRESET(f);
+    FASTRESET(unit, f);
+    FASTRESET(unit, f);
   };
   const auto close_twice = [&] {
     FASTFILE f;
     FASTASSIGN(f, data);
-    FASTRESET(f);
-    FASTCLOSE(f);
-    FASTCLOSE(f);
+    FASTRESET(unit, f);
+    FASTCLOSE(unit, f);
+    FASTCLOSE(unit, f);
   };
   const auto close_unopened = [&] {
     FASTFILE f;
     FASTASSIGN(f, data);
-    FASTCLOSE(f);
+    FASTCLOSE(unit, f);
   };
   const auto missing_file = [&] {
     FASTFILE f;
     FASTASSIGN(f, missing);
-    FASTRESET(f);
+    FASTRESET(unit, f);
     std::uint8_t b = 0;
     for (int k = 0; k < 100; ++k) FASTREAD(f, b);
-    FASTCLOSE(f);
+    FASTCLOSE(unit, f);
   };
   const auto exits_3 = ::testing::ExitedWithCode(platform::exit_code::kDataFile);
   EXPECT_EXIT(run_to_exit(reset_twice), exits_3, "^" + data + ": file reset twice\n$");

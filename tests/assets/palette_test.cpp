@@ -17,13 +17,9 @@ using testing_support::run_to_exit;
 
 class Palette : public testing_support::DataDirTest {
  protected:
-  void TearDown() override {
-    platform::set_arguments({});
-    DataDirTest::TearDown();
-  }
   void start_with(std::vector<std::string> args) {
     args.insert(args.begin(), "amoba");
-    platform::set_arguments(std::move(args));
+    m().arguments = std::move(args);
   }
   Rgb entry(int i) const { return platform::machine().screen.palette[static_cast<std::size_t>(i)]; }
 };
@@ -48,7 +44,7 @@ TEST_F(Palette, SetsTheFilesColoursWithoutTheGreyArgument) {
     start_with(args);
     dir.write("dirmegos.col", palette_file(768 + 100));  // the extra bytes are ignored
     m().screen.palette.fill(Rgb{1, 1, 1});
-    assets::PALETTABE();
+    assets::PALETTABE(unit);
     for (int i = 0; i < 256; ++i) {
       ASSERT_EQ(entry(i), (Rgb{static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>((i / 4) % 64),
                                static_cast<std::uint8_t>((255 - i) % 64)}))
@@ -76,7 +72,7 @@ TEST_F(Palette, GreyModeWeighsTheComponents) {
   dir.write("dirmegos.col", file);
   for (const auto& args : std::vector<std::vector<std::string>>{{"m"}, {"m", "x"}}) {
     start_with(args);
-    assets::PALETTABE();
+    assets::PALETTABE(unit);
     for (std::size_t i = 0; i < std::size(table); ++i) {
       const std::uint8_t g = table[i].out;
       EXPECT_EQ(entry(static_cast<int>(i)), (Rgb{g, g, g})) << "entry " << i;
@@ -89,7 +85,7 @@ TEST_F(PaletteDeathTest, MissingPaletteEndsTheProgramAfterItsReads) {
   const auto run = [this] {
     m().screen.palette.fill(Rgb{5, 5, 5});
     try {
-      assets::PALETTABE();
+      assets::PALETTABE(unit);
     } catch (const platform::ProgramExit&) {
       for (const Rgb& c : m().screen.palette) {
         if (c != Rgb{0, 0, 0}) ::_exit(99);
@@ -103,7 +99,7 @@ TEST_F(PaletteDeathTest, MissingPaletteEndsTheProgramAfterItsReads) {
 
 TEST_F(Palette, ShortFileRaisesNoError) {
   dir.write("dirmegos.col", {10, 20, 30, 40});
-  assets::PALETTABE();
+  assets::PALETTABE(unit);
   EXPECT_EQ(entry(0), (Rgb{10, 20, 30}));
   EXPECT_EQ(entry(1).r, 40);
 }

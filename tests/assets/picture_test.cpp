@@ -153,7 +153,7 @@ TEST_F(Kbe, ShortPictureLeavesTheRestOfTheScreen) {
   const Bytes before(px.begin(), px.end());
   dir.write("tabla.tom", packed(200, {1, 2, 200, 4}));
   const auto generation = m().screen.generation;
-  assets::KBE("tabla.tom");
+  assets::KBE(unit, "tabla.tom");
   EXPECT_EQ(px[0], 1);
   EXPECT_EQ(px[1], 2);
   for (std::size_t i = 2; i < 6; ++i) EXPECT_EQ(px[i], 200);
@@ -174,7 +174,7 @@ TEST_F(Kbe, DecodesFromTheFileAsFromMemory) {
   for (const Bytes& f : files) {
     m().screen.pixels.fill(kBackground);
     dir.write("menu.tom", f);
-    assets::KBE("menu.tom");
+    assets::KBE(unit, "menu.tom");
     GuardedScreen s;
     assets::decode_picture(f, s.pixels());
     EXPECT_TRUE(std::equal(m().screen.pixels.begin(), m().screen.pixels.end(), s.pixels().begin()))
@@ -187,14 +187,14 @@ TEST_F(Kbe, TracesThePictureShown) {
   platform::Trace trace(out);
   m().trace = &trace;
   dir.write("fokep.tom", packed(0, {0, 3}));
-  assets::KBE("fokep.tom");
+  assets::KBE(unit, "fokep.tom");
   m().trace = nullptr;
   EXPECT_NE(out.str().find(R"("ev":"picture")"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(R"("name":"fokep.tom")"), std::string::npos) << out.str();
 }
 
 TEST_F(KbeDeathTest, MissingPictureEndsTheProgramNamingIt) {
-  EXPECT_EXIT(run_to_exit([] { assets::KBE("fokep.tom"); }),
+  EXPECT_EXIT(run_to_exit([&] { assets::KBE(unit, "fokep.tom"); }),
               ::testing::ExitedWithCode(platform::exit_code::kDataFile),
               "^cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }

@@ -10,6 +10,7 @@
 #include "platform/crt.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "screen/mouse.h"
 
 namespace {
 
@@ -55,10 +56,20 @@ class ResultPictures : public testing_support::DataDirTest {
     Bytes fokep(13, 0);
     fokep.insert(fokep.end(), {0, 77, 77, 77});
     dir.write("fokep.tom", fokep);
-    assets::NY.fill(0xEE);
-    assets::NYT.fill(0xEE);
-    assets::DN.fill(0xEE);
+    pictures.NY.fill(0xEE);
+    pictures.NYT.fill(0xEE);
+    pictures.DN.fill(0xEE);
   }
+
+  // The opening screen as the main program shows it: the picture and the records, then the wait for a key
+  // or the left button.
+  void opening() {
+    assets::BEJ(unit, pictures);
+    screen::wait_for_key_or_button(mouse);
+  }
+
+  assets::ResultPictures pictures;
+  screen::MouseState mouse;
 
   static bool holds(const assets::FEL& fel, const Bytes& file, std::size_t offset) {
     return std::equal(fel.begin(), fel.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -71,12 +82,12 @@ TEST_F(ResultPictures, LoadsThreeRecordsAndLeavesTheKeyWaiting) {
     Bytes file = good_file();
     file.resize(file.size() + extra, 0x55);  // bytes after the third record are never read
     dir.write("nyert.sc", file);
-    platform::machine().reset(&backend);
+    restart();
     backend.add(key_at(1'000'000 * (1 + platform::Micros(extra)), 'j'));
-    assets::BEJ();
-    EXPECT_TRUE(holds(assets::NY, file, 0));
-    EXPECT_TRUE(holds(assets::NYT, file, 10240));
-    EXPECT_TRUE(holds(assets::DN, file, 20480));
+    opening();
+    EXPECT_TRUE(holds(pictures.NY, file, 0));
+    EXPECT_TRUE(holds(pictures.NYT, file, 10240));
+    EXPECT_TRUE(holds(pictures.DN, file, 20480));
     EXPECT_EQ(m().screen.pixels[1], 77);  // the opening picture is on the screen
     ASSERT_TRUE(platform::KEYPRESSED());
     EXPECT_EQ(platform::READKEY(), 'j');
@@ -89,13 +100,13 @@ TEST_F(ResultPictures, LeftButtonEndsTheWait) {
   ev.at = 2'000'000;
   ev.input.kind = platform::InputEvent::Kind::button_down;
   backend.add(ev);
-  assets::BEJ();
+  opening();
   EXPECT_FALSE(platform::KEYPRESSED());
 }
 
 TEST_F(ResultPictures, WaitsForInput) {
   dir.write("nyert.sc", good_file());
-  EXPECT_THROW(assets::BEJ(), platform::Stall);
+  EXPECT_THROW(opening(), platform::Stall);
 }
 
 TEST_F(ResultPictures, PicturesThatFillTheirRecordOrTheScreenWidthLoad) {
@@ -103,9 +114,9 @@ TEST_F(ResultPictures, PicturesThatFillTheirRecordOrTheScreenWidthLoad) {
   // 178 = 320 - 142 and 173 = 320 - 147 are the widest pictures that fit at their places.
   dir.write("nyert.sc", join({record(12, 853, 1), record(173, 59, 2), record(178, 57, 3)}));
   backend.add(key_at(1000, 'x'));
-  assets::BEJ();
-  EXPECT_EQ(assets::NY[2], (853 - 1) & 0xFF);
-  EXPECT_EQ(assets::DN[0], 177);
+  opening();
+  EXPECT_EQ(pictures.NY[2], (853 - 1) & 0xFF);
+  EXPECT_EQ(pictures.DN[0], 177);
 }
 
 struct FailureCase {
@@ -142,7 +153,7 @@ class ResultPicturesFailure : public ResultPictures, public ::testing::WithParam
 TEST_P(ResultPicturesFailure, EndsWithTheRuntimeErrorLine) {
   const FailureCase& c = GetParam();
   if (c.present) dir.write("nyert.sc", c.file);
-  EXPECT_EXIT(run_to_exit([] { assets::BEJ(); }, true), ::testing::ExitedWithCode(c.code),
+  EXPECT_EXIT(run_to_exit([&] { opening(); }, true), ::testing::ExitedWithCode(c.code),
               std::string("^") + c.line + "\n$");
 }
 
@@ -152,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultPicturesFailure, ::testing::ValuesIn(failu
 TEST_F(ResultPicturesDeathTest, MissingOpeningPictureEndsTheProgramFirst) {
   std::filesystem::remove(dir.file("fokep.tom"));
   dir.write("nyert.sc", good_file());
-  EXPECT_EXIT(run_to_exit([] { assets::BEJ(); }, true),
+  EXPECT_EXIT(run_to_exit([&] { opening(); }, true),
               ::testing::ExitedWithCode(platform::exit_code::kDataFile),
               "^cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }

@@ -10,7 +10,7 @@
 
 #include "child_process.h"
 #include "fixture_data.h"
-#include "platform/headless/snapshot.h"
+#include "platform/png_writer.h"
 
 namespace flow_test {
 namespace {
@@ -136,9 +136,9 @@ TEST(CommandLine, HeadlessRunWritesTraceFarewellAndSnapshot) {
   auto expect_pixel = [&](int x, int y, std::uint8_t index) {
     const platform::Rgb c = fixture_palette(index);
     const std::size_t at = static_cast<std::size_t>(y * 320 + x) * 3;
-    EXPECT_EQ(png.pixels[at], platform::headless::to_8bit(c.r)) << x << "," << y;
-    EXPECT_EQ(png.pixels[at + 1], platform::headless::to_8bit(c.g)) << x << "," << y;
-    EXPECT_EQ(png.pixels[at + 2], platform::headless::to_8bit(c.b)) << x << "," << y;
+    EXPECT_EQ(png.pixels[at], platform::widen_6_to_8(c.r)) << x << "," << y;
+    EXPECT_EQ(png.pixels[at + 1], platform::widen_6_to_8(c.g)) << x << "," << y;
+    EXPECT_EQ(png.pixels[at + 2], platform::widen_6_to_8(c.b)) << x << "," << y;
   };
   expect_pixel(0, 0, board[0]);
   expect_pixel(12, 36, colour::kEmptyCell);
@@ -161,8 +161,8 @@ TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
     ASSERT_EQ(png.pixels.size(), 320u * 200u * 3u);
     const platform::Rgb c = fixture_palette(colour::kOpening);
     const int g = (30 * c.r + 59 * c.g + 11 * c.b + 50) / 100;
-    const std::uint8_t want_r = platform::headless::to_8bit(static_cast<std::uint8_t>(grey ? g : c.r));
-    const std::uint8_t want_b = platform::headless::to_8bit(static_cast<std::uint8_t>(grey ? g : c.b));
+    const std::uint8_t want_r = platform::widen_6_to_8(static_cast<std::uint8_t>(grey ? g : c.r));
+    const std::uint8_t want_b = platform::widen_6_to_8(static_cast<std::uint8_t>(grey ? g : c.b));
     EXPECT_EQ(png.pixels[0], want_r) << grey;
     EXPECT_EQ(png.pixels[2], want_b) << grey;
   }

@@ -6,6 +6,7 @@
 
 #include "assets/result_pictures.h"
 #include "game/end_screens.h"
+#include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
@@ -36,7 +37,7 @@ struct Shown {
   Micros done = 0;
 };
 
-Shown show(void (*screen)(), const std::string& script) {
+Shown show(void (*screen)(game::Program&), const std::string& script) {
   platform::headless::HeadlessBackend backend(platform::headless::parse_script(script, "end"));
   Shown s;
   backend.on_snap = [&s](const std::string&, const platform::Machine& m) { s.mid = m.screen; };
@@ -44,18 +45,18 @@ Shown show(void (*screen)(), const std::string& script) {
     s.hz.push_back(divisor == 0 ? 0 : platform::kTimerHz / divisor);
     s.at.push_back(at);
   };
-  platform::machine().reset(&backend);
-  set_picture(assets::NY, 40, 20, 20);
-  set_picture(assets::NYT, 36, 18, 21);
-  set_picture(assets::DN, 44, 22, 22);
-  platform::machine().screen.pixels.fill(kBoard);
+  platform::Machine machine(&backend);
+  game::Program program;
+  set_picture(program.results.NY, 40, 20, 20);
+  set_picture(program.results.NYT, 36, 18, 21);
+  set_picture(program.results.DN, 44, 22, 22);
+  machine.screen.pixels.fill(kBoard);
   platform::SETCOLOR(77);
-  screen();
-  s.end = platform::machine().screen;
-  s.key_pending = platform::machine().keys.pending();
+  screen(program);
+  s.end = machine.screen;
+  s.key_pending = machine.keys.pending();
   s.colour = platform::GETCOLOR();
-  s.done = platform::machine().now();
-  platform::machine().reset(nullptr);
+  s.done = machine.now();
   return s;
 }
 
@@ -130,13 +131,14 @@ TEST(EndScreens, TheLeftButtonEndsTheWaitAndLeavesNoKey) {
 
 TEST(EndScreens, PicturesAtTheirPlaces) {
   struct Case {
-    void (*screen)();
+    void (*screen)(game::Program&);
     int x, y, w, h;
     std::uint8_t colour;
   };
-  const Case cases[] = {{game::NYERTJAT, 142, 110, 40, 20, 20},
-                        {game::NYERTGEP, 147, 116, 36, 18, 21},
-                        {game::DONTETLEN, 142, 118, 44, 22, 22}};
+  const Case cases[] = {
+      {game::NYERTJAT, layout::kPlayerWonPicture.x, layout::kPlayerWonPicture.y, 40, 20, 20},
+      {game::NYERTGEP, layout::kComputerWonPicture.x, layout::kComputerWonPicture.y, 36, 18, 21},
+      {game::DONTETLEN, layout::kDrawPicture.x, layout::kDrawPicture.y, 44, 22, 22}};
   for (const auto& c : cases) {
     // A snapshot during the wait (the win screens wait after their sweep of about half a second).
     const Shown s = show(c.screen, "at 700 snap wait\nat 800 key x\n");

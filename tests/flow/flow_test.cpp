@@ -15,7 +15,7 @@
 #include "golden_outputs.h"
 #include "golden_scripts.h"
 #include "platform/cp437.h"
-#include "platform/headless/snapshot.h"
+#include "platform/png_writer.h"
 #include "run_support.h"
 
 namespace flow_test {
@@ -346,7 +346,7 @@ void expect_facts_and_same_outputs(const FlowCase& c, const std::filesystem::pat
   setup.wav_path = wav.string();
   Digest screens;
   setup.on_snap = [&](const std::string&, const platform::Machine& m) {
-    screens.add(platform::headless::screen_rgb(m.screen));
+    screens.add(platform::screen_rgb(m.screen));
   };
   const RunResult run = run_script(with_snapshots(c.script), setup);
   expect_facts(run, c.facts, c.name);

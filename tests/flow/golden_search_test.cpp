@@ -9,10 +9,11 @@
 #include <sstream>
 
 #include "fixture_data.h"
-#include "game/state.h"
-#include "game/win.h"
 #include "golden_scripts.h"
 #include "opponent/evaluation.h"
+#include "rules/board.h"
+#include "rules/state.h"
+#include "rules/win.h"
 #include "run_support.h"
 
 namespace flow_test {
@@ -20,18 +21,34 @@ namespace {
 
 enum class Aim { draw, player_wins, computer_wins };
 
-int choose(Aim aim, std::mt19937& rng) {
+// The boards of the game a run stopped in, from the drops its trace shows since the board was last shown.
+rules::GameState board_of(const RunResult& r) {
+  rules::GameState g;
+  rules::board_reset(g);
+  for (const auto& e : r.events) {
+    if (e.ev == "picture" && e.str("name") == "tabla.tom") rules::board_reset(g);
+    if (e.ev != "drop") continue;
+    const auto c = static_cast<std::size_t>(e.num("col"));
+    const auto row = static_cast<std::size_t>(e.num("row"));
+    (e.str("side") == "player" ? g.JATEKOS : g.GEP)[c][row] = 1;
+    g.LEGFELSO[c] = static_cast<std::int8_t>(row - 1);
+  }
+  return g;
+}
+
+int choose(Aim aim, std::mt19937& rng, const RunResult& r) {
+  const rules::GameState g = board_of(r);
   std::vector<int> open, winning, best;
   for (int c = 1; c <= 7; ++c) {
-    const int top = game::LEGFELSO[static_cast<std::size_t>(c)];
+    const int top = g.LEGFELSO[static_cast<std::size_t>(c)];
     if (top < 1) continue;
     open.push_back(c);
-    if (game::completes_line(game::JATEKOS, c, top)) winning.push_back(c);
+    if (rules::completes_line(g.JATEKOS, c, top)) winning.push_back(c);
   }
   if (aim == Aim::computer_wins) return open[rng() % open.size()];
   if (aim == Aim::player_wins && !winning.empty()) return winning.front();
   // Otherwise as the computer would play for the player's side, avoiding a win when a draw is wanted.
-  const opponent::Scores s = opponent::evaluate_columns(game::JATEKOS, game::GEP, game::LEGFELSO);
+  const opponent::Scores s = opponent::evaluate_columns(g.JATEKOS, g.GEP, g.LEGFELSO);
   int top_score = -32768;
   for (int c : open) {
     if (aim == Aim::draw && winning.size() < open.size() &&
@@ -65,7 +82,7 @@ std::pair<std::string, RunResult> play(const std::string& prefix, const RunSetup
       return {columns, run_script(prefix + moves_script(columns, true), setup)};
     }
     if (stalls.back().t >= move_time(static_cast<int>(columns.size()))) return {columns, RunResult{}};
-    columns += static_cast<char>('0' + choose(aim, rng));
+    columns += static_cast<char>('0' + choose(aim, rng, r));
   }
   return {columns, RunResult{}};
 }

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/board.h"
 #include "game/player_move.h"
-#include "game/state.h"
 #include "platform/exit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/machine.h"
+#include "rules/board.h"
+#include "rules/state.h"
 #include "screen/mouse.h"
 
 namespace {
@@ -34,33 +34,33 @@ struct MoveSetup {
 
 Outcome play(const std::string& script, const MoveSetup& s = {}) {
   HeadlessBackend backend(platform::headless::parse_script(script, "move"));
-  platform::machine().reset(&backend);
-  platform::machine().mouse.move_to(s.mouse_x, 100);
-  game::reset_program_state();
+  platform::Machine machine(&backend);
+  machine.mouse.move_to(s.mouse_x, 100);
+  game::Program program;
+  rules::GameState& g = program.state;
   static platform::Image piece(4 + 18 * 19, 10);
   static platform::Image empty(4 + 18 * 19, 3);
   for (auto* img : {&piece, &empty}) (*img)[0] = 17, (*img)[1] = 0, (*img)[2] = 18, (*img)[3] = 0;
-  game::P = game::N = &piece;
-  game::M = &empty;
-  game::board_reset();
-  for (int c : s.full_columns) game::LEGFELSO[static_cast<std::size_t>(c)] = 0;
-  game::JATLEPETT = s.start_column;
-  screen::E1 = s.e1;
-  const auto before = game::LEGFELSO;
+  g.P = g.N = &piece;
+  g.M = &empty;
+  rules::board_reset(g);
+  for (int c : s.full_columns) g.LEGFELSO[static_cast<std::size_t>(c)] = 0;
+  g.JATLEPETT = s.start_column;
+  program.mouse.E1 = s.e1;
+  const auto before = g.LEGFELSO;
   Outcome out;
   try {
-    game::JATLEP();
+    game::JATLEP(program);
   } catch (const platform::Stall&) {
     out.stalled = true;
   }
-  out.ki = game::KI;
+  out.ki = g.KI;
   for (int c = 1; c <= 7; ++c) {
-    if (game::LEGFELSO[static_cast<std::size_t>(c)] != before[static_cast<std::size_t>(c)]) out.dropped = c;
+    if (g.LEGFELSO[static_cast<std::size_t>(c)] != before[static_cast<std::size_t>(c)]) out.dropped = c;
   }
   if (out.dropped != 0) {
-    EXPECT_EQ(game::JATLEPETT, out.dropped);
+    EXPECT_EQ(g.JATLEPETT, out.dropped);
   }
-  platform::machine().reset(nullptr);
   return out;
 }
 

@@ -5,8 +5,6 @@
 #include <sstream>
 
 #include "game/main_program.h"
-#include "platform/crt.h"
-#include "platform/data_dir.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 
@@ -40,9 +38,16 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   run.clock = setup.clock;
   run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
   run.wav_path = setup.wav_path;
-  platform::set_data_dir(setup.data);
-  platform::set_arguments(setup.args);
-  result.code = platform::headless::run_headless(run, game::run_program);
+  run.data_dir = setup.data;
+  run.arguments = setup.args;
+  result.code = platform::headless::run_headless(run, [&setup] {
+    if (setup.live == nullptr) return game::run_program();
+    game::Program program;
+    *setup.live = &program;
+    const int code = game::run_program(program);
+    *setup.live = nullptr;
+    return code;
+  });
   result.trace = trace.str();
   result.out = out.str();
   result.events = parse_trace(result.trace);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/program.h"
 #include "platform/machine.h"
 #include "platform/types.h"
 #include "trace_reader.h"
@@ -33,6 +34,8 @@ struct RunSetup {
   std::function<void(const std::string& name, const platform::Machine& m)> on_snap;
   // When set, what the speaker plays is written there as a WAV file.
   std::string wav_path;
+  // When set, points at the program's state while the program runs (and at nothing before and after).
+  const game::Program** live = nullptr;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.

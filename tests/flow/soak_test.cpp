@@ -10,28 +10,28 @@
 #include <string_view>
 
 #include "fixture_data.h"
-#include "game/state.h"
 #include "platform/exit.h"
+#include "rules/state.h"
 #include "run_support.h"
 
 namespace flow_test {
 namespace {
 
-// The board's rules, over the game's globals: no cell on both boards; each column's landing row in 0..8,
-// empty cells at and above it, a piece of exactly one side in every cell below it.
-std::string board_fault() {
-  for (int c = 1; c <= game::SZEL; ++c) {
+// The board's rules, over the running game's state: no cell on both boards; each column's landing row in
+// 0..8, empty cells at and above it, a piece of exactly one side in every cell below it.
+std::string board_fault(const rules::GameState& g) {
+  for (int c = 1; c <= rules::SZEL; ++c) {
     const auto cu = static_cast<std::size_t>(c);
-    const int top = game::LEGFELSO[cu];
-    if (top < 0 || top > game::HOSSZ) return "LEGFELSO[" + std::to_string(c) + "] = " + std::to_string(top);
-    for (int r = 1; r <= game::HOSSZ; ++r) {
+    const int top = g.LEGFELSO[cu];
+    if (top < 0 || top > rules::HOSSZ) return "LEGFELSO[" + std::to_string(c) + "] = " + std::to_string(top);
+    for (int r = 1; r <= rules::HOSSZ; ++r) {
       const auto ru = static_cast<std::size_t>(r);
-      const int pieces = game::GEP[cu][ru] + game::JATEKOS[cu][ru];
+      const int pieces = g.GEP[cu][ru] + g.JATEKOS[cu][ru];
       const bool want = r > top;
-      if (game::GEP[cu][ru] > 1 || game::JATEKOS[cu][ru] > 1 || pieces != (want ? 1 : 0)) {
+      if (g.GEP[cu][ru] > 1 || g.JATEKOS[cu][ru] > 1 || pieces != (want ? 1 : 0)) {
         return "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") holds " +
-               std::to_string(game::GEP[cu][ru]) + "/" + std::to_string(game::JATEKOS[cu][ru]) +
-               " with LEGFELSO " + std::to_string(top);
+               std::to_string(g.GEP[cu][ru]) + "/" + std::to_string(g.JATEKOS[cu][ru]) + " with LEGFELSO " +
+               std::to_string(top);
       }
     }
   }
@@ -42,6 +42,7 @@ std::string board_fault() {
 // the piece stands where the drop said, on the board of the side it named.
 class InvariantCheck : public std::streambuf {
  public:
+  const game::Program* live = nullptr;  // the running program
   int games = 0;
   int demos = 0;
   int drops = 0;
@@ -93,15 +94,16 @@ class InvariantCheck : public std::streambuf {
     if (line.find("\"name\":\"tabla.tom\"") != std::string::npos) live_ = true;
     if (line.find("\"ev\":\"first\"") != std::string::npos) ++games;
     if (line.find("\"choice\":\"demo\"") != std::string::npos) ++demos;
-    if (!live_) return;
-    std::string f = board_fault();
+    if (!live_ || live == nullptr) return;
+    const rules::GameState& g = live->state;
+    std::string f = board_fault(g);
     if (f.empty() && pending_) {
       pending_ = false;
       // In the demo the player's side is in GEP while the sides are exchanged.
-      const bool in_player_board = pending_player_ != game::sides_exchanged;
-      const auto& board = in_player_board ? game::JATEKOS : game::GEP;
+      const bool in_player_board = pending_player_ != g.sides_exchanged;
+      const auto& board = in_player_board ? g.JATEKOS : g.GEP;
       const auto c = static_cast<std::size_t>(pending_col_);
-      if (board[c][static_cast<std::size_t>(pending_row_)] != 1 || game::LEGFELSO[c] != pending_row_ - 1) {
+      if (board[c][static_cast<std::size_t>(pending_row_)] != 1 || g.LEGFELSO[c] != pending_row_ - 1) {
         f = "the piece of the drop is not at (" + std::to_string(pending_col_) + ", " +
             std::to_string(pending_row_) + ")";
       }
@@ -180,6 +182,7 @@ TEST(Soak, RandomInputKeepsTheBoardSound) {
     RunSetup setup;
     setup.data = data.dir();
     setup.trace_stream = &trace;
+    setup.live = &check.live;
     setup.clock = platform::TimeOfDay{static_cast<int>(rng() % 24), static_cast<int>(rng() % 60),
                                       static_cast<int>(rng() % 60), static_cast<int>(rng() % 100)};
     const std::string script = random_script(rng, 400);

@@ -18,7 +18,9 @@ namespace {
 // A display that is there but refuses the graphics mode.
 class RefusingBackend : public platform::headless::HeadlessBackend {
  public:
-  std::string enter_graphics(platform::Machine&) override { return "the mode was refused"; }
+  platform::Status enter_graphics(platform::Machine&) override {
+    return platform::failure("the mode was refused");
+  }
 };
 
 struct StartupRun {
@@ -28,17 +30,18 @@ struct StartupRun {
 
 StartupRun run_with(platform::headless::HeadlessBackend& backend) {
   FixtureData data;
-  platform::set_data_dir(data.dir());
   std::ostringstream out, trace_text;
   platform::Trace trace(trace_text);
   backend.text_out = &out;
-  platform::machine().reset(&backend);
-  platform::machine().trace = &trace;
-  testing::internal::CaptureStderr();
   StartupRun r;
-  r.code = game::run_program();
-  r.err = testing::internal::GetCapturedStderr();
-  platform::machine().reset(nullptr);
+  {
+    platform::Machine machine(&backend);
+    machine.data_dir = data.dir();
+    machine.trace = &trace;
+    testing::internal::CaptureStderr();
+    r.code = game::run_program();
+    r.err = testing::internal::GetCapturedStderr();
+  }
   r.out = out.str();
   r.trace = trace_text.str();
   return r;

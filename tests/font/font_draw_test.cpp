@@ -202,8 +202,7 @@ TEST_F(FontDraw, AccentsTellTheLettersApart) {
 
 TEST_F(FontDraw, MissingFontFileFallsBackToTheBuiltInFontSilently) {
   testing_support::TempDir dir("nofont");
-  platform::set_data_dir(dir.path());
-  platform::reset_fonts();
+  m().data_dir = dir.path();
   ::testing::internal::CaptureStderr();
   clear();
   platform::draw_text(10, 20, "Lepes 12", kMoveNumber, 200);
@@ -224,8 +223,7 @@ TEST_F(FontDraw, CorruptFontFileIsReportedOnceAndFallsBack) {
   testing_support::TempDir dir("badfont");
   std::ofstream(dir.path() / "small.fnt", std::ios::binary)
       << "AMSF\x01 and then nonsense that is long enough";
-  platform::set_data_dir(dir.path());
-  platform::reset_fonts();
+  m().data_dir = dir.path();
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) platform::draw_text(5, 4 + 12 * i, "Harom sor", kDescription, 192);
   EXPECT_EQ(platform::text_width("ab", kDescription), 16);

@@ -1,4 +1,4 @@
-// A fresh machine with the fonts forgotten, and the data directory put back after each test.
+// A machine of its own for each test of the fonts, on the committed data files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,18 +42,12 @@ inline std::filesystem::path source_data_dir() {
   return std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
 }
 
+// A machine of its own (and so a font cache of its own) on the committed data files.
 class FontTest : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    saved_dir_ = platform::data_dir();
-    platform::set_data_dir(source_data_dir());
-    platform::reset_fonts();
-  }
-  void TearDown() override {
-    platform::set_data_dir(saved_dir_);
-    platform::reset_fonts();
-    MachineTest::TearDown();
+    m().data_dir = source_data_dir();
   }
 
   platform::Screen& screen() { return m().screen; }
@@ -65,9 +59,6 @@ class FontTest : public MachineTest {
     platform::draw_text(x, y, text, style, 200);
     return ink_box(screen());
   }
-
- private:
-  std::filesystem::path saved_dir_;
 };
 
 }  // namespace testing_support

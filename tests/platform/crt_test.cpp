@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/main_program.h"
 #include "machine_fixture.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -79,28 +80,35 @@ TEST_F(Crt, PollingWithNoInputLeftStalls) {
       platform::Stall);
 }
 
-TEST_F(Crt, ReseedReadsTheTimeOfDay) {
+TEST(CrtClock, ReseedReadsTheTimeOfDay) {
   platform::headless::HeadlessBackend b({}, platform::TimeOfDay{23, 59, 59, 98});
-  m().reset(&b);
+  const platform::Machine machine(&b);
   platform::DELAY(30);  // 3 hundredths later: past midnight
   EXPECT_EQ(platform::reseed_from_clock(), (1u << 16) | 0u);
   EXPECT_EQ(platform::time_of_day().hours, 0);
 }
 
-TEST_F(Crt, FarewellLineStandsAtColumnThreeOfRowOne) {
-  platform::TEXTMODE(platform::CO80);
-  platform::TEXTCOLOR(platform::LIGHTGRAY);
-  platform::TEXTBACKGROUND(platform::BLACK);
-  platform::WINDOW(1, 1, 80, 25);
-  platform::CLRSCR();
-  platform::GOTOXY(3, 1);
-  const std::string line = platform::cp437::from_utf8("Köszönöm, amôbával!");
-  platform::WRITELN(line);
-  platform::WRITELN();
-  EXPECT_EQ(m().text.row_text(1).substr(0, 2 + line.size()), "  " + line);
+// The shutdown leaves graphics mode for a cleared text screen in light grey on black, writes the farewell
+// line from column 3 of row 1 and an empty line after it, and leaves the cursor on row 3.
+TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
+  m().graphics_mode = true;
+  platform::GOTOXY(10, 10);
+  platform::WRITELN("left over");
+  platform::TEXTCOLOR(14);
+  backend.text_lines.clear();
+  game::shutdown();
+  EXPECT_FALSE(m().graphics_mode);
+  const std::string line = game::farewell_line();
+  EXPECT_EQ(platform::cp437::to_utf8(line),
+            "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
+  EXPECT_EQ(m().text.row_text(1), "  " + line + std::string(80 - 2 - line.size(), ' '));
+  EXPECT_EQ(m().text.row_text(10), std::string(80, ' '));
+  EXPECT_EQ(m().text.foreground, platform::LIGHTGRAY);
+  EXPECT_EQ(m().text.background, platform::BLACK);
   EXPECT_EQ(m().text.cursor_row(), 3);
   ASSERT_EQ(backend.text_lines.size(), 2u);
-  EXPECT_EQ(platform::cp437::to_utf8(backend.text_lines[0]), "Köszönöm, amôbával!");
+  EXPECT_EQ(backend.text_lines[0], line);
+  EXPECT_EQ(backend.text_lines[1], "");
 }
 
 TEST(Cp437, HungarianLettersRoundTrip) {

@@ -1,7 +1,9 @@
-// A fresh machine on a headless backend for each test.
+// A machine of its own on a headless backend for each test.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
@@ -10,12 +12,23 @@ namespace testing_support {
 
 class MachineTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::machine().reset(&backend); }
-  void TearDown() override { platform::machine().reset(nullptr); }
+  void SetUp() override { machine_.emplace(&backend); }
+  void TearDown() override { machine_.reset(); }
 
-  platform::Machine& m() { return platform::machine(); }
+  platform::Machine& m() { return *machine_; }
+
+  // A fresh machine on the same backend, in the same data directory.
+  void restart() {
+    const auto data_dir = machine_->data_dir;
+    machine_.reset();
+    machine_.emplace(&backend);
+    machine_->data_dir = data_dir;
+  }
 
   platform::headless::HeadlessBackend backend;
+
+ private:
+  std::optional<platform::Machine> machine_;
 };
 
 }  // namespace testing_support

@@ -14,6 +14,7 @@ using platform::MouseButton;
 
 class GameMouse : public testing_support::MachineTest {
  protected:
+  screen::MouseState mouse;
   void move(int x, int y) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::mouse_move;
@@ -77,8 +78,8 @@ TEST_F(GameMouse, LeftButtonTestIsTheStatusWordEqualToOne) {
         button(MouseButton::left, false);
         break;
     }
-    EXPECT_EQ(screen::BALGOMB(), s.result) << s.what;
-    EXPECT_EQ(screen::E3, s.e3) << s.what;
+    EXPECT_EQ(screen::BALGOMB(mouse), s.result) << s.what;
+    EXPECT_EQ(mouse.E3, s.e3) << s.what;
   }
 }
 

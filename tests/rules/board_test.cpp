@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
-#include "game/state.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "rules/board.h"
+#include "rules/state.h"
 #include "rules_fixture.h"
 
 namespace {
 
-using game::Side;
 using platform::headless::ScriptEvent;
+using rules::Side;
 using rules_test::kComputerColour;
 using rules_test::kEmptyColour;
 using rules_test::kPlayerColour;
@@ -54,24 +54,24 @@ int pixels_outside_column(int x) {
 using RulesTest = rules_test::RulesTest;
 
 TEST_F(RulesTest, BoardResetEmptiesBothBoardsAndKeepsLastMoveColumns) {
-  for (auto& column : game::JATEKOS) column.fill(1);
-  for (auto& column : game::GEP) column.fill(1);
-  game::LEGFELSO = {0, 0, 3, 0, 5, 0, 1, 2};
-  game::JATLEPETT = 5;
-  game::GEPLEPETT = 3;
+  for (auto& column : g.JATEKOS) column.fill(1);
+  for (auto& column : g.GEP) column.fill(1);
+  g.LEGFELSO = {0, 0, 3, 0, 5, 0, 1, 2};
+  g.JATLEPETT = 5;
+  g.GEPLEPETT = 3;
 
-  game::board_reset();
+  rules::board_reset(g);
 
   for (int c = 1; c <= 7; ++c) {
-    EXPECT_EQ(game::LEGFELSO[static_cast<std::size_t>(c)], 8) << "column " << c;
+    EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 8) << "column " << c;
     for (int r = 1; r <= 8; ++r) {
-      EXPECT_EQ(game::JATEKOS[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 0);
-      EXPECT_EQ(game::GEP[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 0);
+      EXPECT_EQ(g.JATEKOS[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 0);
+      EXPECT_EQ(g.GEP[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 0);
     }
   }
-  EXPECT_EQ(game::JATLEPETT, 5);
-  EXPECT_EQ(game::GEPLEPETT, 3);
-  EXPECT_EQ(game::P, &p_image);
+  EXPECT_EQ(g.JATLEPETT, 5);
+  EXPECT_EQ(g.GEPLEPETT, 3);
+  EXPECT_EQ(g.P, &p_image);
 }
 
 struct DropCase {
@@ -90,12 +90,12 @@ void PrintTo(const DropCase& v, std::ostream* os) {
 class PieceDrop : public RulesTest, public ::testing::WithParamInterface<DropCase> {};
 
 // Fills column c below `landing` with pieces of both sides, so that its landing row is `landing`.
-void stack_below(int c, int landing) {
+void stack_below(rules::GameState& g, int c, int landing) {
   for (int r = landing + 1; r <= 8; ++r) {
-    auto& board = r % 2 == 0 ? game::JATEKOS : game::GEP;
+    auto& board = r % 2 == 0 ? g.JATEKOS : g.GEP;
     board[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = 1;
   }
-  game::LEGFELSO[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(landing);
+  g.LEGFELSO[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(landing);
 }
 
 TEST_P(PieceDrop, AnimatesFromRowOneToTheLandingRowAndRecordsThePiece) {
@@ -121,11 +121,11 @@ TEST_P(PieceDrop, AnimatesFromRowOneToTheLandingRowAndRecordsThePiece) {
     frames.push_back(piece);
     emptied.push_back(empty);
   };
-  stack_below(d.column, d.landing);
-  const game::TABLA other_before = d.side == Side::player ? game::GEP : game::JATEKOS;
-  const std::int16_t other_last = d.side == Side::player ? game::GEPLEPETT : game::JATLEPETT;
+  stack_below(g, d.column, d.landing);
+  const rules::TABLA other_before = d.side == Side::player ? g.GEP : g.JATEKOS;
+  const std::int16_t other_last = d.side == Side::player ? g.GEPLEPETT : g.JATLEPETT;
 
-  game::piece_drop(d.column, d.side);
+  rules::piece_drop(g, d.column, d.side);
 
   // Step i shows the piece in row i, the rows above it emptied, the rows below it not yet drawn.
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(d.landing));
@@ -156,17 +156,17 @@ TEST_P(PieceDrop, AnimatesFromRowOneToTheLandingRowAndRecordsThePiece) {
   }
   EXPECT_EQ(platform::machine().now(), d.landing * kStep);
 
-  const auto& board = d.side == Side::player ? game::JATEKOS : game::GEP;
+  const auto& board = d.side == Side::player ? g.JATEKOS : g.GEP;
   EXPECT_EQ(board[static_cast<std::size_t>(d.column)][static_cast<std::size_t>(d.landing)], 1);
-  EXPECT_EQ(d.side == Side::player ? game::GEP : game::JATEKOS, other_before);
-  EXPECT_EQ(game::LEGFELSO[static_cast<std::size_t>(d.column)], d.landing - 1);
+  EXPECT_EQ(d.side == Side::player ? g.GEP : g.JATEKOS, other_before);
+  EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(d.column)], d.landing - 1);
   for (int c = 1; c <= 7; ++c) {
     if (c != d.column) {
-      EXPECT_EQ(game::LEGFELSO[static_cast<std::size_t>(c)], 8);
+      EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 8);
     }
   }
-  EXPECT_EQ(d.side == Side::player ? game::JATLEPETT : game::GEPLEPETT, d.column);
-  EXPECT_EQ(d.side == Side::player ? game::GEPLEPETT : game::JATLEPETT, other_last);
+  EXPECT_EQ(d.side == Side::player ? g.JATLEPETT : g.GEPLEPETT, d.column);
+  EXPECT_EQ(d.side == Side::player ? g.GEPLEPETT : g.JATLEPETT, other_last);
 }
 
 const std::vector<int> kEightRows = {3500, 3000, 2500, 2000, 1500, 1000, 500};
@@ -185,22 +185,22 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}));
 
 TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
-  stack_below(5, 1);
-  game::piece_drop(5, Side::player);
-  EXPECT_EQ(game::LEGFELSO[5], 0);
-  EXPECT_EQ(game::JATEKOS[5][1], 1);
+  stack_below(g, 5, 1);
+  rules::piece_drop(g, 5, Side::player);
+  EXPECT_EQ(g.LEGFELSO[5], 0);
+  EXPECT_EQ(g.JATEKOS[5][1], 1);
   EXPECT_TRUE(backend->speaker_log.empty());
 }
 
 TEST_F(RulesTest, EightDropsOfBothSidesFillAColumnWithoutOverlap) {
   const Side order[8] = {Side::player, Side::computer, Side::computer, Side::player,
                          Side::player, Side::player,   Side::computer, Side::player};
-  for (Side side : order) game::piece_drop(3, side);
-  EXPECT_EQ(game::LEGFELSO[3], 0);
+  for (Side side : order) rules::piece_drop(g, 3, side);
+  EXPECT_EQ(g.LEGFELSO[3], 0);
   for (int r = 1; r <= 8; ++r) {
     const Side side = order[8 - r];  // the first piece lies in row 8
-    EXPECT_EQ(game::JATEKOS[3][static_cast<std::size_t>(r)], side == Side::player ? 1 : 0) << "row " << r;
-    EXPECT_EQ(game::GEP[3][static_cast<std::size_t>(r)], side == Side::computer ? 1 : 0) << "row " << r;
+    EXPECT_EQ(g.JATEKOS[3][static_cast<std::size_t>(r)], side == Side::player ? 1 : 0) << "row " << r;
+    EXPECT_EQ(g.GEP[3][static_cast<std::size_t>(r)], side == Side::computer ? 1 : 0) << "row " << r;
   }
 }
 
@@ -220,22 +220,22 @@ class RefusedDropTest : public RulesTest, public ::testing::WithParamInterface<R
 
 TEST_P(RefusedDropTest, ChangesNothing) {
   const RefusedDrop& d = GetParam();
-  if (d.full_column != 0) stack_below(d.full_column, 0);
-  game::JATLEPETT = 2;
-  game::GEPLEPETT = 6;
-  const game::TABLA jatekos = game::JATEKOS;
-  const game::TABLA gep = game::GEP;
-  const auto legfelso = game::LEGFELSO;
+  if (d.full_column != 0) stack_below(g, d.full_column, 0);
+  g.JATLEPETT = 2;
+  g.GEPLEPETT = 6;
+  const rules::TABLA jatekos = g.JATEKOS;
+  const rules::TABLA gep = g.GEP;
+  const auto legfelso = g.LEGFELSO;
   const auto generation = platform::machine().screen.generation;
 
-  game::piece_drop(d.column, Side::player);
-  game::piece_drop(d.column, Side::computer);
+  rules::piece_drop(g, d.column, Side::player);
+  rules::piece_drop(g, d.column, Side::computer);
 
-  EXPECT_EQ(game::JATEKOS, jatekos);
-  EXPECT_EQ(game::GEP, gep);
-  EXPECT_EQ(game::LEGFELSO, legfelso);
-  EXPECT_EQ(game::JATLEPETT, 2);
-  EXPECT_EQ(game::GEPLEPETT, 6);
+  EXPECT_EQ(g.JATEKOS, jatekos);
+  EXPECT_EQ(g.GEP, gep);
+  EXPECT_EQ(g.LEGFELSO, legfelso);
+  EXPECT_EQ(g.JATLEPETT, 2);
+  EXPECT_EQ(g.GEPLEPETT, 6);
   EXPECT_EQ(platform::machine().screen.generation, generation);
   EXPECT_EQ(pixels_outside_column(-100), 0);  // no column there: every pixel of the screen counts
   EXPECT_TRUE(backend->speaker_log.empty());
@@ -266,8 +266,8 @@ void PrintTo(const TraceCase& v, std::ostream* os) {
 class DropTrace : public RulesTest, public ::testing::WithParamInterface<TraceCase> {};
 
 TEST_P(DropTrace, NamesTheRealSide) {
-  game::sides_exchanged = GetParam().exchanged;
-  game::piece_drop(3, GetParam().side);
+  g.sides_exchanged = GetParam().exchanged;
+  rules::piece_drop(g, 3, GetParam().side);
   const auto lines = trace_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), std::string("{\"t\":400,\"ev\":\"drop\",\"side\":\"") + GetParam().expected +

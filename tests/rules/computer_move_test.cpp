@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
-#include "game/win.h"
 #include "opponent/computer_move.h"
 #include "platform/machine.h"
 #include "platform/random.h"
+#include "rules/state.h"
+#include "rules/win.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -87,7 +87,7 @@ class ComputerMove : public rules_test::RulesTest {
   // A fresh machine whose clock starts at `start`, and the position of `diagram`.
   void start(const platform::TimeOfDay& t, const Diagram& diagram) {
     use_backend(t);
-    rules_test::install(rules_test::parse(diagram));
+    install(rules_test::parse(diagram));
   }
 
   std::string expected_head(const std::vector<int>& scores, std::uint32_t seed, int count, int k, int col) {
@@ -132,15 +132,15 @@ TEST_F(ComputerMove, DrawChoosesAmongTiedColumns) {
     SCOPED_TRACE("draw " + std::to_string(draw));
     const platform::TimeOfDay t = time_for_draw(2, static_cast<std::uint32_t>(draw));
     start(t, kTwoTied);
-    opponent::GEPLEPVGA();
+    opponent::GEPLEPVGA(g);
     EXPECT_EQ(head_of_trace(), expected_head({95, 2, 3, 2, 95, 0, 0}, seed_at(t), 2, draw + 1, column));
     EXPECT_EQ(trace_lines().back(), "{\"t\":400,\"ev\":\"drop\",\"side\":\"computer\",\"col\":" +
                                         std::to_string(column) + ",\"row\":8}");
     const auto c = static_cast<std::size_t>(column);
-    EXPECT_EQ(game::GEP[c][8], 1);
-    EXPECT_EQ(game::LEGFELSO[c], 7);
-    EXPECT_EQ(game::GEPLEPETT, column);
-    EXPECT_TRUE(game::VIZSGALGEPVGA());
+    EXPECT_EQ(g.GEP[c][8], 1);
+    EXPECT_EQ(g.LEGFELSO[c], 7);
+    EXPECT_EQ(g.GEPLEPETT, column);
+    EXPECT_TRUE(rules::VIZSGALGEPVGA(g));
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ComputerMove, EmptyBoardAnyColumnFallsThroughEightRows) {
     const int column = draw + 1;
     const platform::TimeOfDay t = time_for_draw(7, static_cast<std::uint32_t>(draw));
     start(t, kEmpty);
-    opponent::GEPLEPVGA();
+    opponent::GEPLEPVGA(g);
     EXPECT_EQ(head_of_trace(), expected_head({0, 0, 0, 0, 0, 0, 0}, seed_at(t), 7, column, column));
     const int x = 11 + 18 * (column - 1);
     EXPECT_EQ(platform::machine().screen.at(x, 175), rules_test::kComputerColour);
@@ -163,8 +163,8 @@ TEST_F(ComputerMove, EmptyBoardAnyColumnFallsThroughEightRows) {
     EXPECT_EQ(divisors,
               (std::vector<std::uint32_t>{1193181 / 3500, 1193181 / 3000, 1193181 / 2500, 1193181 / 2000,
                                           1193181 / 1500, 1193181 / 1000, 1193181 / 500, 0}));
-    EXPECT_EQ(game::GEP[static_cast<std::size_t>(column)][8], 1);
-    EXPECT_EQ(game::GEPLEPETT, column);
+    EXPECT_EQ(g.GEP[static_cast<std::size_t>(column)][8], 1);
+    EXPECT_EQ(g.GEPLEPETT, column);
   }
 }
 
@@ -174,12 +174,12 @@ TEST_F(ComputerMove, StrictlyBestColumnIsAlwaysChosen) {
        {platform::TimeOfDay{0, 0, 0, 0}, platform::TimeOfDay{12, 34, 56, 78},
         platform::TimeOfDay{23, 59, 59, 99}, platform::TimeOfDay{7, 5, 3, 1}}) {
     start(t, kOneBest);
-    opponent::GEPLEPVGA();
+    opponent::GEPLEPVGA(g);
     EXPECT_EQ(head_of_trace(), expected_head({103, 5, 3, 2, 44, 0, 0}, seed_at(t), 1, 1, 1));
     EXPECT_EQ(platform::machine().rng.seed, seed_at(t) * 134775813u + 1u);
-    EXPECT_EQ(game::GEPLEPETT, 1);
-    EXPECT_EQ(game::GEP[1][5], 1);
-    EXPECT_TRUE(game::VIZSGALGEPVGA());
+    EXPECT_EQ(g.GEPLEPETT, 1);
+    EXPECT_EQ(g.GEP[1][5], 1);
+    EXPECT_TRUE(rules::VIZSGALGEPVGA(g));
   }
 }
 
@@ -187,12 +187,12 @@ TEST_F(ComputerMove, StrictlyBestColumnIsAlwaysChosen) {
 // at y = 35 with no tone, and the column is full afterwards.
 TEST_F(ComputerMove, OnlyColumnWithRoomIsTaken) {
   start(platform::TimeOfDay{9, 0, 0, 0}, kOneFreeCell);
-  opponent::GEPLEPVGA();
+  opponent::GEPLEPVGA(g);
   const auto lines = trace_lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], "{\"t\":0,\"ev\":\"pick\",\"count\":1,\"k\":1,\"col\":6}");
-  EXPECT_EQ(game::GEP[6][1], 1);
-  EXPECT_EQ(game::LEGFELSO[6], 0);
+  EXPECT_EQ(g.GEP[6][1], 1);
+  EXPECT_EQ(g.LEGFELSO[6], 0);
   EXPECT_EQ(platform::machine().screen.at(101, 35), rules_test::kComputerColour);
   EXPECT_TRUE(backend->speaker_log.empty());
   EXPECT_EQ(platform::machine().now(), 50'000 + platform::kSoundCost);
@@ -202,10 +202,10 @@ TEST_F(ComputerMove, OnlyColumnWithRoomIsTaken) {
 TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
   const platform::TimeOfDay t{18, 20, 30, 40};
   start(t, kFull);
-  game::GEPLEPETT = 3;
-  const game::TABLA gep = game::GEP;
-  const game::TABLA jatekos = game::JATEKOS;
-  opponent::GEPLEPVGA();
+  g.GEPLEPETT = 3;
+  const rules::TABLA gep = g.GEP;
+  const rules::TABLA jatekos = g.JATEKOS;
+  opponent::GEPLEPVGA(g);
   const auto lines = trace_lines();
   ASSERT_EQ(lines.size(), 3u);  // no drop
   platform::Random r;
@@ -214,10 +214,10 @@ TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
   EXPECT_EQ(head_of_trace(),
             expected_head({-1000, -1000, -1000, -1000, -1000, -1000, -1000}, seed_at(t), 7, k, k));
   EXPECT_EQ(platform::machine().rng.seed, r.seed);
-  EXPECT_EQ(game::GEP, gep);
-  EXPECT_EQ(game::JATEKOS, jatekos);
-  for (int c = 1; c <= 7; ++c) EXPECT_EQ(game::LEGFELSO[static_cast<std::size_t>(c)], 0);
-  EXPECT_EQ(game::GEPLEPETT, 3);
+  EXPECT_EQ(g.GEP, gep);
+  EXPECT_EQ(g.JATEKOS, jatekos);
+  for (int c = 1; c <= 7; ++c) EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 0);
+  EXPECT_EQ(g.GEPLEPETT, 3);
   EXPECT_EQ(platform::machine().screen.generation, 0u);
   EXPECT_TRUE(backend->speaker_log.empty());
   EXPECT_EQ(platform::machine().now(), 0);
@@ -227,10 +227,10 @@ TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
 // and the trace names the player.
 TEST_F(ComputerMove, ExchangedSidesAreNamedInTheTrace) {
   start(platform::TimeOfDay{}, kOneBest);
-  game::sides_exchanged = true;
-  opponent::GEPLEPVGA();
+  g.sides_exchanged = true;
+  opponent::GEPLEPVGA(g);
   EXPECT_EQ(trace_lines().back(), "{\"t\":250,\"ev\":\"drop\",\"side\":\"player\",\"col\":1,\"row\":5}");
-  EXPECT_EQ(game::GEPLEPETT, 1);
+  EXPECT_EQ(g.GEPLEPETT, 1);
   EXPECT_EQ(platform::machine().screen.at(11, 115), rules_test::kComputerColour);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
 #include "opponent/evaluation.h"
+#include "rules/state.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -82,17 +82,16 @@ TEST_P(BoardScores, Literal) {
 INSTANTIATE_TEST_SUITE_P(Evaluation, BoardScores, ::testing::ValuesIn(kBoardCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// The evaluation over the globals reads GEP, JATEKOS and LEGFELSO and writes none of them.
-TEST(Evaluation, OverTheGlobals) {
-  game::reset_program_state();
+// The evaluation over the game state reads GEP, JATEKOS and LEGFELSO and writes none of them.
+TEST(Evaluation, OverTheGameState) {
+  rules::GameState g;
   const rules_test::Position p = rules_test::parse(
       {".......", ".......", ".......", ".......", ".......", "C......", "C......", "CPPP..."});
-  rules_test::install(p);
-  EXPECT_EQ(scores_of(opponent::evaluate_columns()), (std::vector<int>{103, 5, 3, 2, 44, 0, 0}));
-  EXPECT_EQ(game::GEP, p.gep);
-  EXPECT_EQ(game::JATEKOS, p.jatekos);
-  EXPECT_EQ(game::LEGFELSO, p.legfelso);
-  game::reset_program_state();
+  rules_test::install(g, p);
+  EXPECT_EQ(scores_of(opponent::evaluate_columns(g)), (std::vector<int>{103, 5, 3, 2, 44, 0, 0}));
+  EXPECT_EQ(g.GEP, p.gep);
+  EXPECT_EQ(g.JATEKOS, p.jatekos);
+  EXPECT_EQ(g.LEGFELSO, p.legfelso);
 }
 
 // Single groups on cells set by hand (the boards need not be positions of a game).
@@ -149,8 +148,8 @@ class GroupScores : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupScores, Literal) {
   const GroupCase& g = GetParam();
-  game::TABLA jatekos{};
-  game::TABLA gep{};
+  rules::TABLA jatekos{};
+  rules::TABLA gep{};
   for (const Cell& cell : g.jatekos)
     jatekos[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
   for (const Cell& cell : g.gep) gep[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
@@ -198,7 +197,7 @@ class EdgeScores : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EdgeScores, EveryGroupOnFullBoards) {
   const EdgeCase& e = GetParam();
-  game::TABLA all{};
+  rules::TABLA all{};
   for (auto& column : all) column.fill(1);
   int sum = 0;
   for (int g = 1; g <= opponent::kPatternGroups; ++g) {
@@ -207,7 +206,7 @@ TEST_P(EdgeScores, EveryGroupOnFullBoards) {
     sum += expected;
   }
   // The whole evaluation is the sum of the groups, for every column with that landing row.
-  std::array<std::int8_t, game::SZEL + 1> legfelso{};
+  std::array<std::int8_t, rules::SZEL + 1> legfelso{};
   legfelso.fill(static_cast<std::int8_t>(e.landing));
   EXPECT_EQ(opponent::evaluate_columns(all, all, legfelso)[static_cast<std::size_t>(e.c)], sum);
 }
@@ -217,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Evaluation, EdgeScores, ::testing::ValuesIn(kEdgeCases)
 
 // A full column is -1000 whatever lies around it, even on boards full of pieces.
 TEST(Evaluation, FullColumnsOnFullBoards) {
-  game::TABLA all{};
+  rules::TABLA all{};
   for (auto& column : all) column.fill(1);
-  const std::array<std::int8_t, game::SZEL + 1> legfelso = {0, 5, 0, 0, 5, 0, 0, 5};
+  const std::array<std::int8_t, rules::SZEL + 1> legfelso = {0, 5, 0, 0, 5, 0, 0, 5};
   EXPECT_EQ(scores_of(opponent::evaluate_columns(all, all, legfelso)),
             (std::vector<int>{538, -1000, -1000, 1737, -1000, -1000, 538}));
 }

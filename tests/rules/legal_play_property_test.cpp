@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "game/state.h"
-#include "game/win.h"
 #include "opponent/evaluation.h"
+#include "rules/state.h"
+#include "rules/win.h"
 #include "rules_fixture.h"
 
 namespace {
 
-using game::TABLA;
-using Landing = std::array<std::int8_t, game::SZEL + 1>;
+using rules::TABLA;
+using Landing = std::array<std::int8_t, rules::SZEL + 1>;
 
 // A small generator of its own, so the positions are the same on every machine.
 class Dice {
@@ -93,6 +93,7 @@ void check_evaluation(const TABLA& gep, const TABLA& jatekos, const Landing& leg
 
 TEST(LegalPlay, WinTestAndEvaluationOverRandomGames) {
   Tally tally;
+  rules::GameState g;
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     Dice dice(seed);
     TABLA boards[2] = {};  // 0: JATEKOS, 1: GEP
@@ -113,21 +114,20 @@ TEST(LegalPlay, WinTestAndEvaluationOverRandomGames) {
       legfelso[cc] = static_cast<std::int8_t>(r - 1);
 
       const bool expected = plain_count_wins(boards[side], c, r);
-      ASSERT_EQ(game::completes_line(boards[side], c, r), expected)
+      ASSERT_EQ(rules::completes_line(boards[side], c, r), expected)
           << "seed " << seed << ", move " << move << ", (" << c << ", " << r << ")";
-      // The same through the globals, for the side that dropped.
-      game::JATEKOS = boards[0];
-      game::GEP = boards[1];
-      game::LEGFELSO = legfelso;
-      game::JATLEPETT = static_cast<std::int16_t>(c);
-      game::GEPLEPETT = static_cast<std::int16_t>(c);
-      EXPECT_EQ(side == 0 ? game::VIZSGALJATVGA() : game::VIZSGALGEPVGA(), expected);
+      // The same through the game state, for the side that dropped.
+      g.JATEKOS = boards[0];
+      g.GEP = boards[1];
+      g.LEGFELSO = legfelso;
+      g.JATLEPETT = static_cast<std::int16_t>(c);
+      g.GEPLEPETT = static_cast<std::int16_t>(c);
+      EXPECT_EQ(side == 0 ? rules::VIZSGALJATVGA(g) : rules::VIZSGALGEPVGA(g), expected);
       if (expected) ++tally.wins;
       side ^= 1;
     }
     check_evaluation(boards[1], boards[0], legfelso, tally);
   }
-  game::reset_program_state();
   // The games reach wins, full columns and full boards, so the checks above saw all of them.
   EXPECT_GT(tally.wins, 1000);
   EXPECT_GT(tally.full_columns, 10000);

@@ -7,17 +7,18 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/board.h"
-#include "game/state.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "rules/board.h"
+#include "rules/state.h"
 
 namespace rules_test {
 
@@ -41,9 +42,9 @@ inline platform::Image solid_image(std::uint8_t colour) {
 using Diagram = std::array<std::string_view, 8>;
 
 struct Position {
-  game::TABLA jatekos{};
-  game::TABLA gep{};
-  std::array<std::int8_t, game::SZEL + 1> legfelso{};
+  rules::TABLA jatekos{};
+  rules::TABLA gep{};
+  rules::LandingRows legfelso{};
 };
 
 // Reads a diagram; a piece above an empty cell fails the test that uses it.
@@ -81,39 +82,36 @@ inline Position swapped(Position p) {
 
 // Sets every cell that lies off the 7 x 8 board but inside the array (column 0, row 0) to 1: a test that
 // skips its bounds check then sees a piece there.
-inline void poison_margins(game::TABLA& board) {
-  for (std::size_t r = 0; r <= game::HOSSZ; ++r) board[0][r] = 1;
-  for (std::size_t c = 0; c <= game::SZEL; ++c) board[c][0] = 1;
+inline void poison_margins(rules::TABLA& board) {
+  for (std::size_t r = 0; r <= rules::HOSSZ; ++r) board[0][r] = 1;
+  for (std::size_t c = 0; c <= rules::SZEL; ++c) board[c][0] = 1;
 }
 
-inline void install(const Position& p) {
-  game::JATEKOS = p.jatekos;
-  game::GEP = p.gep;
-  game::LEGFELSO = p.legfelso;
+inline void install(rules::GameState& g, const Position& p) {
+  g.JATEKOS = p.jatekos;
+  g.GEP = p.gep;
+  g.LEGFELSO = p.legfelso;
 }
 
 class RulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::reset_program_state();
     use_backend(platform::TimeOfDay{});
-    game::board_reset();
-    game::P = &p_image;
-    game::N = &n_image;
-    game::M = &m_image;
+    rules::board_reset(g);
+    g.P = &p_image;
+    g.N = &n_image;
+    g.M = &m_image;
   }
 
-  void TearDown() override {
-    platform::machine().reset(nullptr);
-    game::reset_program_state();
-  }
+  void install(const Position& p) { rules_test::install(g, p); }
 
-  // A fresh headless backend whose clock starts at `start` o'clock, with a trace attached.
+  // A fresh machine on a headless backend whose clock starts at `start` o'clock, with a trace attached.
   void use_backend(platform::TimeOfDay start, std::vector<platform::headless::ScriptEvent> script = {}) {
+    machine.reset();
     backend = std::make_unique<platform::headless::HeadlessBackend>(std::move(script), start);
-    platform::machine().reset(backend.get());
+    machine.emplace(backend.get());
     trace_out.str({});
-    platform::machine().trace = &trace;
+    machine->trace = &trace;
   }
 
   std::vector<std::string> trace_lines() const {
@@ -123,7 +121,9 @@ class RulesTest : public ::testing::Test {
     return lines;
   }
 
+  rules::GameState g;
   std::unique_ptr<platform::headless::HeadlessBackend> backend;
+  std::optional<platform::Machine> machine;
   std::ostringstream trace_out;
   platform::Trace trace{trace_out};
   platform::Image p_image = solid_image(kPlayerColour);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
-#include "game/win.h"
 #include "platform/machine.h"
+#include "rules/state.h"
+#include "rules/win.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -121,19 +121,19 @@ class WinTest : public RulesTest, public ::testing::WithParamInterface<WinCase> 
                          [static_cast<std::size_t>(p.legfelso[static_cast<std::size_t>(w.column)] + 1)] == 1)
         << "the top piece of the column is not the player's";
 
-    rules_test::install(p);
-    game::JATLEPETT = static_cast<std::int16_t>(w.column);
-    game::GEPLEPETT = static_cast<std::int16_t>(w.column == 1 ? 2 : 1);
-    EXPECT_EQ(game::VIZSGALJATVGA(), w.wins) << "player";
+    install(p);
+    g.JATLEPETT = static_cast<std::int16_t>(w.column);
+    g.GEPLEPETT = static_cast<std::int16_t>(w.column == 1 ? 2 : 1);
+    EXPECT_EQ(rules::VIZSGALJATVGA(g), w.wins) << "player";
     // Only reads: nothing changed, nothing drawn, played or traced.
-    EXPECT_EQ(game::JATEKOS, p.jatekos);
-    EXPECT_EQ(game::GEP, p.gep);
-    EXPECT_EQ(game::LEGFELSO, p.legfelso);
-    EXPECT_EQ(game::JATLEPETT, w.column);
+    EXPECT_EQ(g.JATEKOS, p.jatekos);
+    EXPECT_EQ(g.GEP, p.gep);
+    EXPECT_EQ(g.LEGFELSO, p.legfelso);
+    EXPECT_EQ(g.JATLEPETT, w.column);
 
-    rules_test::install(rules_test::swapped(p));
-    game::GEPLEPETT = static_cast<std::int16_t>(w.column);
-    EXPECT_EQ(game::VIZSGALGEPVGA(), w.wins) << "computer";
+    install(rules_test::swapped(p));
+    g.GEPLEPETT = static_cast<std::int16_t>(w.column);
+    EXPECT_EQ(rules::VIZSGALGEPVGA(g), w.wins) << "computer";
 
     EXPECT_EQ(platform::machine().screen.generation, 0u);
     EXPECT_TRUE(backend->speaker_log.empty());
@@ -176,7 +176,7 @@ TEST(CompletesLine, EveryLineOfFourInEveryPlace) {
           for (int missing = -1; missing < 4; ++missing) {
             if (missing == newest) continue;
             for (bool poisoned : {false, true}) {
-              game::TABLA board{};
+              rules::TABLA board{};
               if (poisoned) rules_test::poison_margins(board);
               for (int k = 0; k < 4; ++k) {
                 if (k == newest || k == missing) continue;
@@ -185,7 +185,7 @@ TEST(CompletesLine, EveryLineOfFourInEveryPlace) {
               }
               const auto& n = cells[static_cast<std::size_t>(newest)];
               const bool vertical = d[0] == 0;
-              EXPECT_EQ(game::completes_line(board, n[0], n[1]), missing == -1 && (!vertical || newest == 0))
+              EXPECT_EQ(rules::completes_line(board, n[0], n[1]), missing == -1 && (!vertical || newest == 0))
                   << "line from (" << c << ", " << r << ") direction (" << d[0] << ", " << d[1]
                   << "), newest " << newest << ", missing " << missing << (poisoned ? ", margins set" : "");
             }
@@ -199,25 +199,25 @@ TEST(CompletesLine, EveryLineOfFourInEveryPlace) {
 
 // A cell off the board is never the newest piece, whatever the board holds.
 TEST(CompletesLine, OffTheBoardIsNeverAWin) {
-  game::TABLA all{};
+  rules::TABLA all{};
   for (auto& column : all) column.fill(1);
   for (const auto& [c, r] : std::vector<std::array<int, 2>>{
            {1, 0}, {4, 0}, {4, 9}, {7, 9}, {0, 4}, {8, 4}, {-1, 5}, {4, -3}, {4, 12}, {100, 100}}) {
-    EXPECT_FALSE(game::completes_line(all, c, r)) << "(" << c << ", " << r << ")";
+    EXPECT_FALSE(rules::completes_line(all, c, r)) << "(" << c << ", " << r << ")";
   }
-  EXPECT_TRUE(game::completes_line(all, 4, 4));
+  EXPECT_TRUE(rules::completes_line(all, 4, 4));
 }
 
 // A last-move column outside 1..7 (the computer's before its first move is 0) never wins.
 TEST_F(RulesTest, LastMoveColumnOffTheBoardIsNeverAWin) {
-  for (auto& column : game::JATEKOS) column.fill(1);
-  for (auto& column : game::GEP) column.fill(1);
-  game::LEGFELSO = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (auto& column : g.JATEKOS) column.fill(1);
+  for (auto& column : g.GEP) column.fill(1);
+  g.LEGFELSO = {0, 0, 0, 0, 0, 0, 0, 0};
   for (int c : {0, 8, -1, 32767}) {
-    game::JATLEPETT = static_cast<std::int16_t>(c);
-    game::GEPLEPETT = static_cast<std::int16_t>(c);
-    EXPECT_FALSE(game::VIZSGALJATVGA()) << c;
-    EXPECT_FALSE(game::VIZSGALGEPVGA()) << c;
+    g.JATLEPETT = static_cast<std::int16_t>(c);
+    g.GEPLEPETT = static_cast<std::int16_t>(c);
+    EXPECT_FALSE(rules::VIZSGALJATVGA(g)) << c;
+    EXPECT_FALSE(rules::VIZSGALGEPVGA(g)) << c;
   }
 }
 
@@ -226,22 +226,22 @@ TEST_F(RulesTest, LastMoveColumnOffTheBoardIsNeverAWin) {
 TEST_F(RulesTest, FullBoardWithoutALineIsNoWinForEitherSide) {
   const Diagram full = {"PCPCPCP", "PCPCPCP", "CPCPCPC", "CPCPCPC",
                         "PCPCPCP", "PCPCPCP", "CPCPCPC", "CPCPCPC"};
-  rules_test::install(rules_test::parse(full));
+  install(rules_test::parse(full));
   for (int c = 1; c <= 7; ++c) {
-    EXPECT_EQ(game::LEGFELSO[static_cast<std::size_t>(c)], 0);
-    game::JATLEPETT = static_cast<std::int16_t>(c);
-    game::GEPLEPETT = static_cast<std::int16_t>(c);
-    EXPECT_FALSE(game::VIZSGALJATVGA()) << "column " << c;
-    EXPECT_FALSE(game::VIZSGALGEPVGA()) << "column " << c;
+    EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 0);
+    g.JATLEPETT = static_cast<std::int16_t>(c);
+    g.GEPLEPETT = static_cast<std::int16_t>(c);
+    EXPECT_FALSE(rules::VIZSGALJATVGA(g)) << "column " << c;
+    EXPECT_FALSE(rules::VIZSGALGEPVGA(g)) << "column " << c;
   }
 }
 
 // Repeated later, the test takes the column's top piece to be the side's own, even when it is not.
 TEST_F(RulesTest, RepeatedTestTakesTheTopPieceWhoeverDroppedIt) {
   const Diagram d = {".......", ".......", ".......", ".......", ".......", ".......", ".......", "PPPC..."};
-  rules_test::install(rules_test::parse(d));
-  game::JATLEPETT = 4;
-  EXPECT_TRUE(game::VIZSGALJATVGA());
+  install(rules_test::parse(d));
+  g.JATLEPETT = 4;
+  EXPECT_TRUE(rules::VIZSGALJATVGA(g));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,19 +46,19 @@ class SdlWindow : public ::testing::Test {
 
   void TearDown() override {
     if (backend_) {
-      backend_->finish(m(), m().now(), 0);
-      m().reset(nullptr);
+      backend_->finish(m().now(), 0);
+      machine_.reset();
       backend_.reset();
     }
   }
 
-  Machine& m() { return platform::machine(); }
+  Machine& m() { return *machine_; }
 
   void open(const platform::WindowOptions& w) {
     backend_ = platform::sdl::make_backend(w, platform::SoundOptions{});
-    m().reset(backend_.get());
-    ASSERT_EQ(backend_->probe_display(), "");
-    ASSERT_EQ(backend_->enter_graphics(m()), "");
+    machine_.emplace(backend_.get());
+    ASSERT_EQ(platform::reason_of(backend_->probe_display()), "");
+    ASSERT_EQ(platform::reason_of(backend_->enter_graphics(m())), "");
     m().graphics_mode = true;
     const auto id = x_.find_window("Dirmeg", 30s);
     ASSERT_TRUE(id.has_value()) << "the window did not appear";
@@ -118,6 +119,7 @@ class SdlWindow : public ::testing::Test {
   testing_support::LeakGuard leak_guard_;
   Xvfb x_;
   std::unique_ptr<platform::Backend> backend_;
+  std::optional<Machine> machine_;
   std::string window_;
   Image shot_;
 };
@@ -128,8 +130,8 @@ TEST_F(SdlWindow, ShowsTheScreenPixelExactAtWholeMultiples) {
     draw_pattern();
     EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }))
         << "filter " << static_cast<int>(f) << ": " << shot_.width << "x" << shot_.height;
-    backend_->finish(m(), m().now(), 0);
-    m().reset(nullptr);
+    backend_->finish(m().now(), 0);
+    machine_.reset();
     backend_.reset();
   }
 }
@@ -252,8 +254,8 @@ TEST(SdlDisplay, NoDisplayGivesAReason) {
   unsetenv("DISPLAY");
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto backend = platform::sdl::make_backend(platform::WindowOptions{}, platform::SoundOptions{});
-  EXPECT_NE(backend->probe_display(), "");
-  backend->finish(platform::machine(), 0, 1);
+  EXPECT_TRUE(backend->probe_display().has_value());
+  backend->finish(0, 1);
   if (old != nullptr) setenv("DISPLAY", saved.c_str(), 1);
 }
 
@@ -265,10 +267,9 @@ TEST(SdlText, LinesArePlainWhenOutputIsNoTerminal) {
   const int saved = dup(STDOUT_FILENO);
   dup2(fileno(tmp), STDOUT_FILENO);
   auto backend = platform::sdl::make_backend(platform::WindowOptions{}, platform::SoundOptions{});
-  platform::TextScreen text;
-  backend->leave_graphics(platform::machine());
-  backend->text_line(text, 3, 1, "K\x94sz\x94n\x94m");
-  backend->text_line(text, 1, 2, "");
+  backend->leave_graphics();
+  backend->text_line(3, 1, "K\x94sz\x94n\x94m");
+  backend->text_line(1, 2, "");
   std::fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
