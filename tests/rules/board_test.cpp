@@ -182,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{7, 119, 8, 175, kEightRows, Side::player},
                       DropCase{7, 119, 1, 35, {}, Side::computer},  // only row 1 free: no tone of its own
                       DropCase{1, 11, 2, 55, {500}, Side::player},
-                      DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}));
+                      DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}),
+    [](const ::testing::TestParamInfo<DropCase>& drop) {
+      return "Column" + std::to_string(drop.param.column) + "LandingRow" + std::to_string(drop.param.landing);
+    });
 
 TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
   stack_below(g, 5, 1);
@@ -274,10 +277,13 @@ TEST_P(DropTrace, NamesTheRealSide) {
                               "\",\"col\":3,\"row\":8}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, DropTrace,
-                         ::testing::Values(TraceCase{Side::player, false, "player"},
-                                           TraceCase{Side::computer, false, "computer"},
-                                           TraceCase{Side::computer, true, "player"},
-                                           TraceCase{Side::player, true, "computer"}));
+INSTANTIATE_TEST_SUITE_P(
+    Sides, DropTrace,
+    ::testing::Values(TraceCase{Side::player, false, "player"}, TraceCase{Side::computer, false, "computer"},
+                      TraceCase{Side::computer, true, "player"}, TraceCase{Side::player, true, "computer"}),
+    [](const ::testing::TestParamInfo<TraceCase>& trace) {
+      return std::string(trace.param.side == Side::player ? "PlayerSlot" : "ComputerSlot") +
+             (trace.param.exchanged ? "Exchanged" : "");
+    });
 
 }  // namespace
