@@ -234,14 +234,6 @@ TEST_F(GameWindow, WavRecordsTheTonesOfAWindowRun) {
   EXPECT_TRUE(sound) << "the recording is silent";
 }
 
-// The lines of a text file.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(GameWindow, ProgramWritesNoMeasuringLogs) {
   // The logs are the window benchmark's probe program's business; the program itself never writes them.
   start_window({}, kBinary,
@@ -254,6 +246,14 @@ TEST_F(GameWindow, ProgramWritesNoMeasuringLogs) {
 }
 
 #ifdef AMOBA_WINDOW_PROBE
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // scripts/bench-window.sh reads these logs with awk: their lines must keep their shape.
 TEST_F(GameWindow, ProbeProgramWritesTheLogsTheWindowBenchmarkReads) {
   run_headless(
