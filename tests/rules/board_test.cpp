@@ -182,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{7, 119, 8, 175, kEightRows, Side::player},
                       DropCase{7, 119, 1, 35, {}, Side::computer},  // only row 1 free: no tone of its own
                       DropCase{1, 11, 2, 55, {500}, Side::player},
-                      DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}));
+                      DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}),
+    [](const ::testing::TestParamInfo<DropCase>& param_info) {
+      const DropCase& d = param_info.param;
+      return "Column" + std::to_string(d.column) + "LandingRow" + std::to_string(d.landing) +
+             (d.side == Side::player ? "Player" : "Computer");
+    });
 
 TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
   stack_below(g, 5, 1);
@@ -278,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P(Sides, DropTrace,
                          ::testing::Values(TraceCase{Side::player, false, "player"},
                                            TraceCase{Side::computer, false, "computer"},
                                            TraceCase{Side::computer, true, "player"},
-                                           TraceCase{Side::player, true, "computer"}));
+                                           TraceCase{Side::player, true, "computer"}),
+                         [](const ::testing::TestParamInfo<TraceCase>& param_info) {
+                           const TraceCase& c = param_info.param;
+                           return std::string(c.side == Side::player ? "PlayerSlot" : "ComputerSlot") +
+                                  (c.exchanged ? "Exchanged" : "");
+                         });
 
 }  // namespace
