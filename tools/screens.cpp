@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cell_art.h"
+#include "layout/geometry.h"
 #include "look.h"
 #include "paint.h"
 #include "platform/cp437.h"
 #include "platform/font.h"
+#include "rules/state.h"
 
 namespace tools {
 namespace {
@@ -19,15 +21,11 @@ using look::Ramp;
 using paint::LetteringStyle;
 using platform::FontScale;
 
-constexpr int kColumns = 7;
-constexpr int kRows = 8;
-constexpr int column_x(int c) {
-  return 18 * (c - 1) + 11;
-}
-constexpr int row_y(int r) {
-  return 20 * r + 15;
-}
-constexpr int kMarkerY = 13;
+using layout::column_x;
+using layout::kMarkerY;
+using layout::row_y;
+constexpr int kColumns = rules::SZEL;
+constexpr int kRows = rules::HOSSZ;
 
 std::string cp(std::string_view utf8) {
   return platform::cp437::from_utf8(utf8);
@@ -160,8 +158,8 @@ void draw_menu(const Fonts& f) {
   paint::lettering(f.triplex, 160, 10, kName, FontScale{19, 21}, title);
 
   // The pieces the menu lends to the game: the player's and an empty cell at the top, the computer's below.
-  cell_pair(26, 51, Cell::player, Cell::empty);
-  cell_pair(26, 162, Cell::computer, Cell::empty);
+  cell_pair(layout::kPlayerPiece.x1, layout::kPlayerPiece.y1, Cell::player, Cell::empty);
+  cell_pair(layout::kComputerPiece.x1, layout::kComputerPiece.y1, Cell::computer, Cell::empty);
   small_text(f, 30, 76, "Te", look::kText);
   small_text(f, 30, 148, "Gép", look::kText);
 
@@ -172,12 +170,15 @@ void draw_menu(const Fonts& f) {
     int top;
     int bottom;
   };
-  const Line lines[] = {{"J", "Játék", 60, 85},
-                        {"I", "Ismertetô", 86, 112},
-                        {"Esc", "Kilépés", 113, 139},
-                        {"D", "Demó", 140, 165}};
+  const auto& bands = layout::kMenuBands;
+  const Line lines[] = {{"J", "Játék", bands[0].top, bands[0].bottom},
+                        {"I", "Ismertetô", bands[1].top, bands[1].bottom},
+                        {"Esc", "Kilépés", bands[2].top, bands[2].bottom},
+                        {"D", "Demó", bands[3].top, bands[3].bottom}};
   panel(80, 56, 304, 169);
-  for (int boundary : {86, 113, 140}) paint::hline(86, 298, boundary, look::kSky.at(12));
+  for (int boundary : {bands[1].top, bands[2].top, bands[3].top}) {
+    paint::hline(86, 298, boundary, look::kSky.at(12));
+  }
   const LetteringStyle item{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 30, .bottom = 14};
   for (const Line& l : lines) {
     const int middle = (l.top + l.bottom) / 2;
@@ -231,11 +232,11 @@ void draw_opening(const Fonts& f) {
 ResultPlace result_place(Result r) {
   switch (r) {
     case Result::player_won:
-      return {142, 110, 170, 58};
+      return {layout::kPlayerWonPicture.x, layout::kPlayerWonPicture.y, 170, 58};
     case Result::computer_won:
-      return {147, 116, 170, 58};
+      return {layout::kComputerWonPicture.x, layout::kComputerWonPicture.y, 170, 58};
     default:
-      return {142, 118, 170, 58};
+      return {layout::kDrawPicture.x, layout::kDrawPicture.y, 170, 58};
   }
 }
 

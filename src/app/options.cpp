@@ -53,10 +53,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.add_option("--wav", out.sound.wav_path, "Write what the speaker plays to a WAV file");
 
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
-  if (!rest.empty() && rest.front() == "m") {
-    out.grey = true;
-    rest.erase(rest.begin());
-  }
+  // The first argument "m" is the game's own: the palette loader reads it from the command line.
+  if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);

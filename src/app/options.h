@@ -11,7 +11,6 @@
 namespace app {
 
 struct Options {
-  bool grey = false;  // the first argument is "m"
   bool headless = false;
   std::string script;
   std::string trace;

@@ -32,7 +32,7 @@ std::uint16_t read_word(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
-int INSTALLUSERDRIVER(std::string_view name, DetectFunction detect) {
+int INSTALLUSERDRIVER(std::string_view /*name*/, DetectFunction detect) {
   Machine& m = machine();
   GraphicsDriver& d = m.driver;
   d.reason.clear();
@@ -43,7 +43,6 @@ int INSTALLUSERDRIVER(std::string_view name, DetectFunction detect) {
     return GR_INVALID_DRIVER;
   }
   d.result = GROK;
-  d.name = std::string(name);
   d.detect = detect;
   return 10;  // the first number the library hands to a user driver
 }

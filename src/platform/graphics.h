@@ -33,7 +33,6 @@ struct GraphicsDriver {
   int result = GROK;
   std::string reason;  // why the last failed operation failed
   DetectFunction detect = nullptr;
-  std::string name;
 };
 
 int INSTALLUSERDRIVER(std::string_view name, DetectFunction detect);

@@ -61,8 +61,6 @@ class Machine {
   void pump();
   // A poll found nothing new; after enough of them in a row the backend waits for input.
   void idle_poll();
-  // Something changed that a polling loop may react to.
-  void note_activity() { activity_ = true; }
 
   // Called by backends: one input event, now.
   void deliver(const InputEvent& ev);

@@ -3,7 +3,9 @@
 #include <set>
 #include <string>
 
+#include "assets/palette.h"
 #include "data_fixture.h"
+#include "layout/geometry.h"
 #include "look.h"
 #include "platform/font.h"
 
@@ -16,19 +18,15 @@ using testing_support::Pixels;
 using testing_support::read_bytes;
 using testing_support::source_data_dir;
 
-constexpr int kCellW = 18;
-constexpr int kCellH = 19;
-int column_x(int c) {
-  return 18 * (c - 1) + 11;
-}
-int row_y(int r) {
-  return 20 * r + 15;
-}
+constexpr int kCellW = layout::kPieceWidth;
+constexpr int kCellH = layout::kPieceHeight;
+using layout::column_x;
+using layout::row_y;
 
 // The grey that the "m" mode makes of a palette entry.
 int grey(const std::vector<std::uint8_t>& col, int i) {
   const auto at3 = [&](int k) { return int{col[static_cast<std::size_t>(3 * i + k)]}; };
-  return (30 * at3(0) + 59 * at3(1) + 11 * at3(2) + 50) / 100;
+  return assets::grey_level(at3(0), at3(1), at3(2));
 }
 
 class DataFiles : public testing_support::FontTest {
@@ -49,9 +47,12 @@ TEST_F(DataFiles, PaletteHasBlackAndBrightTextColours) {
 
 TEST_F(DataFiles, MenuHoldsTwoPiecesAndAnEmptyCellWhereTheyAreCaptured) {
   const Pixels menu = decode(file("menu.tom"));
-  const auto p = block(menu, 26, 51, kCellW, kCellH);
-  const auto n = block(menu, 26, 162, kCellW, kCellH);
-  const auto m = block(menu, 44, 51, kCellW, kCellH);
+  const layout::Corners& pr = layout::kPlayerPiece;
+  const layout::Corners& nr = layout::kComputerPiece;
+  const layout::Corners& mr = layout::kEmptyCell;
+  const auto p = block(menu, pr.x1, pr.y1, kCellW, kCellH);
+  const auto n = block(menu, nr.x1, nr.y1, kCellW, kCellH);
+  const auto m = block(menu, mr.x1, mr.y1, kCellW, kCellH);
   EXPECT_NE(p, m);
   EXPECT_NE(n, m);
   EXPECT_NE(p, n);
@@ -64,17 +65,14 @@ TEST_F(DataFiles, MenuHoldsTwoPiecesAndAnEmptyCellWhereTheyAreCaptured) {
     }
     return sum / 49;
   };
-  EXPECT_GE(std::abs(middle_grey(26, 51) - middle_grey(26, 162)), 15);
-  EXPECT_GE(std::abs(middle_grey(26, 51) - middle_grey(44, 51)), 10);
-  EXPECT_GE(std::abs(middle_grey(26, 162) - middle_grey(44, 51)), 10);
+  EXPECT_GE(std::abs(middle_grey(pr.x1, pr.y1) - middle_grey(nr.x1, nr.y1)), 15);
+  EXPECT_GE(std::abs(middle_grey(pr.x1, pr.y1) - middle_grey(mr.x1, mr.y1)), 10);
+  EXPECT_GE(std::abs(middle_grey(nr.x1, nr.y1) - middle_grey(mr.x1, mr.y1)), 10);
 }
 
 TEST_F(DataFiles, EachMenuLineLiesInsideItsMouseBand) {
   const Pixels menu = decode(file("menu.tom"));
-  struct Band {
-    int top, bottom;
-  };
-  const Band bands[] = {{60, 85}, {86, 112}, {113, 139}, {140, 165}};
+  const auto& bands = layout::kMenuBands;
   // The menu lines stand right of the pieces and below the title; their lettering and key caps are drawn in
   // the menu's ink colours.
   const auto ink_in_row = [&](int y) {
@@ -84,11 +82,11 @@ TEST_F(DataFiles, EachMenuLineLiesInsideItsMouseBand) {
     return false;
   };
   for (int y = 46; y < platform::kScreenHeight; ++y) {
-    if (y < 60 || y > 165) {
+    if (y < bands[0].top || y > bands[3].bottom) {
       EXPECT_FALSE(ink_in_row(y)) << "menu ink outside the bands, row " << y;
     }
   }
-  for (const Band& b : bands) {
+  for (const layout::MenuBand& b : bands) {
     EXPECT_FALSE(ink_in_row(b.top)) << "row " << b.top;
     EXPECT_FALSE(ink_in_row(b.bottom)) << "row " << b.bottom;
     int rows = 0;
@@ -98,10 +96,10 @@ TEST_F(DataFiles, EachMenuLineLiesInsideItsMouseBand) {
 }
 
 TEST_F(DataFiles, EveryEmptyBoardCellAndMarkerPlaceIsTheMenusEmptyCell) {
-  const auto m = block(decode(file("menu.tom")), 44, 51, kCellW, kCellH);
+  const auto m = block(decode(file("menu.tom")), layout::kEmptyCell.x1, layout::kEmptyCell.y1, kCellW, kCellH);
   const Pixels board = decode(file("tabla.tom"));
   for (int c = 1; c <= 7; ++c) {
-    EXPECT_TRUE(block(board, column_x(c), 13, kCellW, kCellH) == m) << "marker place of column " << c;
+    EXPECT_TRUE(block(board, column_x(c), layout::kMarkerY, kCellW, kCellH) == m) << "marker place of column " << c;
     for (int r = 1; r <= 8; ++r) {
       EXPECT_TRUE(block(board, column_x(c), row_y(r), kCellW, kCellH) == m) << "cell " << c << "," << r;
     }
@@ -112,11 +110,12 @@ TEST_F(DataFiles, BoardIsColourZeroBehindEveryMoveNumber) {
   const Pixels board = decode(file("tabla.tom"));
   const platform::TextStyle style{1, 0, 1};
   // The whole box of "28", from the top-left corner to the text's width and the ink's lowest row...
-  const testing_support::InkBox box = ink_of("28", style, 260, 70);
+  const layout::Point at_ = layout::kMoveNumber;
+  const testing_support::InkBox box = ink_of("28", style, at_.x, at_.y);
   ASSERT_GT(box.w, 0);
-  const int right = std::max(260 + platform::text_width("28", style), box.x + box.w) - 1;
-  for (int y = 70; y < box.y + box.h; ++y) {
-    for (int x = 260; x <= right; ++x) ASSERT_EQ(at(board, x, y), 0) << x << "," << y;
+  const int right = std::max(at_.x + platform::text_width("28", style), box.x + box.w) - 1;
+  for (int y = at_.y; y < box.y + box.h; ++y) {
+    for (int x = at_.x; x <= right; ++x) ASSERT_EQ(at(board, x, y), 0) << x << "," << y;
   }
   // ...and every pixel that any move number draws.
   for (int n = 1; n <= 28; ++n) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "assets/picture.h"
+#include "layout/geometry.h"
 
 namespace flow_test {
 namespace {
@@ -54,11 +55,14 @@ Screen fixture_menu_screen() {
   fill(s, 100, 88, 220, 110, 42);
   fill(s, 100, 115, 220, 137, 43);
   fill(s, 100, 142, 220, 163, 44);
-  fill(s, 26, 51, 43, 69, colour::kPlayerPiece);
-  fill(s, 30, 55, 39, 65, colour::kPlayerPiece + 1);
-  fill(s, 26, 162, 43, 180, colour::kComputerPiece);
-  fill(s, 30, 166, 39, 176, colour::kComputerPiece + 1);
-  fill(s, 44, 51, 61, 69, colour::kEmptyCell);
+  // The pieces and the empty cell where the menu captures them, each piece with a middle of its own.
+  const auto piece = [&](const layout::Corners& r, std::uint8_t c, std::uint8_t middle) {
+    fill(s, r.x1, r.y1, r.x2, r.y2, c);
+    if (middle != 0) fill(s, r.x1 + 4, r.y1 + 4, r.x2 - 4, r.y2 - 4, middle);
+  };
+  piece(layout::kPlayerPiece, colour::kPlayerPiece, colour::kPlayerPiece + 1);
+  piece(layout::kComputerPiece, colour::kComputerPiece, colour::kComputerPiece + 1);
+  piece(layout::kEmptyCell, colour::kEmptyCell, 0);
   return s;
 }
 

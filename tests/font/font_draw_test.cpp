@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font_fixture.h"
+#include "layout/geometry.h"
 #include "platform/builtin_font.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
@@ -81,7 +82,7 @@ TEST_F(FontDraw, TextHangsFromItsTopLeftCorner) {
 
 TEST_F(FontDraw, MoveNumberIsAboutSixteenPixelsTall) {
   for (const char* number : {"1", "28", "17", "5"}) {
-    const InkBox box = ink_of(number, kMoveNumber, 260, 70);
+    const InkBox box = ink_of(number, kMoveNumber, layout::kMoveNumber.x, layout::kMoveNumber.y);
     EXPECT_GE(box.h, 14) << number;
     EXPECT_LE(box.h, 18) << number;
     EXPECT_LE(box.x + box.w, 300) << number;

@@ -183,8 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{7, 119, 1, 35, {}, Side::computer},  // only row 1 free: no tone of its own
                       DropCase{1, 11, 2, 55, {500}, Side::player},
                       DropCase{4, 65, 5, 115, {2000, 1500, 1000, 500}, Side::computer}),
-    [](const ::testing::TestParamInfo<DropCase>& drop) {
-      return "Column" + std::to_string(drop.param.column) + "LandingRow" + std::to_string(drop.param.landing);
+    [](const ::testing::TestParamInfo<DropCase>& param_info) {
+      const DropCase& d = param_info.param;
+      return "Column" + std::to_string(d.column) + "LandingRow" + std::to_string(d.landing) +
+             (d.side == Side::player ? "Player" : "Computer");
     });
 
 TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
@@ -277,13 +279,15 @@ TEST_P(DropTrace, NamesTheRealSide) {
                               "\",\"col\":3,\"row\":8}");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, DropTrace,
-    ::testing::Values(TraceCase{Side::player, false, "player"}, TraceCase{Side::computer, false, "computer"},
-                      TraceCase{Side::computer, true, "player"}, TraceCase{Side::player, true, "computer"}),
-    [](const ::testing::TestParamInfo<TraceCase>& trace) {
-      return std::string(trace.param.side == Side::player ? "PlayerSlot" : "ComputerSlot") +
-             (trace.param.exchanged ? "Exchanged" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Sides, DropTrace,
+                         ::testing::Values(TraceCase{Side::player, false, "player"},
+                                           TraceCase{Side::computer, false, "computer"},
+                                           TraceCase{Side::computer, true, "player"},
+                                           TraceCase{Side::player, true, "computer"}),
+                         [](const ::testing::TestParamInfo<TraceCase>& param_info) {
+                           const TraceCase& c = param_info.param;
+                           return std::string(c.side == Side::player ? "PlayerSlot" : "ComputerSlot") +
+                                  (c.exchanged ? "Exchanged" : "");
+                         });
 
 }  // namespace
