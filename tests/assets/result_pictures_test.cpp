@@ -53,8 +53,8 @@ class ResultPictures : public testing_support::DataDirTest {
   void SetUp() override {
     DataDirTest::SetUp();
     // The opening picture: a few pixels of colour 77.
-    Bytes fokep(13, 0);
-    fokep.insert(fokep.end(), {0, 77, 77, 77});
+    Bytes fokep(17, 0);  // 13 header bytes, the escape value 0, then three pixels
+    std::fill(fokep.begin() + 14, fokep.end(), std::uint8_t{77});
     dir.write("fokep.tom", fokep);
     pictures.NY.fill(0xEE);
     pictures.NYT.fill(0xEE);
