@@ -12,13 +12,14 @@
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/machine.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
+#else
+#include "app/no_window.h"
 #endif
 
 namespace {
@@ -109,11 +110,7 @@ std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #else
   // A build without the window backend has no display: the graphics start-up says so.
   static_cast<void>(options);
-  auto backend = std::make_unique<platform::headless::HeadlessBackend>();
-  backend->display_available = false;
-  backend->no_display_reason = "this build of the program has no window backend";
-  backend->text_out = &std::cout;
-  return backend;
+  return std::make_unique<NoWindowBackend>();
 #endif
 }
 
