@@ -4,15 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
 namespace platform::files {
+namespace {
+
+// The port's error number for what a path names, 0 for a file or a directory.
+int kind_error(mode_t mode) {
+  if (S_ISFIFO(mode)) return kIsFifo;
+  if (S_ISSOCK(mode)) return kIsSocket;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return kIsDevice;
+  return 0;
+}
+
+}  // namespace
 
 Opened open_for_reading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  return fd < 0 ? Opened{-1, errno} : Opened{fd, 0};
+  // Non-blocking, so that opening a FIFO returns at once; what it is is told by the handle itself.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Opened{-1, errno};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return Opened{-1, error};
+  }
+  if (const int error = kind_error(st.st_mode); error != 0) {
+    ::close(fd);
+    return Opened{-1, error};
+  }
+  // A file or a directory: reads from here on are ordinary ones.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return Opened{fd, 0};
 }
 
 Read read_up_to(int handle, std::span<std::uint8_t> buffer) {
@@ -43,26 +70,51 @@ int close(int handle) {
   return ::close(handle) == 0 ? 0 : errno;
 }
 
-std::optional<std::string> read_whole(const std::string& path) {
+std::optional<std::string> read_whole(const std::string& path, std::size_t max_bytes) {
   const Opened f = open_for_reading(path);
   if (f.handle < 0) return std::nullopt;
   std::string bytes;
   std::array<std::uint8_t, 4096> block{};
-  for (;;) {
-    const Read r = read_up_to(f.handle, block);
+  while (bytes.size() < max_bytes) {
+    const std::size_t want = std::min(block.size(), max_bytes - bytes.size());
+    const Read r = read_up_to(f.handle, std::span<std::uint8_t>(block.data(), want));
     if (r.error != 0 && bytes.empty() && r.bytes == 0) {
       close(f.handle);
       return std::nullopt;
     }
     bytes.append(reinterpret_cast<const char*>(block.data()), r.bytes);
-    if (r.error != 0 || r.bytes < block.size()) break;
+    if (r.error != 0 || r.bytes < want) break;
   }
   close(f.handle);
   return bytes;
 }
 
+int check_output(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;  // made by the writer, which reports what stops it
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (S_ISCHR(st.st_mode)) return 0;
+  return kind_error(st.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string error_text(int error) {
-  return std::strerror(error);
+  switch (error) {
+    case kIsFifo:
+      return "Is a FIFO (named pipe), not a file";
+    case kIsDevice:
+      return "Is a device, not a file";
+    case kIsSocket:
+      return "Is a socket, not a file";
+    default:
+      return std::strerror(error);
+  }
 }
 
 }  // namespace platform::files

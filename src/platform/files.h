@@ -1,5 +1,5 @@
 // Files read by handle, as the game's loaders read them: open, read, position, size, close. Errors are the
-// system's error numbers (errno).
+// system's error numbers (errno), and a few of the port's own for a path that names no file.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,18 @@
 
 namespace platform::files {
 
+// The port's error numbers, above the system's: the path names something that is not a file. Reading one
+// could block for ever (a FIFO with no writer) or never end (/dev/zero), so it is not opened.
+constexpr int kIsFifo = 240;
+constexpr int kIsDevice = 241;
+constexpr int kIsSocket = 242;
+
 struct Opened {
   int handle = -1;  // -1 when the file could not be opened
   int error = 0;    // why not
 };
+// Opens a file for reading without ever blocking: a FIFO, a device or a socket is refused with its own
+// error number. A directory opens, as the system lets it, and its first read fails with EISDIR.
 Opened open_for_reading(const std::string& path);
 
 struct Read {
@@ -29,11 +37,19 @@ std::int64_t size(int handle);
 // Closes the handle (it is gone even when an error is reported): 0 or the error.
 int close(int handle);
 
-// The whole file; nothing when it cannot be opened or its first read fails (a directory opens but cannot be
-// read). A read that fails later ends the bytes there.
-std::optional<std::string> read_whole(const std::string& path);
+// The file's first `max_bytes` bytes, or all of it when it is shorter; nothing when it cannot be opened or
+// its first read fails (a directory opens but cannot be read). A read that fails later ends the bytes there.
+std::optional<std::string> read_whole(const std::string& path, std::size_t max_bytes);
 
-// The system's words for an error number.
+// Whether a file may be written at `path`: 0, or the error number that refuses it. What does not exist yet
+// may be made; a regular file is replaced; a directory (EISDIR), a FIFO, a socket or a block device is
+// refused. A character device is taken, so that /dev/null and /dev/full work as outputs.
+int check_output(const std::string& path);
+
+// Whether two paths name the same existing file.
+bool same_file(const std::string& a, const std::string& b);
+
+// The system's words for an error number, and the port's for its own.
 std::string error_text(int error);
 
 }  // namespace platform::files

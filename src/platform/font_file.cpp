@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include "platform/files.h"
+
 #include <sstream>
 
 namespace platform {
@@ -108,6 +108,10 @@ FontLoad parse_font(std::span<const std::uint8_t> b) {
                  std::to_string(kMaxNoticeBytes));
   }
   const std::size_t point_count = u32(b, kOffPointCount);
+  if (point_count > kMaxPoints) {
+    return fault("its " + std::to_string(point_count) + " points are more than its glyphs can reach (" +
+                 std::to_string(kMaxPoints) + ")");
+  }
   const std::size_t table_at = kHeaderBytes + notice_length;
   const std::size_t points_at = table_at + count * kGlyphEntryBytes;
   // Computed in 64 bits: a point count near 2^32 cannot wrap the expected size.
@@ -172,15 +176,41 @@ FontLoad parse_font(std::span<const std::uint8_t> b) {
 }
 
 FontLoad load_font_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const files::Opened opened = files::open_for_reading(path);
+  if (opened.handle < 0) {
+    // What is there but is no file is a damaged font file; only what cannot be opened counts as missing.
+    if (opened.error == files::kIsFifo || opened.error == files::kIsDevice || opened.error == files::kIsSocket) {
+      return fault("it cannot be read: " + files::error_text(opened.error));
+    }
     FontLoad r;
     r.missing = true;
     r.error = "it cannot be opened";
     return r;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fault("it cannot be read");
+  const std::int64_t length = files::size(opened.handle);
+  if (length > static_cast<std::int64_t>(kMaxFileBytes)) {
+    files::close(opened.handle);
+    return fault("the file is " + std::to_string(length) + " bytes long, longer than any font file (" +
+                 std::to_string(kMaxFileBytes) + ")");
+  }
+  // The length the system tells may be wrong (a file that grows while it is read): one byte past the
+  // largest font file is enough to tell that it is too long.
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    const std::size_t want = std::min(block.size(), kMaxFileBytes + 1 - bytes.size());
+    const files::Read r = files::read_up_to(opened.handle, std::span<std::uint8_t>(block.data(), want));
+    bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+    if (r.error != 0) {
+      files::close(opened.handle);
+      return fault("it cannot be read: " + files::error_text(r.error));
+    }
+    if (r.bytes < want || bytes.size() > kMaxFileBytes) break;
+  }
+  files::close(opened.handle);
+  if (bytes.size() > kMaxFileBytes) {
+    return fault("the file is longer than any font file (" + std::to_string(kMaxFileBytes) + " bytes)");
+  }
   return parse_font(bytes);
 }
 

@@ -58,6 +58,10 @@ constexpr std::uint8_t kPenUp = 0x80;
 constexpr int kMinCoordinate = -127;
 constexpr int kMaxCoordinate = 127;
 constexpr std::size_t kMaxNoticeBytes = 4096;
+// A glyph reaches at most 65 535 points (its count is 16 bits), so 256 glyphs reach no more than this many;
+// a file that holds more is refused, and no valid font file is longer than kMaxFileBytes.
+constexpr std::size_t kMaxPoints = 256 * std::size_t{65535};
+constexpr std::size_t kMaxFileBytes = kHeaderBytes + kMaxNoticeBytes + 256 * kGlyphEntryBytes + kMaxPoints * kPointBytes;
 
 }  // namespace font_file
 
@@ -71,7 +75,8 @@ struct FontLoad {
 // Reads a font from the bytes of a font file, checking all of it; any fault gives an error naming it.
 FontLoad parse_font(std::span<const std::uint8_t> bytes);
 
-// Reads a font file.
+// Reads a font file. What is not a file (a directory, a FIFO, a device) and a file longer than any font file
+// can be are errors as a damaged file is; no more than kMaxFileBytes + 1 bytes are ever read.
 FontLoad load_font_file(const std::string& path);
 
 // The bytes of the font file for a font; the font must satisfy what parse_font checks (its points inside

@@ -32,6 +32,13 @@ std::optional<char32_t> decode(std::string_view text, std::size_t& i) {
     }
     c = (c << 6) | (b & 0x3Fu);
   }
+  // Each character has one encoding, its shortest: a longer one (C0 AF for '/') would let a byte sequence
+  // pass for a character it does not spell. Surrogates and values past U+10FFFF are no characters.
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+    ++i;
+    return std::nullopt;
+  }
   i += len;
   return c;
 }

@@ -9,7 +9,8 @@
 namespace platform::utf8 {
 
 // Decodes the character that starts at text[i] and moves i past it. A malformed sequence (a stray
-// continuation byte, a lead byte without its continuation bytes, or one cut off by the end of the text)
+// continuation byte, a lead byte without its continuation bytes, one cut off by the end of the text, an
+// encoding longer than the shortest, a surrogate or a value past U+10FFFF)
 // gives nothing and moves i past its lead byte only.
 std::optional<char32_t> decode(std::string_view text, std::size_t& i);
 

@@ -16,6 +16,10 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kMaxLine = 255;  // the longest string the line is read into
+// The screen holds 16 lines of the description; the file is read no further than 16 of the longest lines
+// with their CR LF, so a file without end (or one of a gigabyte) costs no more than a full screen.
+constexpr std::size_t kScreenLines = 16;
+constexpr std::size_t kMaxFileBytes = kScreenLines * (kMaxLine + 2);
 
 }  // namespace
 
@@ -40,7 +44,7 @@ void ISMERTETO(MouseState& mouse) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
-  const std::optional<std::string> ISM = platform::files::read_whole(platform::data_path("ismer.doc"));
+  const std::optional<std::string> ISM = platform::files::read_whole(platform::data_path("ismer.doc"), kMaxFileBytes);
   if (!ISM) return;
   platform::SETCOLOR(192);
   for (const std::string& S : description_lines(*ISM)) {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
+#include <cstdint>
 #include <iterator>
-#include <sstream>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // Virtual times beyond this many milliseconds (about 31 years) are refused.
 constexpr std::int64_t kMaxMs = 1'000'000'000'000;
+// A script longer than this is refused before it is parsed (a million events take about 20 MiB).
+constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
 
 struct NamedKey {
   std::string_view name;
@@ -249,12 +252,28 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
 }
 
 std::vector<ScriptEvent> load_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path, 0, "cannot open the script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ScriptError(path, 0, "cannot read the script");
-  return parse_script(text.str(), path);
+  // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
+  // directory fails at its first read.
+  const files::Opened opened = files::open_for_reading(path);
+  if (opened.handle < 0) throw ScriptError(path, 0, "cannot open the script: " + files::error_text(opened.error));
+  std::string text;
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    const files::Read r = files::read_up_to(opened.handle, block);
+    text.append(reinterpret_cast<const char*>(block.data()), r.bytes);
+    if (r.error != 0) {
+      files::close(opened.handle);
+      throw ScriptError(path, 0, "cannot read the script: " + files::error_text(r.error));
+    }
+    if (text.size() > kMaxScriptBytes) {
+      files::close(opened.handle);
+      throw ScriptError(path, 0,
+                        "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    }
+    if (r.bytes < block.size()) break;
+  }
+  files::close(opened.handle);
+  return parse_script(text, path);
 }
 
 }  // namespace platform::headless
