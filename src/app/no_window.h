@@ -31,7 +31,7 @@ class NoWindowBackend : public platform::Backend {
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override {}
   void text_line(int column, int row, std::string_view cp437_text) override;
-  void finish(platform::Micros /*now*/, int /*code*/) override {}
+  int finish(platform::Micros /*now*/, int code) override { return code; }
 
  private:
   std::ostream& out_;

@@ -12,9 +12,11 @@
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/machine.h"
+#include "platform/stop_signal.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
@@ -55,6 +57,22 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   return std::nullopt;
 }
 
+// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), or the
+// script the run reads. Said on standard error; true when refused.
+bool refused_output(const char* option, const std::string& path, const std::string& script) {
+  if (path.empty()) return false;
+  if (!script.empty() && platform::files::same_file(path, script)) {
+    std::cerr << "amoba: " << option << ": " << path << " is the script being read\n";
+    return true;
+  }
+  if (const int error = platform::files::check_output(path); error != 0) {
+    std::cerr << "amoba: " << option << ": cannot write " << path << ": " << platform::files::error_text(error)
+              << "\n";
+    return true;
+  }
+  return false;
+}
+
 int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
                  const std::vector<std::string>& args) {
   platform::headless::HeadlessRun run;
@@ -65,6 +83,14 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   } catch (const platform::headless::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return platform::exit_code::kUsage;
+  }
+  if (refused_output("--trace", options.trace, options.script) ||
+      refused_output("--wav", options.sound.wav_path, options.script)) {
+    return platform::exit_code::kOutput;
+  }
+  if (!options.trace.empty() && options.trace == options.sound.wav_path) {
+    std::cerr << "amoba: --trace and --wav name the same file " << options.trace << "\n";
+    return platform::exit_code::kOutput;
   }
   std::ofstream trace;
   if (!options.trace.empty()) {
@@ -93,6 +119,7 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
 
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
                const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
+  if (refused_output("--wav", options.sound.wav_path, "")) return platform::exit_code::kOutput;
   std::unique_ptr<platform::Backend> backend = make_window(options);
   platform::Machine machine(backend.get());
   machine.data_dir = data_dir;
@@ -103,6 +130,9 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
 }  // namespace
 
 namespace app {
+namespace {
+int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window);
+}  // namespace
 
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #ifdef AMOBA_HAVE_SDL
@@ -115,6 +145,20 @@ std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 }
 
 int run(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
+  // Before anything that can take time: an interrupt from the first moment on is heeded.
+  platform::stop_signal::install();
+  try {
+    return run_checked(args, make_window);
+  } catch (const std::exception& e) {
+    // Nothing the program knows of ends here; what does is said in one line, never as an abort.
+    std::cerr << "amoba: internal error: " << e.what() << "\n";
+    return platform::exit_code::kInternal;
+  }
+}
+
+namespace {
+
+int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
   const auto data = choose_data_dir(options);
@@ -123,5 +167,7 @@ int run(const std::vector<std::string>& args, const WindowBackendMaker& make_win
   return options.headless ? run_headless(options, *data, args)
                           : run_window(options, *data, args, make_window);
 }
+
+}  // namespace
 
 }  // namespace app

@@ -17,6 +17,11 @@ struct QuitRequest {};
 // A scripted run ran out of input while the program waited for it.
 struct Stall {};
 
+// A stop signal came (stop_signal.h): the run ends at once, its outputs finished, with 128 + the signal.
+struct Stopped {
+  int signal = 0;
+};
+
 [[noreturn]] inline void halt(int code) {
   throw ProgramExit{code};
 }
@@ -27,8 +32,10 @@ constexpr int kOk = 0;
 constexpr int kNoDisplay = 1;
 constexpr int kDataFile = 3;  // a palette or picture file could not be read
 constexpr int kUsage = 64;    // a bad command line
+constexpr int kInternal = 70;  // a fault of the program itself, said in one line
 constexpr int kOutput = 74;   // a file the run was asked to write could not be written
 constexpr int kStall = 124;   // a headless script ran out while the program waited for input
+constexpr int kSignalBase = 128;  // plus the stop signal that ended the run
 }  // namespace exit_code
 
 }  // namespace platform

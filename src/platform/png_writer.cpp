@@ -2,16 +2,33 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/files.h"
 
 namespace platform {
 namespace {
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// A file being written under a temporary name: removed unless it was kept.
+struct TempName {
+  explicit TempName(const std::string& p) : path(p) {}
+  const std::string& path;
+  bool kept = false;
+  TempName(const TempName&) = delete;
+  TempName& operator=(const TempName&) = delete;
+  ~TempName() {
+    if (!kept) ::unlink(path.c_str());
+  }
 };
 
 }  // namespace
@@ -36,8 +53,20 @@ Status write_png(const std::string& path, const Screen& screen, const Region& re
   }
   const auto width = static_cast<png_uint_32>(region.w * zoom);
   const auto height = static_cast<png_uint_32>(region.h * zoom);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return failure(std::strerror(errno));
+  // Written to a name of its own in the same folder and renamed when whole: a run stopped halfway leaves no
+  // half picture, and a symbolic link in the picture's place is replaced, not followed.
+  if (const int refused = files::check_output(path); refused != 0) return failure(files::error_text(refused));
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure(std::strerror(errno));
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failure(std::strerror(error));
+  }
+  TempName unfinished{temp};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
@@ -70,6 +99,13 @@ Status write_png(const std::string& path, const Screen& screen, const Region& re
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0) return failure(std::strerror(errno));
+  // The file's permissions as a file made by fopen would have: mkstemp makes it for its owner only.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  if (std::fclose(file.release()) != 0) return failure(std::strerror(errno));
+  if (::rename(temp.c_str(), path.c_str()) != 0) return failure(std::strerror(errno));
+  unfinished.kept = true;
   return std::nullopt;
 }
 

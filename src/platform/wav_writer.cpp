@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
 
@@ -50,8 +52,13 @@ Status WavWriter::open(const std::string& path, int sample_rate) {
   if (file_ != nullptr) close();
   path_ = path;
   samples_ = 0;
+  samples_in_header_ = 0;
   failed_ = false;
   rate_ = sample_rate;
+  // A FIFO would block the open until someone reads it, a directory cannot be written: refused first.
+  if (const int refused = files::check_output(path); refused != 0) {
+    return failure("cannot create the WAV file '" + path + "': " + files::error_text(refused));
+  }
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return failure("cannot create the WAV file '" + path + "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
@@ -85,6 +92,21 @@ Status WavWriter::write(std::span<const std::int16_t> samples) {
     done += n;
   }
   samples_ += samples.size();
+  // The header is brought up to date after each second of sound, so that a run killed without a chance to
+  // close the file leaves one that plays up to its last second.
+  if (samples_ - samples_in_header_ >= static_cast<std::uint64_t>(rate_)) return update_header();
+  return std::nullopt;
+}
+
+Status WavWriter::update_header() {
+  const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0 ||
+      std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
+      std::fseek(file_, 0, SEEK_END) != 0) {
+    failed_ = true;
+    return failure("cannot write the WAV file '" + path_ + "': " + std::strerror(errno));
+  }
+  samples_in_header_ = samples_;
   return std::nullopt;
 }
 

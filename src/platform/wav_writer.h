@@ -1,4 +1,5 @@
-// A WAV file of 16-bit mono samples, written as they come; the sizes in its header are set on close.
+// A WAV file of 16-bit mono samples, written as they come; the sizes in its header are set after each
+// second of sound and on close.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,10 @@ class WavWriter {
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
+  Status update_header();
+
   std::uint64_t samples_ = 0;
+  std::uint64_t samples_in_header_ = 0;  // the samples the header on disk counts
   bool failed_ = false;
   int rate_ = 0;
 };

@@ -126,7 +126,7 @@ TEST(Script, MissingFileIsAnError) {
     platform::headless::load_script("/nonexistent/dir/script.txt");
     ADD_FAILURE();
   } catch (const ScriptError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/dir/script.txt: cannot open the script");
+    EXPECT_STREQ(e.what(), "/nonexistent/dir/script.txt: cannot open the script: No such file or directory");
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "platform/exit.h"
 #include "platform/machine.h"
+#include "platform/stop_signal.h"
 
 namespace platform::headless {
 
@@ -30,10 +32,12 @@ Status HeadlessBackend::enter_graphics(Machine& /*m*/) {
 }
 
 Micros HeadlessBackend::run_until(Machine& m, Micros now) {
+  if (const int signal = stop_signal::take()) throw Stopped{signal};
   return script_.run_until(m, now, observer_);
 }
 
 Micros HeadlessBackend::wait_for_input(Machine& m, Micros now) {
+  if (const int signal = stop_signal::take()) throw Stopped{signal};
   return script_.wait_for_input(m, now, observer_);
 }
 
@@ -57,8 +61,10 @@ void HeadlessBackend::text_line(int /*column*/, int /*row*/, std::string_view cp
   observer_.text_line(cp437_text);
 }
 
-void HeadlessBackend::finish(Micros /*now*/, int code) {
+int HeadlessBackend::finish(Micros now, int code) {
+  code = observer_.closing(now, code);
   observer_.finished(code);
+  return code;
 }
 
 }  // namespace platform::headless

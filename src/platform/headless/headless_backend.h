@@ -39,7 +39,7 @@ class HeadlessBackend : public Backend {
   TimeOfDay time_of_day(Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
-  void finish(Micros now, int code) override;
+  int finish(Micros now, int code) override;
 
  private:
   InputScript script_;

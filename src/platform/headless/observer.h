@@ -27,6 +27,9 @@ class HeadlessObserver {
   virtual void cursor(bool /*visible*/) {}
   // Graphics mode was entered (true) or left for the text screen (false).
   virtual void graphics(bool /*on*/) {}
+  // The program ends with `code` at clock time `now`: what the observer writes is finished here. Returns the
+  // code the run ends with: `code`, or another when an output could not be finished.
+  virtual int closing(Micros /*now*/, int code) { return code; }
   // The program ended with `code`.
   virtual void finished(int /*code*/) {}
 };

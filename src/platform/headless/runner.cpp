@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/png_writer.h"
 #include "platform/speaker_recorder.h"
+#include "platform/stop_signal.h"
 #include "platform/trace.h"
 
 namespace platform::headless {
@@ -47,6 +48,17 @@ class RunObserver : public HeadlessObserver {
 
   void text_line(std::string_view cp437_text) override {
     if (run_.text_out != nullptr) *run_.text_out << cp437::to_utf8(cp437_text) << '\n' << std::flush;
+  }
+
+  // The WAV file is finished before the trace's exit line is written, so that the line gives the code the
+  // run really ends with.
+  int closing(Micros now, int code) override {
+    if (recorder_ == nullptr || !recorder_->is_open()) return code;
+    if (const Status failed = recorder_->finish(now)) {
+      std::cerr << "amoba: --wav: " << failed->reason << "\n";
+      if (code == exit_code::kOk) code = exit_code::kOutput;
+    }
+    return code;
   }
 
  private:
@@ -89,26 +101,31 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
     m.trace = &*trace;
   }
 
+  // The ways out that the program itself does not take: the backend finishes what it wrote, then the
+  // trace's last line gives the code the run ends with.
+  const auto end = [&](int code, int signal = 0) {
+    code = backend.finish(m.now(), code);
+    if (signal != 0) {
+      platform::trace("exit", {{"code", code}, {"signal", stop_signal::name(signal)}});
+    } else {
+      platform::trace("exit", {{"code", code}});
+    }
+    return code;
+  };
   int code = 0;
   try {
     code = program();
   } catch (const Stall&) {
     platform::trace("stall");
-    code = exit_code::kStall;
-    platform::trace("exit", {{"code", code}});
-    backend.finish(m.now(), code);
+    code = end(exit_code::kStall);
   } catch (const SnapFailed& e) {
     std::cerr << "amoba: " << e.message << "\n";
-    code = exit_code::kOutput;
-    platform::trace("exit", {{"code", code}});
-    backend.finish(m.now(), code);
+    code = end(exit_code::kOutput);
+  } catch (const Stopped& s) {
+    code = end(exit_code::kSignalBase + s.signal, s.signal);
   }
-  if (recorder.is_open()) {
-    if (const Status failed = recorder.finish(m.now())) {
-      std::cerr << "amoba: --wav: " << failed->reason << "\n";
-      if (code == exit_code::kOk) code = exit_code::kOutput;
-    }
-  }
+  // A program that ended without the backend's finish (a test's own) still leaves a whole WAV file.
+  if (recorder.is_open()) code = observer.closing(m.now(), code);
   return code;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
@@ -20,6 +23,7 @@
 #include "platform/sdl/speaker_audio.h"
 #include "platform/sdl/video.h"
 #include "platform/speaker_recorder.h"
+#include "platform/stop_signal.h"
 #include "platform/text_screen.h"
 
 namespace platform::sdl {
@@ -43,6 +47,8 @@ class SdlBackend final : public Backend {
  public:
   SdlBackend(const WindowOptions& window, const SoundOptions& sound, const Probes& probes)
       : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+    // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
+    stop_signal::install();
     if (probe_ != nullptr) probe_->on_start();
   }
   SdlBackend(const SdlBackend&) = delete;
@@ -58,7 +64,7 @@ class SdlBackend final : public Backend {
   TimeOfDay time_of_day(Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
-  void finish(Micros now, int code) override;
+  int finish(Micros now, int code) override;
 
  private:
   void pump(Machine& m);
@@ -104,6 +110,9 @@ Status SdlBackend::probe_display() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
+  // place only now, would hide one that came before.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
@@ -120,6 +129,14 @@ Status SdlBackend::probe_display() {
 
 Status SdlBackend::enter_graphics(Machine& m) {
   if (Status failed = probe_display()) return failed;
+  // The WAV file the run was asked to write comes first: a run that cannot write it ends, as a headless
+  // one does, before a window opens.
+  if (!sound_.wav_path.empty() && !recorder_.is_open()) {
+    if (const Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
+      std::fprintf(stderr, "amoba: --wav: %s\n", failed->reason.c_str());
+      halt(exit_code::kOutput);
+    }
+  }
   if (!video_.is_open()) {
     if (Status failed = video_.open(window_options_, kTitle)) return failed;
   }
@@ -132,12 +149,6 @@ Status SdlBackend::enter_graphics(Machine& m) {
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
     if (const Status failed = audio_.open(sound_)) {
       std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
-    }
-  }
-  if (!sound_.wav_path.empty() && !recorder_.is_open()) {
-    if (const Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
-      std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
-      sound_.wav_path.clear();
     }
   }
   return {};
@@ -170,6 +181,14 @@ void SdlBackend::pump(Machine& m) {
     if (!handle(m, e)) break;
   }
   last_pump_ = clock_.now();
+  // A stop signal: an interrupt or a request to terminate is taken as the window's close (the farewell,
+  // exit 0); a hang-up, with no one left to see the farewell, ends the run with 128 + the signal.
+  if (const int signal = stop_signal::take()) {
+    if (signal == SIGHUP) throw Stopped{signal};
+    InputEvent quit;
+    quit.kind = InputEvent::Kind::quit;
+    m.deliver(quit);
+  }
 }
 
 bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
@@ -389,13 +408,16 @@ void SdlBackend::text_line(int column, int row, std::string_view cp437_text) {
   std::fflush(stdout);
 }
 
-void SdlBackend::finish(Micros now, int /*code*/) {
+int SdlBackend::finish(Micros now, int code) {
   audio_.drain(now, kDrainLimit);
   if (recorder_.is_open()) {
-    if (const Status failed = recorder_.finish(now))
+    if (const Status failed = recorder_.finish(now)) {
       std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
+      if (code == exit_code::kOk) code = exit_code::kOutput;
+    }
   }
   shut_down();
+  return code;
 }
 
 void SdlBackend::shut_down() {

@@ -1,0 +1,57 @@
+#include "platform/stop_signal.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+namespace platform::stop_signal {
+namespace {
+
+volatile std::sig_atomic_t g_pending = 0;
+volatile std::sig_atomic_t g_received = 0;  // not cleared when the signal is taken
+
+extern "C" void on_stop_signal(int signal) {
+  if (g_received != 0) {
+    // Asked twice: the run did not stop in time, so it stops now.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  g_received = signal;
+  g_pending = signal;
+}
+
+}  // namespace
+
+void install() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+}
+
+int pending() {
+  return g_pending;
+}
+
+int take() {
+  const int s = g_pending;
+  g_pending = 0;
+  return s;
+}
+
+std::string name(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+}  // namespace platform::stop_signal

@@ -1,0 +1,22 @@
+// The signals that ask a run to stop (SIGINT, SIGTERM, SIGHUP): the handler only notes which came, and the
+// backends look at the note at their next event, so every output is finished before the program ends.
+#pragma once
+
+#include <string>
+
+namespace platform::stop_signal {
+
+// Puts the handler in place for the three signals. A second stop signal ends the program at once, as the
+// signal would without the handler: the run did not stop on the first.
+void install();
+
+// The signal that came and has not been taken yet, or 0.
+int pending();
+
+// Takes the pending signal: pending() is 0 afterwards. Returns it (0 when none came).
+int take();
+
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+std::string name(int signal);
+
+}  // namespace platform::stop_signal
