@@ -282,10 +282,13 @@ std::string description_text() {
       "vízszintesen, függôlegesen vagy átlósan.",
       "Ha 28 lépéspár után sincs nyertes: döntetlen.",
       "Billentyûk játék közben:",
-      "   +        a jelzô egy oszloppal jobbra lép",
-      "   -        a jelzô egy oszloppal balra lép",
-      "   szóköz   a korong leejtése",
-      "   Esc      vissza a menübe",
+      // Each key is followed by its meaning two spaces on, not by a column: in the small font a space is 5
+      // pixels wide and the keys' widths differ by amounts that spaces cannot make up, so a column of
+      // meanings would stand 3 pixels out of line at best.
+      "   +  a jelzô egy oszloppal jobbra lép",
+      "   -  a jelzô egy oszloppal balra lép",
+      "   szóköz  a korong leejtése",
+      "   Esc  vissza a menübe",
       "Egér: jobbra-balra mozgatva a jelzô lép,",
       "a bal gomb leejti a korongot.",
       "Menü: J játék, I ismertetô, D demó, Esc kilépés.",

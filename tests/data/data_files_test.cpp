@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -274,6 +275,58 @@ TEST_F(DataFiles, DescriptionFitsTheScreenLineByLine) {
   EXPECT_NE(text.find('\x96'), std::string::npos);
   for (const char* word : {"Esc", "+", "-", "sz\xa2k\x94z", "J ", "I ", "D ", "Eg\x82r", "dem\xa2"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(DataFiles, DescriptionFollowsEachKeyByItsMeaningAtTheSameDistance) {
+  const auto doc = read_bytes(file("ismer.doc"));
+  std::vector<std::string> lines;
+  const std::string text(doc.begin(), doc.end());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = std::min(text.find("\r\n", i), text.size());
+    lines.push_back(text.substr(i, end - i));
+    i = end + 2;
+  }
+  // The first and the last column of ink of a text drawn where the description draws its lines, from
+  // column `from` on; -1 when there is none.
+  const auto ink_columns = [&](const std::string& s, int from) {
+    clear();
+    platform::draw_text(layout::kDescriptionX, layout::kDescriptionTop, s, platform::TextStyle{2, 0, 4}, 200);
+    std::pair<int, int> ink{-1, -1};
+    for (int x = from; x < platform::kScreenWidth; ++x) {
+      for (int y = 0; y < platform::kScreenHeight; ++y) {
+        if (screen().at(x, y) == 0) continue;
+        if (ink.first < 0) ink.first = x;
+        ink.second = x;
+      }
+    }
+    return ink;
+  };
+  struct Seen {
+    std::string key;
+    int key_left;
+    int gap;  // pixels without ink between the key and its meaning
+  };
+  std::vector<Seen> seen;
+  for (const std::string key : {"+", "-", "sz\xa2k\x94z", "Esc"}) {
+    // The key's line: indented, the key, spaces, its meaning.
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      const std::size_t k = l.find_first_not_of(' ');
+      return k > 0 && k != std::string::npos && l.compare(k, key.size() + 1, key + " ") == 0;
+    });
+    ASSERT_NE(line, lines.end()) << "no indented line starts with " << key;
+    const std::size_t key_end = line->find_first_not_of(' ') + key.size();
+    const int key_left = ink_columns(line->substr(0, key_end), 0).first;
+    const int key_right = ink_columns(line->substr(0, key_end), 0).second;
+    const int meaning_left = ink_columns(*line, key_right + 1).first;
+    ASSERT_GT(meaning_left, key_right) << "no meaning after " << key;
+    seen.push_back({key, key_left, meaning_left - key_right - 1});
+  }
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(s.key_left, seen.front().key_left) << "the keys start at different places";
+    EXPECT_NEAR(s.gap, seen.front().gap, 1) << "the meanings stand at different distances from their keys";
+    EXPECT_GE(s.gap, 8) << "the meaning runs into its key";
   }
 }
 
