@@ -191,7 +191,7 @@ TEST_P(OversizedPicture, LoadsAndDrawsOnlyWhatItsRecordHoldsCutAtTheScreensEdge)
   records[c.slot] = patterned_record(c.w, c.h);
   const Bytes file = join({records[0], records[1], records[2]});
   dir.write("nyert.sc", file);
-  backend.add(key_at(1000, 'x'));
+  backend.script().add(key_at(1000, 'x'));
   opening();  // the file loads and the opening screen waits for its key as always
   ASSERT_TRUE(platform::KEYPRESSED());
   const assets::FEL* loaded[] = {&pictures.NY, &pictures.NYT, &pictures.DN};
