@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -24,8 +25,10 @@ std::string read_file(const std::filesystem::path& path) {
   return s.str();
 }
 
-ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& setup) {
-  const std::filesystem::path dir = make_temp_dir("child");
+namespace {
+
+// Starts the program with its output going to files in `dir`; the child's process id.
+pid_t start_amoba(const std::vector<std::string>& args, const ChildSetup& setup, const std::filesystem::path& dir) {
   const std::string out_path = (dir / "out").string();
   const std::string err_path = (dir / "err").string();
 
@@ -47,7 +50,6 @@ ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& se
   for (auto& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  ChildResult result;
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -61,25 +63,85 @@ ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& se
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeout_seconds);
+  return pid;
+}
+
+// Waits until the child ends or the time is up: whether it ended.
+bool wait_for(pid_t pid, int& status, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end in time";
-      break;
-    }
+    if (done == pid) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+ChildResult result_of(int status, const std::filesystem::path& dir) {
+  ChildResult result;
   result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.out = read_file(dir / "out");
+  result.err = read_file(dir / "err");
+  return result;
+}
+
+}  // namespace
+
+ChildResult run_amoba(const std::vector<std::string>& args, const ChildSetup& setup) {
+  const std::filesystem::path dir = make_temp_dir("child");
+  const pid_t pid = start_amoba(args, setup, dir);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeout_seconds);
+  if (!wait_for(pid, status, deadline)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the program did not end in time";
+  }
+  ChildResult result = result_of(status, dir);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return result;
+}
+
+RunningAmoba::RunningAmoba(const std::vector<std::string>& args, const ChildSetup& setup)
+    : dir_(make_temp_dir("running")) {
+  pid_ = start_amoba(args, setup, dir_);
+}
+
+RunningAmoba::~RunningAmoba() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void RunningAmoba::signal(int sig) const {
+  if (pid_ > 0 && !ended_) kill(pid_, sig);
+}
+
+ChildResult RunningAmoba::wait(int seconds) {
+  if (!ended_) {
+    if (!wait_for(pid_, status_, std::chrono::steady_clock::now() + std::chrono::seconds(seconds))) {
+      ADD_FAILURE() << "the program did not end in time";
+      ChildResult r;
+      r.out = read_file(dir_ / "out");
+      r.err = read_file(dir_ / "err");
+      return r;
+    }
+    ended_ = true;
+  }
+  return result_of(status_, dir_);
+}
+
+bool catches_signal(int pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return ((mask >> (sig - 1)) & 1ULL) != 0;
+  }
+  return false;
 }
 
 }  // namespace flow_test
