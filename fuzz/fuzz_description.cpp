@@ -1,0 +1,36 @@
+// The description screen with any file in place of the description: read from the file no further than
+// the screen holds, drawn in the small font, left with a key.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "platform/exit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+#include "screen/description.h"
+#include "screen/mouse.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  fuzz_support::scratch_data_dir();
+  fuzz_support::silence_stdout();
+  fuzz_support::copy_font("small.fnt");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::write_data_file("ismer.doc", data, size);
+  platform::headless::ScriptEvent key;
+  key.at = 1000;
+  key.input.kind = platform::InputEvent::Kind::key;
+  key.input.key = platform::KeyStroke{27, 0x01};
+  platform::headless::HeadlessBackend backend(platform::headless::InputScript({key}));
+  platform::Machine machine(&backend);
+  machine.data_dir = fuzz_support::scratch_data_dir();
+  screen::MouseState mouse;
+  try {
+    screen::ISMERTETO(mouse);
+  } catch (const platform::Stall&) {
+    // A description screen that waits for a second key: the script has only one.
+  }
+  return 0;
+}
