@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   fuzz_support::scratch_data_dir();
   fuzz_support::silence_stdout();
   // The parser's help and messages go to std::cout and std::cerr; the fuzzer's own reports do not.
-  static Nowhere nowhere;
-  std::cerr.rdbuf(&nowhere);
-  std::cout.rdbuf(&nowhere);
+  // Made once and never destroyed: the standard streams are flushed at exit, after the statics are gone.
+  static Nowhere* const nowhere = new Nowhere;
+  std::cerr.rdbuf(nowhere);
+  std::cout.rdbuf(nowhere);
   return 0;
 }
 
