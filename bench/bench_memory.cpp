@@ -32,7 +32,8 @@ class CountingSink : public std::streambuf {
  protected:
   int overflow(int c) override { return c; }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (std::string_view(s, static_cast<std::size_t>(n)).find("\"ev\":\"screen\"") != std::string_view::npos) {
+    if (std::string_view(s, static_cast<std::size_t>(n)).find("\"ev\":\"screen\"") !=
+        std::string_view::npos) {
       ++end_screens;
     }
     return n;

@@ -38,9 +38,9 @@ inline void remove_stale_scratch_dirs() {
 inline const std::filesystem::path& scratch_data_dir() {
   static const std::filesystem::path dir = [] {
     remove_stale_scratch_dirs();
-    std::string templ = (std::filesystem::temp_directory_path() /
-                         ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
-                            .string();
+    std::string templ =
+        (std::filesystem::temp_directory_path() / ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ec;
@@ -60,8 +60,9 @@ inline void write_data_file(const char* name, const std::uint8_t* data, std::siz
 // text is drawn in the stroked font rather than the built-in one).
 inline void copy_font(const char* name) {
   std::error_code ec;
-  std::filesystem::copy_file(std::filesystem::path(AMOBA_SOURCE_DIR) / "data" / name, scratch_data_dir() / name,
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::copy_file(std::filesystem::path(AMOBA_SOURCE_DIR) / "data" / name,
+                             scratch_data_dir() / name, std::filesystem::copy_options::overwrite_existing,
+                             ec);
 }
 
 // The loaders' error lines would flood the fuzzer's output; the fuzzer reports on standard error.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a while and reports what it did.
-# Usage: scripts/run-fuzz.sh BUILD_DIR [SECONDS]   (SECONDS per target, default 60)
+# Runs every fuzz target of a fuzz build side by side for a while and reports what each did: its executions,
+# the coverage it reached (libFuzzer's "cov", the code edges seen), its corpus and its findings.
+# Usage: scripts/run-fuzz.sh BUILD_DIR [SECONDS]   (SECONDS for every target at once, default 60)
 #
-# Each target starts from a copy of its seed corpus in fuzz/corpus/<target>/ in a scratch directory, so the
-# seeds in the source tree stay as they are. Inputs that crash, leak or hang are kept in
-# BUILD_DIR/fuzz-findings/<target>/. The exit status is 1 when any target found something.
+# Each target starts from a copy of its seed corpus in fuzz/corpus/<target>/ and the reproducers of mended
+# faults in fuzz/reproducers/<target>/, in a scratch directory, so the seeds in the source tree stay as
+# they are. Inputs that crash, leak or hang are kept in BUILD_DIR/fuzz-findings/<target>/. The exit status
+# is 1 when any target found something. The targets' own output (the loaders' error lines) is dropped
+# (-close_fd_mask=3); libFuzzer's report and the sanitizers' still reach the log.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -23,6 +26,9 @@ max_len() {
     fuzz_palette) echo 1024 ;;
     fuzz_result_pictures) echo 32768 ;;
     fuzz_font_file) echo 16384 ;;
+    fuzz_picture_file) echo 70000 ;;
+    fuzz_end_screens) echo 10241 ;;
+    fuzz_description) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
@@ -38,7 +44,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 status=0
-printf '%-24s %12s %10s %8s\n' target executions corpus findings
+names=()
+pids=()
 for exe in "${targets[@]}"; do
   [ -x "$exe" ] && [ -f "$exe" ] || continue
   name=$(basename "$exe")
@@ -46,17 +53,32 @@ for exe in "${targets[@]}"; do
   artifacts="$scratch/$name/artifacts"
   mkdir -p "$corpus" "$artifacts"
   if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name/." "$corpus/"; fi
+  if [ -d "$root/fuzz/reproducers/$name" ]; then cp -r "$root/fuzz/reproducers/$name/." "$corpus/"; fi
+  (
+    # Each target's scratch files go to a temporary directory of its own, removed with the run's.
+    export TMPDIR="$scratch/$name"
+    "$exe" "$corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 \
+      -close_fd_mask=3 -artifact_prefix="$artifacts/" -print_final_stats=1 >"$scratch/$name/log" 2>&1
+    echo $? >"$scratch/$name/rc"
+  ) &
+  names+=("$name")
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+
+printf '%-24s %12s %8s %8s %10s %8s\n' target executions cov ft corpus findings
+for name in "${names[@]}"; do
+  corpus="$scratch/$name/corpus"
+  artifacts="$scratch/$name/artifacts"
   log="$scratch/$name/log"
-  set +e
-  "$exe" "$corpus" -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1
-  rc=$?
-  set -e
+  rc=$(cat "$scratch/$name/rc" 2>/dev/null || echo 1)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   found=("$artifacts"/*)
   units=$(find "$corpus" -type f | wc -l)
-  printf '%-24s %12s %10s %8s\n' "$name" "${execs:-?}" "$units" "${#found[@]}"
-  if [ ${#found[@]} -gt 0 ] || [ $rc -ne 0 ]; then
+  printf '%-24s %12s %8s %8s %10s %8s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$units" "${#found[@]}"
+  if [ ${#found[@]} -gt 0 ] || [ "$rc" -ne 0 ]; then
     status=1
     keep="$build/fuzz-findings/$name"
     mkdir -p "$keep"

@@ -66,8 +66,8 @@ bool refused_output(const char* option, const std::string& path, const std::stri
     return true;
   }
   if (const int error = platform::files::check_output(path); error != 0) {
-    std::cerr << "amoba: " << option << ": cannot write " << path << ": " << platform::files::error_text(error)
-              << "\n";
+    std::cerr << "amoba: " << option << ": cannot write " << path << ": "
+              << platform::files::error_text(error) << "\n";
     return true;
   }
   return false;

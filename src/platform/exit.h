@@ -30,11 +30,11 @@ struct Stopped {
 namespace exit_code {
 constexpr int kOk = 0;
 constexpr int kNoDisplay = 1;
-constexpr int kDataFile = 3;  // a palette or picture file could not be read
-constexpr int kUsage = 64;    // a bad command line
-constexpr int kInternal = 70;  // a fault of the program itself, said in one line
-constexpr int kOutput = 74;   // a file the run was asked to write could not be written
-constexpr int kStall = 124;   // a headless script ran out while the program waited for input
+constexpr int kDataFile = 3;      // a palette or picture file could not be read
+constexpr int kUsage = 64;        // a bad command line
+constexpr int kInternal = 70;     // a fault of the program itself, said in one line
+constexpr int kOutput = 74;       // a file the run was asked to write could not be written
+constexpr int kStall = 124;       // a headless script ran out while the program waited for input
 constexpr int kSignalBase = 128;  // plus the stop signal that ended the run
 }  // namespace exit_code
 

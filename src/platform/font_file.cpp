@@ -179,7 +179,8 @@ FontLoad load_font_file(const std::string& path) {
   const files::Opened opened = files::open_for_reading(path);
   if (opened.handle < 0) {
     // What is there but is no file is a damaged font file; only what cannot be opened counts as missing.
-    if (opened.error == files::kIsFifo || opened.error == files::kIsDevice || opened.error == files::kIsSocket) {
+    if (opened.error == files::kIsFifo || opened.error == files::kIsDevice ||
+        opened.error == files::kIsSocket) {
       return fault("it cannot be read: " + files::error_text(opened.error));
     }
     FontLoad r;

@@ -61,7 +61,8 @@ constexpr std::size_t kMaxNoticeBytes = 4096;
 // A glyph reaches at most 65 535 points (its count is 16 bits), so 256 glyphs reach no more than this many;
 // a file that holds more is refused, and no valid font file is longer than kMaxFileBytes.
 constexpr std::size_t kMaxPoints = 256 * std::size_t{65535};
-constexpr std::size_t kMaxFileBytes = kHeaderBytes + kMaxNoticeBytes + 256 * kGlyphEntryBytes + kMaxPoints * kPointBytes;
+constexpr std::size_t kMaxFileBytes =
+    kHeaderBytes + kMaxNoticeBytes + 256 * kGlyphEntryBytes + kMaxPoints * kPointBytes;
 
 }  // namespace font_file
 

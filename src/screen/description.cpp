@@ -44,7 +44,8 @@ void ISMERTETO(MouseState& mouse) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
-  const std::optional<std::string> ISM = platform::files::read_whole(platform::data_path("ismer.doc"), kMaxFileBytes);
+  const std::optional<std::string> ISM =
+      platform::files::read_whole(platform::data_path("ismer.doc"), kMaxFileBytes);
   if (!ISM) return;
   platform::SETCOLOR(192);
   for (const std::string& S : description_lines(*ISM)) {

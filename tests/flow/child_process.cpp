@@ -28,7 +28,8 @@ std::string read_file(const std::filesystem::path& path) {
 namespace {
 
 // Starts the program with its output going to files in `dir`; the child's process id.
-pid_t start_amoba(const std::vector<std::string>& args, const ChildSetup& setup, const std::filesystem::path& dir) {
+pid_t start_amoba(const std::vector<std::string>& args, const ChildSetup& setup,
+                  const std::filesystem::path& dir) {
   const std::string out_path = (dir / "out").string();
   const std::string err_path = (dir / "err").string();
 

@@ -92,7 +92,8 @@ int lines_in(const std::string& text) {
 
 std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t k = 0; k < 4; ++k) v |= std::uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
+  for (std::size_t k = 0; k < 4; ++k)
+    v |= std::uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
   return v;
 }
 
@@ -137,28 +138,31 @@ TEST_P(FontFileInPlace, IsDrawnInTheBuiltInFontWithOneLine) {
   put(c.stand, data.dir() / c.font);
   Scratch scratch;
   // The description is drawn in the small font, the move numbers of a demonstration in the triplex font.
-  const std::string script = scratch.file(
-      "s.txt", c.font == "small.fnt" ? "at 0 key i\nat 100 key esc\nat 200 key esc\n"
-                                     : "at 0 key d\nat 20000 key esc\nat 20100 key esc\n");
+  const std::string script =
+      scratch.file("s.txt", c.font == "small.fnt" ? "at 0 key i\nat 100 key esc\nat 200 key esc\n"
+                                                  : "at 0 key d\nat 20000 key esc\nat 20100 key esc\n");
   const ChildResult r = run_amoba({"--headless", "--script", script, "--data", data.dir().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, kFarewellUtf8);
-  const std::string line = "amoba: the font file \"" + (data.dir() / c.font).string() + "\" is corrupt: " +
-                           c.reason + "; its text is drawn in the built-in font\n";
+  const std::string line = "amoba: the font file \"" + (data.dir() / c.font).string() +
+                           "\" is corrupt: " + c.reason + "; its text is drawn in the built-in font\n";
   EXPECT_EQ(r.err, line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, FontFileInPlace,
-    ::testing::Values(
-        FontCase{"SmallFontDirectory", "small.fnt", Stand::directory, "it cannot be read: Is a directory"},
-        FontCase{"TriplexFontDirectory", "triplex.fnt", Stand::directory, "it cannot be read: Is a directory"},
-        FontCase{"SmallFontFifo", "small.fnt", Stand::fifo, "it cannot be read: Is a FIFO (named pipe), not a file"},
-        FontCase{"SmallFontZeroDevice", "small.fnt", Stand::zero_device, "it cannot be read: Is a device, not a file"},
-        FontCase{"TriplexFontGigabyte", "triplex.fnt", Stand::gigabyte,
-                 "the file is 1073741824 bytes long, longer than any font file (33560088)"},
-        FontCase{"SmallFontGigabyte", "small.fnt", Stand::gigabyte,
-                 "the file is 1073741824 bytes long, longer than any font file (33560088)"}),
+    ::testing::Values(FontCase{"SmallFontDirectory", "small.fnt", Stand::directory,
+                               "it cannot be read: Is a directory"},
+                      FontCase{"TriplexFontDirectory", "triplex.fnt", Stand::directory,
+                               "it cannot be read: Is a directory"},
+                      FontCase{"SmallFontFifo", "small.fnt", Stand::fifo,
+                               "it cannot be read: Is a FIFO (named pipe), not a file"},
+                      FontCase{"SmallFontZeroDevice", "small.fnt", Stand::zero_device,
+                               "it cannot be read: Is a device, not a file"},
+                      FontCase{"TriplexFontGigabyte", "triplex.fnt", Stand::gigabyte,
+                               "the file is 1073741824 bytes long, longer than any font file (33560088)"},
+                      FontCase{"SmallFontGigabyte", "small.fnt", Stand::gigabyte,
+                               "the file is 1073741824 bytes long, longer than any font file (33560088)"}),
     testing_support::CaseName());
 
 // --- A quit at the very start: the farewell and exit 0, as a quit a moment later.
@@ -174,16 +178,18 @@ TEST_P(QuitAtTheStart, SaysTheFarewellAndExitsZero) {
   FixtureData data;
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script), "--trace",
-                                   trace, "--data", data.dir().string()});
+  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script),
+                                   "--trace", trace, "--data", data.dir().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, kFarewellUtf8);
   EXPECT_TRUE(r.err.empty()) << r.err;
-  EXPECT_NE(last_line(read_file(trace)).find(R"("ev":"exit","code":0})"), std::string::npos) << read_file(trace);
+  EXPECT_NE(last_line(read_file(trace)).find(R"("ev":"exit","code":0})"), std::string::npos)
+      << read_file(trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, QuitAtTheStart,
-                         ::testing::Values(QuitCase{"AtZero", "at 0 quit\n"}, QuitCase{"AtOne", "at 1 quit\n"},
+                         ::testing::Values(QuitCase{"AtZero", "at 0 quit\n"},
+                                           QuitCase{"AtOne", "at 1 quit\n"},
                                            QuitCase{"AtZeroAfterAKey", "at 0 key j\nat 0 quit\n"}),
                          testing_support::CaseName());
 
@@ -210,7 +216,8 @@ TEST_P(DataFileThatIsAFifo, IsRefusedAtOnce) {
   EXPECT_EQ(r.code, c.code) << r.out << r.err;
   EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
   std::string err = c.err;
-  if (const auto at = err.find("{}"); at != std::string::npos) err.replace(at, 2, (data.dir() / c.file).string());
+  if (const auto at = err.find("{}"); at != std::string::npos)
+    err.replace(at, 2, (data.dir() / c.file).string());
   EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
 }
 
@@ -251,9 +258,9 @@ TEST_P(EndlessDescription, IsReadNoFurtherThanTheScreenHolds) {
   put(c.stand, data.dir() / "ismer.doc");
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r =
-      run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 key i\nat 100 key esc\nat 200 key esc\n"),
-                 "--trace", trace, "--data", data.dir().string()});
+  const ChildResult r = run_amoba({"--headless", "--script",
+                                   scratch.file("s.txt", "at 0 key i\nat 100 key esc\nat 200 key esc\n"),
+                                   "--trace", trace, "--data", data.dir().string()});
   // Shown, the description takes the first Esc and the menu the second; left out, the menu takes the
   // first and the second is never read.
   EXPECT_EQ(r.code, 0) << r.err;
@@ -290,10 +297,10 @@ TEST_P(ScriptThatIsNoFile, IsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, ScriptThatIsNoFile,
-    ::testing::Values(ScriptPlaceCase{"Directory", Stand::directory, "cannot read the script: Is a directory"},
-                      ScriptPlaceCase{"Fifo", Stand::fifo, "cannot open the script: Is a FIFO (named pipe), not a file"},
-                      ScriptPlaceCase{"ZeroDevice", Stand::zero_device,
-                                      "cannot open the script: Is a device, not a file"}),
+    ::testing::Values(
+        ScriptPlaceCase{"Directory", Stand::directory, "cannot read the script: Is a directory"},
+        ScriptPlaceCase{"Fifo", Stand::fifo, "cannot open the script: Is a FIFO (named pipe), not a file"},
+        ScriptPlaceCase{"ZeroDevice", Stand::zero_device, "cannot open the script: Is a device, not a file"}),
     testing_support::CaseName());
 
 // --- A key written in malformed UTF-8: refused with the file and line.
@@ -331,9 +338,14 @@ INSTANTIATE_TEST_SUITE_P(Robustness, ScriptKeyInMalformedUtf8,
                          testing_support::CaseName());
 
 TEST(Robustness, ShortestEncodingsAreCharacters) {
-  for (const auto& [bytes, want] : std::vector<std::pair<std::string, char32_t>>{
-           {"/", U'/'}, {"\xC2\x80", U'\u0080'}, {"\xE0\xA0\x80", U'\u0800'}, {"\xED\x9F\xBF", U'\uD7FF'},
-           {"\xEE\x80\x80", U'\uE000'}, {"\xF0\x90\x80\x80", U'\U00010000'}, {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'}}) {
+  for (const auto& [bytes, want] :
+       std::vector<std::pair<std::string, char32_t>>{{"/", U'/'},
+                                                     {"\xC2\x80", U'\u0080'},
+                                                     {"\xE0\xA0\x80", U'\u0800'},
+                                                     {"\xED\x9F\xBF", U'\uD7FF'},
+                                                     {"\xEE\x80\x80", U'\uE000'},
+                                                     {"\xF0\x90\x80\x80", U'\U00010000'},
+                                                     {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'}}) {
     std::size_t i = 0;
     EXPECT_EQ(platform::utf8::decode(bytes, i), std::optional<char32_t>(want)) << bytes;
     EXPECT_EQ(i, bytes.size());
@@ -356,8 +368,8 @@ TEST_P(StopSignalDuringALongRun, FinishesTheTraceAndTheWav) {
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
   const std::string wav = scratch.path("run.wav");
-  RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace, "--wav",
-                    wav, "--data", data.dir().string()});
+  RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace,
+                    "--wav", wav, "--data", data.dir().string()});
   // Well into the run: a few seconds of sound recorded and the trace under way.
   ASSERT_TRUE(eventually([&] { return size_of(wav) > 44 + 3 * 96000 && lines_in(read_file(trace)) > 20; }));
   run.signal(c.signal);
@@ -368,8 +380,8 @@ TEST_P(StopSignalDuringALongRun, FinishesTheTraceAndTheWav) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), '\n');
   const std::string exit_line = last_line(lines);
-  EXPECT_NE(exit_line.find(R"("ev":"exit","code":)" + std::to_string(128 + c.signal) + R"(,"signal":")" + c.says +
-                           "\"}"),
+  EXPECT_NE(exit_line.find(R"("ev":"exit","code":)" + std::to_string(128 + c.signal) + R"(,"signal":")" +
+                           c.says + "\"}"),
             std::string::npos)
       << exit_line;
   const std::string bytes = read_file(wav);
@@ -391,8 +403,8 @@ TEST(Robustness, KilledRunLeavesAWavThatPlaysToItsLastSecond) {
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
   const std::string wav = scratch.path("run.wav");
-  RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace, "--wav",
-                    wav, "--data", data.dir().string()});
+  RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace,
+                    "--wav", wav, "--data", data.dir().string()});
   ASSERT_TRUE(eventually([&] { return size_of(wav) > 44 + 5 * 96000; }));
   run.signal(SIGKILL);
   EXPECT_EQ(run.wait(120).code, 128 + SIGKILL);
@@ -424,8 +436,8 @@ TEST_P(WavThatFailsAtTheEnd, TraceEndsWithTheProcessCode) {
   FixtureData data;
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", c.script), "--trace", trace,
-                                   "--wav", "/dev/full", "--data", data.dir().string()});
+  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", c.script), "--trace",
+                                   trace, "--wav", "/dev/full", "--data", data.dir().string()});
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
   EXPECT_NE(last_line(read_file(trace)).find(R"("ev":"exit","code":)" + std::to_string(c.code) + "}"),
@@ -435,7 +447,8 @@ TEST_P(WavThatFailsAtTheEnd, TraceEndsWithTheProcessCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, WavThatFailsAtTheEnd,
-    ::testing::Values(WavEndCase{"AfterAGame", "at 0 key j\nat 100 key space\nat 3000 key esc\nat 3100 key esc\n", 74},
+    ::testing::Values(WavEndCase{"AfterAGame",
+                                 "at 0 key j\nat 100 key space\nat 3000 key esc\nat 3100 key esc\n", 74},
                       // A run that fails for its own reason keeps its code.
                       WavEndCase{"AfterAStall", "at 0 key j\nat 100 key space\n", 124}),
     testing_support::CaseName());
@@ -446,7 +459,7 @@ struct OutputCase {
   std::string name;
   std::string option;
   std::function<std::string(const Scratch&, const std::string& script)> path;  // makes what is in the way
-  std::string says;  // "{}" is the path
+  std::string says;                                                            // "{}" is the path
 };
 
 class OutputThatMayNotBeWritten : public ::testing::TestWithParam<OutputCase> {};
@@ -489,14 +502,15 @@ std::string a_link_to_the_script(const Scratch& s, const std::string& script) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, OutputThatMayNotBeWritten,
-    ::testing::Values(OutputCase{"TraceDirectory", "--trace", a_directory, "cannot write {}: Is a directory"},
-                      OutputCase{"TraceFifo", "--trace", a_fifo, "cannot write {}: Is a FIFO (named pipe), not a file"},
-                      OutputCase{"WavDirectory", "--wav", a_directory, "cannot write {}: Is a directory"},
-                      OutputCase{"WavFifo", "--wav", a_fifo, "cannot write {}: Is a FIFO (named pipe), not a file"},
-                      OutputCase{"TraceIsTheScript", "--trace", the_script, "{} is the script being read"},
-                      OutputCase{"WavIsTheScript", "--wav", the_script, "{} is the script being read"},
-                      OutputCase{"TraceIsALinkToTheScript", "--trace", a_link_to_the_script,
-                                 "{} is the script being read"}),
+    ::testing::Values(
+        OutputCase{"TraceDirectory", "--trace", a_directory, "cannot write {}: Is a directory"},
+        OutputCase{"TraceFifo", "--trace", a_fifo, "cannot write {}: Is a FIFO (named pipe), not a file"},
+        OutputCase{"WavDirectory", "--wav", a_directory, "cannot write {}: Is a directory"},
+        OutputCase{"WavFifo", "--wav", a_fifo, "cannot write {}: Is a FIFO (named pipe), not a file"},
+        OutputCase{"TraceIsTheScript", "--trace", the_script, "{} is the script being read"},
+        OutputCase{"WavIsTheScript", "--wav", the_script, "{} is the script being read"},
+        OutputCase{"TraceIsALinkToTheScript", "--trace", a_link_to_the_script,
+                   "{} is the script being read"}),
     testing_support::CaseName());
 
 // --- Snapshots: written whole under a name of their own and renamed; a link in their place is replaced.
@@ -505,9 +519,9 @@ TEST(Robustness, SnapshotLeavesNoTemporaryFile) {
   FixtureData data;
   Scratch scratch;
   fs::create_directory(scratch.dir() / "snaps");
-  const ChildResult r =
-      run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 snap a\nat 10 snap b\nat 20 key esc\n"),
-                 "--snap-dir", scratch.path("snaps"), "--data", data.dir().string()});
+  const ChildResult r = run_amoba({"--headless", "--script",
+                                   scratch.file("s.txt", "at 0 snap a\nat 10 snap b\nat 20 key esc\n"),
+                                   "--snap-dir", scratch.path("snaps"), "--data", data.dir().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(scratch.dir() / "snaps")) names.push_back(e.path().filename());
@@ -522,8 +536,8 @@ TEST(Robustness, SnapshotReplacesALinkInItsPlace) {
   const std::string elsewhere = scratch.file("elsewhere.txt", "keep me\n");
   fs::create_symlink(elsewhere, scratch.dir() / "snaps" / "a.png");
   const ChildResult r =
-      run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 snap a\nat 20 key esc\n"), "--snap-dir",
-                 scratch.path("snaps"), "--data", data.dir().string()});
+      run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 snap a\nat 20 key esc\n"),
+                 "--snap-dir", scratch.path("snaps"), "--data", data.dir().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(read_file(elsewhere), "keep me\n");
   EXPECT_FALSE(fs::is_symlink(scratch.dir() / "snaps" / "a.png"));

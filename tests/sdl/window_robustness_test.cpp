@@ -74,9 +74,9 @@ class WindowRun : public ::testing::Test {
 
 struct WavCase {
   std::string name;
-  std::string wav;      // "{}" is the test's directory
-  bool game_runs;       // the file opens and fails only when written: the game runs until it is closed
-  std::string says;     // a part of standard error
+  std::string wav;   // "{}" is the test's directory
+  bool game_runs;    // the file opens and fails only when written: the game runs until it is closed
+  std::string says;  // a part of standard error
 };
 
 class WindowWavThatCannotBeWritten : public WindowRun, public ::testing::WithParamInterface<WavCase> {};
@@ -98,13 +98,12 @@ TEST_P(WindowWavThatCannotBeWritten, EndsTheRunWith74) {
   EXPECT_NE(err().find(c.says), std::string::npos) << err();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Robustness, WindowWavThatCannotBeWritten,
-    ::testing::Values(WavCase{"FullDisk", "/dev/full", true, "/dev/full"},
-                      WavCase{"Directory", "{}/out.wav", false, "Is a directory"},
-                      WavCase{"MissingFolder", "/nonexistent/amoba/run.wav", false,
-                              "/nonexistent/amoba/run.wav': No such file or directory"}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Robustness, WindowWavThatCannotBeWritten,
+                         ::testing::Values(WavCase{"FullDisk", "/dev/full", true, "/dev/full"},
+                                           WavCase{"Directory", "{}/out.wav", false, "Is a directory"},
+                                           WavCase{"MissingFolder", "/nonexistent/amoba/run.wav", false,
+                                                   "/nonexistent/amoba/run.wav': No such file or directory"}),
+                         testing_support::CaseName());
 
 // --- A stop signal as soon as the program can take one: never lost.
 

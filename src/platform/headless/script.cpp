@@ -255,7 +255,8 @@ std::vector<ScriptEvent> load_script(const std::string& path) {
   // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
   // directory fails at its first read.
   const files::Opened opened = files::open_for_reading(path);
-  if (opened.handle < 0) throw ScriptError(path, 0, "cannot open the script: " + files::error_text(opened.error));
+  if (opened.handle < 0)
+    throw ScriptError(path, 0, "cannot open the script: " + files::error_text(opened.error));
   std::string text;
   std::vector<std::uint8_t> block(65536);
   for (;;) {
