@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -33,22 +34,28 @@ inline void remove_stale_scratch_dirs() {
   }
 }
 
+inline void remove_scratch_data_dir();
+
 // A fresh directory for the data files of the fuzzer's runs, removed when the fuzzer ends (or, when it
 // cannot end cleanly, by the next fuzzer that starts).
 inline const std::filesystem::path& scratch_data_dir() {
   static const std::filesystem::path dir = [] {
     remove_stale_scratch_dirs();
-    std::string templ =
-        (std::filesystem::temp_directory_path() / ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
+    std::string templ = (std::filesystem::temp_directory_path() /
+                         ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
+                            .string();
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(scratch_data_dir(), ec);
-    });
     return std::filesystem::path(templ);
   }();
+  // Registered once the path is made, so that the removal runs before the path itself is destroyed.
+  static const bool removed_at_exit = std::atexit(remove_scratch_data_dir) == 0;
+  static_cast<void>(removed_at_exit);
   return dir;
+}
+
+inline void remove_scratch_data_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(scratch_data_dir(), ec);
 }
 
 inline void write_data_file(const char* name, const std::uint8_t* data, std::size_t size) {
