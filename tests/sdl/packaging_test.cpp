@@ -2,6 +2,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +108,88 @@ TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
   text << out.rdbuf();
   EXPECT_NE(text.str().find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << text.str();
   fs::remove_all(prefix);
+}
+
+// Runs a shell command line; its exit code, and what it wrote on both outputs in `out`.
+int shell(const std::string& command, std::string& out) {
+  out.clear();
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string quoted(const fs::path& p) {
+  return "'" + p.string() + "'";
+}
+
+// An installed program, wherever its prefix is, finds the data installed with it from any working directory,
+// whatever the XDG variables say, and through a symbolic link too; the install holds only the data files.
+TEST(Packaging, InstalledProgramFindsItsDataWhereverItsPrefixIs) {
+  const fs::path root = fs::temp_directory_path() / ("amoba-anywhere-test-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path prefix = root / "some where" / "opt";
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  std::string log;
+  ASSERT_EQ(shell("cmake --install " + quoted(build) + " --prefix " + quoted(prefix), log), 0) << log;
+
+  std::vector<std::string> installed;
+  for (const auto& entry : fs::directory_iterator(prefix / "share" / "amoba")) {
+    installed.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> data;
+  for (const auto& entry : fs::directory_iterator(kSource / "data")) {
+    if (entry.path().filename().string().front() != '.') data.push_back(entry.path().filename().string());
+  }
+  std::sort(installed.begin(), installed.end());
+  std::sort(data.begin(), data.end());
+  EXPECT_EQ(installed, data) << "only the data files, no .gitkeep";
+
+  // A data home whose amoba/ holds a broken result pictures file and a description of its own.
+  const fs::path hostile = root / "hostile";
+  fs::create_directories(hostile / "amoba");
+  std::ofstream(hostile / "amoba" / "nyert.sc") << "x";
+  std::ofstream(hostile / "amoba" / "ismer.doc") << "hostile text\r\n";
+  std::ofstream(root / "a-file") << "x";
+  const fs::path cwd = root / "elsewhere";
+  fs::create_directories(cwd);
+  fs::create_directories(root / "links");
+  fs::create_symlink(prefix / "bin" / "amoba", root / "links" / "amoba");
+  std::ofstream(root / "s.txt") << "at 0 key i\nat 10 key esc\nat 20 key esc\n";
+
+  struct Case {
+    const char* name;
+    std::string env;  // for env(1)
+    fs::path program;
+  };
+  const std::vector<Case> cases = {
+      {"DataHomeWithBrokenData", "XDG_DATA_HOME=" + quoted(hostile), prefix / "bin" / "amoba"},
+      {"DataDirsWithBrokenData", "XDG_DATA_DIRS=" + quoted(hostile), prefix / "bin" / "amoba"},
+      {"RelativeDataHome", "XDG_DATA_HOME=share XDG_DATA_DIRS=share", prefix / "bin" / "amoba"},
+      {"DataHomeIsAFile", "XDG_DATA_HOME=" + quoted(root / "a-file"), prefix / "bin" / "amoba"},
+      {"NoHomeAtAll", "-u HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS", prefix / "bin" / "amoba"},
+      {"ThroughASymbolicLink", "XDG_DATA_HOME=" + quoted(hostile), root / "links" / "amoba"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path trace = root / "t.jsonl";
+    fs::remove(trace);
+    std::string out;
+    const int code = shell("cd " + quoted(cwd) + " && env " + c.env + " " + quoted(c.program) +
+                               " --headless --script " + quoted(root / "s.txt") + " --trace " + quoted(trace),
+                           out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(R"("ev":"description")"), std::string::npos);
+    EXPECT_EQ(text.str().find("hostile"), std::string::npos) << "the hostile data home was read";
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
