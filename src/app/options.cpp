@@ -12,10 +12,8 @@ namespace app {
 std::optional<int> parse_options(const std::vector<std::string>& args, Options& out) {
   CLI::App cli{"A game of four in a row against the computer, on an upright board of 7 x 8.", "amoba"};
   cli.footer(
-      "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow "
-      "it.\n"
-      "Any other word that is none of these options is ignored, as the game always did, and the game "
-      "starts.\n"
+      "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
+      "Any other word that is none of these options is ignored, and the game starts.\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
       "3 a data file could not be read or no place holds any, 120 a result picture too large,\n"
       "64 a bad value for an option or a bad script, 74 a snapshot, trace or WAV file could not be written,\n"
