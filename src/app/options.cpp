@@ -15,8 +15,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
       "Any other word that is none of these options is ignored, and the game starts.\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
-      "3 a data file could not be read or no place holds any, 120 a result picture too large,\n"
-      "64 a bad value for an option or a bad script, 74 a snapshot, trace or WAV file could not be written,\n"
+      "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
+      "74 a snapshot, trace or WAV file could not be written,\n"
       "124 a headless script ran out while the game waited for input.");
   cli.set_version_flag("--version", std::string("amoba ") + AMOBA_VERSION);
 

@@ -299,6 +299,15 @@ TEST(Packaging, ManualPageNamesEveryOptionAndExitCode) {
     const std::string code = codes.substr(at, end - at);
     EXPECT_NE(manual.find(".B " + code + "\n"), std::string::npos) << "exit code " << code;
   }
+  // And the manual page names no exit code that the program no longer has.
+  const std::size_t status = manual.find(".SH EXIT STATUS");
+  const std::size_t next = manual.find(".SH ", status + 1);
+  ASSERT_NE(status, std::string::npos);
+  for (std::size_t at = status; (at = manual.find(".TP\n.B ", at)) != std::string::npos && at < next;) {
+    at += 7;
+    const std::string code = manual.substr(at, manual.find('\n', at) - at);
+    EXPECT_NE(codes.find("\n| " + code + " |"), std::string::npos) << "exit code " << code;
+  }
 }
 
 }  // namespace
