@@ -89,7 +89,8 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
       refused_output("--wav", options.sound.wav_path, options.script)) {
     return platform::exit_code::kOutput;
   }
-  if (!options.trace.empty() && options.trace == options.sound.wav_path) {
+  if (!options.trace.empty() && (options.trace == options.sound.wav_path ||
+                                 platform::files::same_file(options.trace, options.sound.wav_path))) {
     std::cerr << "amoba: --trace and --wav name the same file " << options.trace << "\n";
     return platform::exit_code::kOutput;
   }

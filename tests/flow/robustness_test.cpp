@@ -513,6 +513,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "{} is the script being read"}),
     testing_support::CaseName());
 
+TEST(Robustness, TraceAndWavNamingOneFileAreRefused) {
+  FixtureData data;
+  Scratch scratch;
+  const std::string out = scratch.file("out", "");
+  fs::create_symlink(out, scratch.dir() / "link");
+  for (const std::string& wav : {out, scratch.path("link")}) {
+    const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 key esc\n"),
+                                     "--trace", out, "--wav", wav, "--data", data.dir().string()});
+    EXPECT_EQ(r.code, 74) << wav;
+    EXPECT_EQ(r.err, "amoba: --trace and --wav name the same file " + out + "\n");
+  }
+}
+
 // --- Snapshots: written whole under a name of their own and renamed; a link in their place is replaced.
 
 TEST(Robustness, SnapshotLeavesNoTemporaryFile) {
