@@ -29,6 +29,9 @@ void install() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  // A reader that went away (standard output into a pipe closed early) must not end the run before its
+  // files are finished: the write that fails is lost, and the run goes on to its end.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 int pending() {

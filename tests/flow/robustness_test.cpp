@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -419,6 +420,37 @@ TEST(Robustness, KilledRunLeavesAWavThatPlaysToItsLastSecond) {
   const std::string lines = read_file(trace);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), '\n');
+}
+
+// A standard output whose reader has gone: the farewell is lost, the run and its WAV file are not.
+TEST(Robustness, ClosedStandardOutputLosesNoFile) {
+  FixtureData data;
+  Scratch scratch;
+  const std::string wav = scratch.path("run.wav");
+  const std::string script =
+      scratch.file("s.txt", "at 0 key j\nat 100 key space\nat 3000 key esc\nat 3100 key esc\n");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ::close(out[0]);  // nobody reads
+  const std::vector<std::string> args = {AMOBA_BINARY, "--headless", "--script", script,
+                                         "--wav",      wav,          "--data",   data.dir().string()};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string bytes = read_file(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(u32_at(bytes, 40), bytes.size() - 44);
 }
 
 // --- A WAV file that fails at its end: the trace's exit line gives the code the process ends with.
