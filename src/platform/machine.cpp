@@ -39,15 +39,30 @@ void Machine::check_quit() {
   }
 }
 
+void Machine::observe(Micros requested, bool count_jump) {
+  if (input_observer == nullptr) return;
+  if (count_jump && now_ > requested) input_observer->clock_jump(requested, now_);
+  for (const InputEvent& ev : delivered_) input_observer->input(now_, ev);
+  delivered_.clear();
+}
+
 void Machine::advance(Micros dt) {
   now_ += dt;
-  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  if (backend_ != nullptr) {
+    const Micros requested = now_;
+    now_ = backend_->run_until(*this, now_);
+    observe(requested, true);
+  }
   activity_ = true;
   check_quit();
 }
 
 void Machine::pump() {
-  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  if (backend_ != nullptr) {
+    const Micros requested = now_;
+    now_ = backend_->run_until(*this, now_);
+    observe(requested, true);
+  }
   check_quit();
 }
 
@@ -59,12 +74,18 @@ void Machine::idle_poll() {
   }
   if (++idle_polls_ < kIdlePolls) return;
   idle_polls_ = 0;
-  if (backend_ != nullptr) now_ = backend_->wait_for_input(*this, now_);
+  if (backend_ != nullptr) {
+    // A wait goes on until input comes: a replay's clock goes on to the next event by itself.
+    const Micros requested = now_;
+    now_ = backend_->wait_for_input(*this, now_);
+    observe(requested, false);
+  }
   check_quit();
 }
 
 void Machine::deliver(const InputEvent& ev) {
   activity_ = true;
+  if (input_observer != nullptr) delivered_.push_back(ev);
   switch (ev.kind) {
     case InputEvent::Kind::key:
       keys.push(ev.key);

@@ -25,6 +25,18 @@ namespace platform {
 constexpr Micros kLineCost = 900;  // one LINE call: a wipe of 480..642 lines takes about half a second
 constexpr Micros kSoundCost = 37;  // one SOUND call: the glide of 8184 calls takes about 0.3 s
 
+// Told of the input the game receives, for a recording of the session: each event with the clock time from
+// which the game can see it, and each jump of the clock that no delay of the game asked for (a window run's
+// clock catching up with real time after it fell behind). Replaying the events at those times, with those
+// jumps, on a virtual clock takes the game through the same states.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void input(Micros at, const InputEvent& ev) = 0;
+  // The clock, asked to move to `from`, went on to `to`.
+  virtual void clock_jump(Micros from, Micros to) = 0;
+};
+
 // The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
 // operations act on; destroying it ends the run. There is one at a time.
 class Machine {
@@ -45,6 +57,7 @@ class Machine {
   Random rng;
   std::uint32_t speaker_divisor = 0;  // 0: silent
   Trace* trace = nullptr;
+  InputObserver* input_observer = nullptr;  // when set, told of every input event
   GraphicsDriver driver;               // the registered display driver and the last graphics result
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   std::filesystem::path data_dir;      // where the data files are opened; empty: the current directory
@@ -74,6 +87,9 @@ class Machine {
 
  private:
   void check_quit();
+  // The backend was asked for `requested` and the clock is now at now_: tells the input observer of the
+  // jump, if the backend made one and `count_jump`, and of the events delivered meanwhile.
+  void observe(Micros requested, bool count_jump);
 
   Backend* backend_ = nullptr;
   Micros now_ = 0;
@@ -81,6 +97,7 @@ class Machine {
   bool activity_ = false;
   bool quit_requested_ = false;
   bool quit_thrown_ = false;
+  std::vector<InputEvent> delivered_;  // input delivered during the backend's call, for the observer
 };
 
 // The machine of the run; only while one exists.

@@ -15,11 +15,14 @@ namespace platform::headless {
 class HeadlessObserver;
 
 struct ScriptEvent {
-  enum class Kind : std::uint8_t { input, snap };
+  // skip: the clock, having reached `at`, goes on to `to` (a recorded window run's clock catching up with
+  // real time).
+  enum class Kind : std::uint8_t { input, snap, skip };
   Micros at = 0;
   Kind kind = Kind::input;
   InputEvent input{};
   std::string name;  // snap: the picture's name
+  Micros to = 0;     // skip: where the clock goes on to
 };
 
 // The events in time order and the position in them. Only delays and the cost of drawing move the clock;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
 #include "platform/types.h"
 #include "platform/window_options.h"
 
@@ -35,8 +36,5 @@ struct HeadlessRun {
 // (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot or the WAV file could not be
 // written (said on standard error).
 int run_headless(const HeadlessRun& run, const std::function<int()>& program);
-
-// Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
-bool parse_clock(const std::string& text, TimeOfDay& out);
 
 }  // namespace platform::headless
