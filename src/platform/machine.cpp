@@ -83,7 +83,13 @@ void Machine::idle_poll() {
   check_quit();
 }
 
-void Machine::deliver(const InputEvent& ev) {
+void Machine::deliver(const InputEvent& given) {
+  std::optional<InputEvent> filtered;
+  if (input_filter != nullptr) {
+    filtered = input_filter->filter(given);
+    if (!filtered) return;
+  }
+  const InputEvent& ev = filtered ? *filtered : given;
   activity_ = true;
   if (input_observer != nullptr) delivered_.push_back(ev);
   switch (ev.kind) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ class InputObserver {
   virtual void clock_jump(Micros from, Micros to) = 0;
 };
 
+// Stands between a backend and the machine: each input event the backend delivers is replaced by what the
+// filter gives back, or dropped when it gives nothing.
+class InputFilter {
+ public:
+  virtual ~InputFilter() = default;
+  virtual std::optional<InputEvent> filter(const InputEvent& ev) = 0;
+};
+
 // The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
 // operations act on; destroying it ends the run. There is one at a time.
 class Machine {
@@ -58,6 +67,7 @@ class Machine {
   std::uint32_t speaker_divisor = 0;  // 0: silent
   Trace* trace = nullptr;
   InputObserver* input_observer = nullptr;  // when set, told of every input event
+  InputFilter* input_filter = nullptr;      // when set, every input event goes through it
   GraphicsDriver driver;               // the registered display driver and the last graphics result
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   std::filesystem::path data_dir;      // where the data files are opened; empty: the current directory

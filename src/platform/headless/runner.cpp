@@ -71,6 +71,7 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   Machine m(&backend);
   m.data_dir = run.data_dir;
   m.arguments = run.arguments;
+  m.input_observer = run.input_observer;
   if (run.configure) run.configure(backend);
   std::optional<Trace> trace;
   if (run.trace != nullptr) {

@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/machine.h"
 #include "platform/types.h"
 #include "platform/window_options.h"
 
@@ -27,6 +28,8 @@ struct HeadlessRun {
   SpeakerModel wav_model = SpeakerModel::filtered;
   // Called at each snapshot instead of writing a PNG file, when set.
   std::function<void(const std::string& name, const Machine& m)> on_snap;
+  // When set, told of every input event the program receives (a recording of the run).
+  InputObserver* input_observer = nullptr;
   // Called once the backend is attached and before the program starts (settings of the backend).
   std::function<void(HeadlessBackend& backend)> configure;
 };
