@@ -39,11 +39,18 @@ void Machine::check_quit() {
   }
 }
 
-void Machine::observe(Micros requested, bool count_jump) {
-  if (input_observer == nullptr) return;
-  if (count_jump && now_ > requested) input_observer->clock_jump(requested, now_);
-  for (const InputEvent& ev : delivered_) input_observer->input(now_, ev);
-  delivered_.clear();
+void Machine::returned(Micros requested, bool count_jump) {
+  if (input_observer != nullptr) {
+    if (count_jump && now_ > requested) input_observer->clock_jump(requested, calls_at(requested), now_);
+    for (const InputEvent& ev : delivered_) input_observer->input(now_, calls_at(now_), ev);
+    delivered_.clear();
+  }
+  if (now_ == counted_at_) {
+    ++calls_counted_;
+  } else {
+    counted_at_ = now_;
+    calls_counted_ = 1;
+  }
 }
 
 void Machine::advance(Micros dt) {
@@ -51,7 +58,7 @@ void Machine::advance(Micros dt) {
   if (backend_ != nullptr) {
     const Micros requested = now_;
     now_ = backend_->run_until(*this, now_);
-    observe(requested, true);
+    returned(requested, true);
   }
   activity_ = true;
   check_quit();
@@ -61,7 +68,7 @@ void Machine::pump() {
   if (backend_ != nullptr) {
     const Micros requested = now_;
     now_ = backend_->run_until(*this, now_);
-    observe(requested, true);
+    returned(requested, true);
   }
   check_quit();
 }
@@ -78,7 +85,7 @@ void Machine::idle_poll() {
     // A wait goes on until input comes: a replay's clock goes on to the next event by itself.
     const Micros requested = now_;
     now_ = backend_->wait_for_input(*this, now_);
-    observe(requested, false);
+    returned(requested, false);
   }
   check_quit();
 }

@@ -17,12 +17,12 @@ const char* button_name(MouseButton b) {
 
 }  // namespace
 
-std::string script_line(Micros at, const InputEvent& ev) {
-  std::string out = "at " + format_time(at) + " ";
+std::string script_line(Micros at, int call, const InputEvent& ev) {
+  std::string out = "at " + format_time(at, call) + " ";
   switch (ev.kind) {
     case InputEvent::Kind::key:
       if (const auto name = name_of_key(ev.key)) return out + "key " + *name;
-      return "# at " + format_time(at) + " a key with no name: character " + std::to_string(ev.key.ch) +
+      return "# at " + format_time(at, call) + " a key with no name: character " + std::to_string(ev.key.ch) +
              ", scan code " + std::to_string(ev.key.scan);
     case InputEvent::Kind::mouse_move:
       return out + "mouse " + std::to_string(ev.x) + " " + std::to_string(ev.y);
@@ -55,12 +55,12 @@ void SessionRecorder::line(const std::string& text) {
   if (!out_) good_ = false;
 }
 
-void SessionRecorder::input(Micros at, const InputEvent& ev) {
-  line(script_line(at, ev));
+void SessionRecorder::input(Micros at, int call, const InputEvent& ev) {
+  line(script_line(at, call, ev));
 }
 
-void SessionRecorder::clock_jump(Micros from, Micros to) {
-  line("at " + format_time(from) + " skip " + format_time(to));
+void SessionRecorder::clock_jump(Micros from, int call, Micros to) {
+  line("at " + format_time(from, call) + " skip " + format_time(to));
 }
 
 Status SessionRecorder::close() {

@@ -25,8 +25,8 @@ class SessionRecorder : public InputObserver {
   bool good() const { return good_; }
   const std::string& path() const { return path_; }
 
-  void input(Micros at, const InputEvent& ev) override;
-  void clock_jump(Micros from, Micros to) override;
+  void input(Micros at, int call, const InputEvent& ev) override;
+  void clock_jump(Micros from, int call, Micros to) override;
 
   // Closes the file; the reason when something could not be written.
   Status close();
@@ -39,7 +39,8 @@ class SessionRecorder : public InputObserver {
   bool good_ = true;
 };
 
-// The script line of one input event at `at` ("at 1500 key j"); a comment for a key that has no name.
-std::string script_line(Micros at, const InputEvent& ev);
+// The script line of one input event at `at` and `call` ("at 1500 key j", "at 1500@2 key j"); a comment for
+// a key that has no name.
+std::string script_line(Micros at, int call, const InputEvent& ev);
 
 }  // namespace platform::headless

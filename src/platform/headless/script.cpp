@@ -114,23 +114,34 @@ class LineParser {
     return v;
   }
 
-  // Milliseconds with up to three decimals, in microseconds.
-  std::int64_t time(std::size_t k, const char* what) const {
+  // Milliseconds with up to three decimals, in microseconds, and the call after '@' where `with_call`.
+  std::int64_t time(std::size_t k, const char* what, int* call = nullptr) const {
     if (k >= words_.size()) fail(std::string("missing ") + what);
-    const std::string_view w = words_[k];
+    std::string_view w = words_[k];
+    if (const std::size_t at = w.find('@'); at != std::string_view::npos && call != nullptr) {
+      const std::string_view n = w.substr(at + 1);
+      int v = 0;
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+      if (n.empty() || n.front() < '0' || n.front() > '9' || ec != std::errc() || end != n.data() + n.size() ||
+          v > 1'000'000) {
+        fail("the call after '@' must be a whole number from 0 to 1000000, not '" + std::string(n) + "'");
+      }
+      *call = v;
+      w = w.substr(0, at);
+    }
     const std::size_t dot = w.find('.');
-    if (dot == std::string_view::npos) return number(k, what, kMaxMs) * 1000;
     const std::string_view whole = w.substr(0, dot);
-    const std::string_view part = w.substr(dot + 1);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view() : w.substr(dot + 1);
     const auto digits = [](std::string_view d) {
       return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     std::int64_t ms = 0;
     const auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), ms);
-    if (!digits(whole) || !digits(part) || part.size() > 3 || ec != std::errc() ||
-        end != whole.data() + whole.size() || ms >= kMaxMs) {
-      fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(kMaxMs) +
-           ", with up to three decimals, not '" + std::string(w) + "'");
+    const bool fraction = dot != std::string_view::npos;
+    if (!digits(whole) || (fraction && (!digits(part) || part.size() > 3)) || ec != std::errc() ||
+        end != whole.data() + whole.size() || ms > kMaxMs || (fraction && ms == kMaxMs)) {
+      fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(kMaxMs) + ", not '" +
+           std::string(w) + "' (it may have up to three decimals)");
     }
     std::int64_t us = 0;
     for (std::size_t i = 0; i < 3; ++i) us = us * 10 + (i < part.size() ? part[i] - '0' : 0);
@@ -224,7 +235,7 @@ std::optional<std::string> name_of_key(KeyStroke key) {
   return std::nullopt;
 }
 
-std::string format_time(Micros t) {
+std::string format_time(Micros t, int call) {
   std::string out = std::to_string(t / 1000);
   if (const Micros us = t % 1000; us != 0) {
     std::string part = std::to_string(us);
@@ -233,6 +244,7 @@ std::string format_time(Micros t) {
     out += '.';
     out += part;
   }
+  if (call > 0) out += "@" + std::to_string(call);
   return out;
 }
 
@@ -270,6 +282,7 @@ Script read_script(std::string_view text, const std::string& file) {
   Script script;
   std::vector<ScriptEvent>& events = script.events;
   std::int64_t last_us = 0;
+  int last_call = 0;
   int number = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -306,16 +319,19 @@ Script read_script(std::string_view text, const std::string& file) {
       continue;
     }
     if (first != "at") p.fail("an event begins with 'at MS', not '" + std::string(first) + "'");
-    const std::int64_t us = p.time(1, "the time MS");
-    if (us < last_us) {
-      p.fail("time " + format_time(us) + " is earlier than the event before it (" + format_time(last_us) +
-             "); events must come in time order");
+    int call = 0;
+    const std::int64_t us = p.time(1, "the time MS", &call);
+    if (us < last_us || (us == last_us && call < last_call)) {
+      p.fail("time " + format_time(us, call) + " is earlier than the event before it (" +
+             format_time(last_us, last_call) + "); events must come in time order");
     }
     last_us = us;
+    last_call = call;
     p.expect_argument(2, "the event after the time (key, mouse, press, release, snap, quit or skip)");
 
     ScriptEvent ev;
     ev.at = us;
+    ev.call = call;
     const std::string_view kind = p.word(2);
     if (kind == "key") {
       p.expect_argument(3, "the key after 'key'");
@@ -357,6 +373,7 @@ Script read_script(std::string_view text, const std::string& file) {
       p.expect_end(4);
       // The events after it come once the clock is there.
       last_us = ev.to;
+      last_call = 0;
     } else {
       p.fail("unknown event '" + std::string(kind) + "' (key, mouse, press, release, snap, quit or skip)");
     }

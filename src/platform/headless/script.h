@@ -10,8 +10,9 @@
 //   at MS skip MS2     the clock, having reached MS, goes on to MS2 (a recorded window run's clock catching
 //                      up with real time)
 //
-// MS counts virtual milliseconds from the start, with up to three decimals (microseconds); the events come
-// in non-decreasing time order. '#' starts a comment wherever a word may begin, except as the one-character
+// MS counts virtual milliseconds from the start, with up to three decimals (microseconds), and may end in
+// "@CALL": the event comes at that time once the program has looked at the clock CALL times at it (as a
+// recording notes); the events come in non-decreasing time order. '#' starts a comment wherever a word may begin, except as the one-character
 // key ("at 5 key #" types '#'). Before the first event, settings of the run may stand, one a line:
 //
 //   clock HH:MM:SS.cc  the time of day at the start
@@ -65,7 +66,8 @@ std::optional<std::string> name_of_key(KeyStroke key);
 
 // A time on the clock as a script writes it: whole milliseconds, with the microseconds as decimals when
 // there are any ("1500", "1500.25").
-std::string format_time(Micros t);
+// With a call number above 0, "@CALL" follows ("1500@3").
+std::string format_time(Micros t, int call = 0);
 // "HH:MM:SS.cc".
 std::string format_clock(const TimeOfDay& t);
 // Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
