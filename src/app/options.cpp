@@ -26,13 +26,15 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.add_option("--script", out.script, "The script of timed input events (with --headless)")
       ->needs(headless);
   cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE");
-  auto* clock = cli.add_option("--clock", out.clock, "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
-      ->needs(headless)
-      ->check([](const std::string& v) {
-        platform::TimeOfDay t;
-        return platform::headless::parse_clock(v, t) ? std::string()
-                                                     : "'" + v + "' is no time of day HH:MM:SS.cc";
-      });
+  auto* clock = cli.add_option("--clock", out.clock,
+                               "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
+                    ->needs(headless)
+                    ->check([](const std::string& v) {
+                      platform::TimeOfDay t;
+                      return platform::headless::parse_clock(v, t)
+                                 ? std::string()
+                                 : "'" + v + "' is no time of day HH:MM:SS.cc";
+                    });
   cli.add_option("--snap-dir", out.snap_dir, "Where snapshots are written (with --headless)")
       ->needs(headless)
       ->check(CLI::ExistingDirectory);
@@ -44,7 +46,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   controls->check(CLI::IsMember({"classic", "comfort"}));
   cli.add_option("--record", out.record,
                  "Write the session to FILE as it goes, as a script that --headless --script replays");
-  cli.add_option("--replay", out.replay, "Play a recorded session in the window at its own pace; a key ends it")
+  cli.add_option("--replay", out.replay,
+                 "Play a recorded session in the window at its own pace; a key ends it")
       ->excludes(headless)
       ->check(CLI::ExistingFile);
   cli.add_option("--data", out.data_dir, "The directory of the data files")->check(CLI::ExistingDirectory);

@@ -19,11 +19,11 @@ struct Program {
   Program& operator=(const Program&) = delete;
 
   const screen::Controls controls;  // how the player's input is read, chosen at the start
-  rules::GameState state;          // the boards, landing rows, move number, flags and piece images
-  screen::MouseState mouse;        // E1, E3, E4
-  screen::MenuState menu;          // the menu's own, and the captured images the state points at
-  assets::ResultPictures results;  // NY, NYT, DN
-  assets::FastLoad files;          // the buffered file reader's FASTRESULT
+  rules::GameState state;           // the boards, landing rows, move number, flags and piece images
+  screen::MouseState mouse;         // E1, E3, E4
+  screen::MenuState menu;           // the menu's own, and the captured images the state points at
+  assets::ResultPictures results;   // NY, NYT, DN
+  assets::FastLoad files;           // the buffered file reader's FASTRESULT
 };
 
 }  // namespace game

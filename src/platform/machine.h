@@ -70,9 +70,9 @@ class Machine {
   Trace* trace = nullptr;
   InputObserver* input_observer = nullptr;  // when set, told of every input event
   InputFilter* input_filter = nullptr;      // when set, every input event goes through it
-  GraphicsDriver driver;               // the registered display driver and the last graphics result
-  std::vector<std::string> arguments;  // the command line (argument 0 is the program)
-  std::filesystem::path data_dir;      // where the data files are opened; empty: the current directory
+  GraphicsDriver driver;                    // the registered display driver and the last graphics result
+  std::vector<std::string> arguments;       // the command line (argument 0 is the program)
+  std::filesystem::path data_dir;           // where the data files are opened; empty: the current directory
   FontCache fonts;
 
   Backend& backend() { return *backend_; }
@@ -113,8 +113,8 @@ class Machine {
   bool activity_ = false;
   bool quit_requested_ = false;
   bool quit_thrown_ = false;
-  Micros counted_at_ = -1;  // the time of the last return from the backend
-  int calls_counted_ = 0;    // the returns at that time
+  Micros counted_at_ = -1;             // the time of the last return from the backend
+  int calls_counted_ = 0;              // the returns at that time
   std::vector<InputEvent> delivered_;  // input delivered during the backend's call, for the observer
 };
 

@@ -71,8 +71,8 @@ const std::vector<Quirk>& quirks() {
          EXPECT_EQ(menu_choices(r), (std::vector<std::string>{"description", "play", "quit"}));
        }},
       {"EscOnAnEndScreenQuitsOnlyInClassic",
-       "at 0 key d\n"             // the demonstration plays to its end screen by itself
-       "at 600000 key esc\n"      // long after the end screen began
+       "at 0 key d\n"         // the demonstration plays to its end screen by itself
+       "at 600000 key esc\n"  // long after the end screen began
        "at 601000 key j\n"
        "at 602000 key esc\n"
        "at 603000 key esc\n",
@@ -94,7 +94,8 @@ const std::vector<Quirk>& quirks() {
        "at 6000 key esc\n",
        [](const RunResult& r) {
          const auto choices = menu_choices(r);
-         EXPECT_GT(std::count(choices.begin(), choices.end(), "description"), 1) << "description and menu in turn";
+         EXPECT_GT(std::count(choices.begin(), choices.end(), "description"), 1)
+             << "description and menu in turn";
        },
        [](const RunResult& r) {
          EXPECT_EQ(menu_choices(r), (std::vector<std::string>{"description", "quit"}));
@@ -105,7 +106,9 @@ const std::vector<Quirk>& quirks() {
        "at 1001 key space\n"  // typed while the first piece falls
        "at 5000 key esc\n"
        "at 6000 key esc\n",
-       [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{1, 1})); },
+       [](const RunResult& r) {
+         EXPECT_EQ(player_columns(r), (std::vector<int>{1, 1}));
+       },
        [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{1})); }},
       {"MouseMovesTheMarkerByMotionInClassicAndToThePointersColumnInComfort",
        "at 0 key j\n"
@@ -139,7 +142,9 @@ const std::vector<Quirk>& quirks() {
        "at 13000 key esc\n"
        "at 14000 key esc\n",
        [](const RunResult& r) { EXPECT_TRUE(player_columns(r).empty()); },
-       [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{3, 1, 6})); }},
+       [](const RunResult& r) {
+         EXPECT_EQ(player_columns(r), (std::vector<int>{3, 1, 6}));
+       }},
   };
   return table;
 }

@@ -33,7 +33,8 @@ std::string read_all(const std::filesystem::path& p) {
 TEST(RecordedKeys, EveryKeyTheKeyboardGivesHasANameThatGivesItBack) {
   std::vector<KeyStroke> keys;
   for (int ch = 1; ch < 256; ++ch) keys.push_back(KeyStroke{static_cast<std::uint8_t>(ch), 0});
-  for (int scan = 1; scan < 256; ++scan) keys.push_back(platform::scan::no_character(static_cast<std::uint8_t>(scan)));
+  for (int scan = 1; scan < 256; ++scan)
+    keys.push_back(platform::scan::no_character(static_cast<std::uint8_t>(scan)));
   int named = 0;
   for (const KeyStroke& k : keys) {
     const auto name = name_of_key(k);
@@ -209,12 +210,13 @@ TEST(RecordedRun, RecordingCutAfterAnyLineReplaysUpToItsEnd) {
   flow_test::RunSetup setup;
   setup.data = data.dir();
   setup.input_observer = &recorder;
-  flow_test::run_script("at 0 key j\nat 1000 key space\nat 3000 key space\nat 5000 key esc\nat 6000 key esc\n",
-                        setup);
+  flow_test::run_script(
+      "at 0 key j\nat 1000 key space\nat 3000 key space\nat 5000 key esc\nat 6000 key esc\n", setup);
   ASSERT_EQ(recorder.close(), std::nullopt);
   const std::string whole = read_all(file);
   std::vector<std::size_t> ends;
-  for (std::size_t i = whole.find('\n'); i != std::string::npos; i = whole.find('\n', i + 1)) ends.push_back(i);
+  for (std::size_t i = whole.find('\n'); i != std::string::npos; i = whole.find('\n', i + 1))
+    ends.push_back(i);
   ASSERT_GE(ends.size(), 4u);
   for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
     const std::string part = whole.substr(0, ends[k] + 1);

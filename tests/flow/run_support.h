@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/program.h"
-#include "screen/controls.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "screen/controls.h"
 #include "trace_reader.h"
 
 namespace flow_test {

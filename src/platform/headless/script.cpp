@@ -122,8 +122,8 @@ class LineParser {
       const std::string_view n = w.substr(at + 1);
       int v = 0;
       const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
-      if (n.empty() || n.front() < '0' || n.front() > '9' || ec != std::errc() || end != n.data() + n.size() ||
-          v > 1'000'000) {
+      if (n.empty() || n.front() < '0' || n.front() > '9' || ec != std::errc() ||
+          end != n.data() + n.size() || v > 1'000'000) {
         fail("the call after '@' must be a whole number from 0 to 1000000, not '" + std::string(n) + "'");
       }
       *call = v;
@@ -299,7 +299,8 @@ Script read_script(std::string_view text, const std::string& file) {
     if (p.empty()) continue;
     const std::string_view first = p.word(0);
     if (first == "clock" || first == "grey" || first == "controls") {
-      if (!events.empty()) p.fail("the setting '" + std::string(first) + "' must come before the first event");
+      if (!events.empty())
+        p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {
         p.expect_end(1);
         script.settings.grey = true;

@@ -12,8 +12,9 @@
 //
 // MS counts virtual milliseconds from the start, with up to three decimals (microseconds), and may end in
 // "@CALL": the event comes at that time once the program has looked at the clock CALL times at it (as a
-// recording notes); the events come in non-decreasing time order. '#' starts a comment wherever a word may begin, except as the one-character
-// key ("at 5 key #" types '#'). Before the first event, settings of the run may stand, one a line:
+// recording notes); the events come in non-decreasing time order. '#' starts a comment wherever a word may
+// begin, except as the one-character key ("at 5 key #" types '#'). Before the first event, settings of the
+// run may stand, one a line:
 //
 //   clock HH:MM:SS.cc  the time of day at the start
 //   grey               the colours in shades of grey (the program's first argument "m")

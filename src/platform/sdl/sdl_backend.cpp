@@ -99,7 +99,7 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  bool ended_ = false;  // the probe has been told
+  bool ended_ = false;                     // the probe has been told
   TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
 };
 
