@@ -230,3 +230,17 @@ TEST(RecordedRun, RecordingCutAfterAnyLineReplaysUpToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordedRun, RecordingThatCannotBeWrittenIsAnOutputError) {
+  flow_test::FixtureData data;
+  const std::string script = (data.dir() / "s.txt").string();
+  std::ofstream(script) << "at 0 key esc\n";
+  const auto r = flow_test::run_amoba({"--headless", "--script", script, "--record", "/nonexistent/dir/r.txt",
+                                       "--data", data.dir().string()});
+  EXPECT_EQ(r.code, 74);
+  EXPECT_NE(r.err.find("/nonexistent/dir/r.txt"), std::string::npos) << r.err;
+}
+
+}  // namespace
