@@ -76,7 +76,7 @@ void move_with(Program& p, const screen::Controls& c) {
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
     bool drop = false;
     if (clicked) {
-      if (c.marker_follows_pointer) marked = column_under(mouse.E1);
+      // The marker stands where the pointer last went (or where the keys have put it since).
       drop = true;
       // A click on a full column counts once, not again and again while the button is held.
       held = c.held_button_waits_for_release;

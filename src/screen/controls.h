@@ -20,7 +20,8 @@ struct Controls {
   // A left button already down when a screen begins (the opening, the player's move, an end screen) counts
   // only once it has been released.
   bool held_button_waits_for_release = false;
-  // The column marker stands over the column under the pointer, without wrapping; a click drops there.
+  // The column marker goes to the column under the pointer whenever the pointer moves, without wrapping; a
+  // click drops there.
   bool marker_follows_pointer = false;
   // Left and right move the marker without wrapping, 1..7 put it on that column, Enter, space and down drop.
   bool column_keys = false;
