@@ -22,6 +22,9 @@ ReplayBackend::ReplayBackend(Backend& shown, InputScript script, TimeOfDay start
 }
 
 Micros ReplayBackend::play(Machine& m, Micros now) {
+  // Once the recording has run out the window goes on in real time alone: the script's rules for a run
+  // that has run out (it stalls) are not the window's.
+  if (script_.exhausted()) return now;
   playing_ = true;
   try {
     now = script_.run_until(m, now, no_observer());
