@@ -145,3 +145,17 @@ TEST(ReplayBackend, GivesTheRecordingsInputAndTurnsTheViewersKeyIntoTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReplayBackend, GoesOnAloneOnceTheRecordingHasRunOut) {
+  Scripted shown;  // the window, where real time stands still
+  platform::headless::ReplayBackend replay(shown, InputScript({key_at(0, 0, 'j')}), platform::TimeOfDay{});
+  platform::Machine m(&replay);
+  replay.attach(m);
+  // A loop that keeps drawing at one instant, as a held button over a full column does.
+  for (int i = 0; i < 1000; ++i) EXPECT_NO_THROW(m.pump());
+  EXPECT_EQ(m.keys.read(), 'j');
+}
+
+}  // namespace
