@@ -25,8 +25,9 @@ int moved(const screen::MouseState& mouse) {
 // The column under the pointer at horizontal driver position `x` (two units a pixel): the nearest one
 // when the pointer is beside the board.
 std::int16_t column_under(std::int16_t x) {
+  constexpr int kWidth = layout::column_x(2) - layout::column_x(1);
   const int pixel = x / 2;
-  const int c = pixel < layout::column_x(1) ? 1 : (pixel - layout::column_x(1)) / 18 + 1;
+  const int c = pixel < layout::column_x(1) ? 1 : (pixel - layout::column_x(1)) / kWidth + 1;
   return static_cast<std::int16_t>(std::clamp(c, 1, int{rules::SZEL}));
 }
 
@@ -53,9 +54,7 @@ void move_with(Program& p, const screen::Controls& c) {
         if (mouse.E1 != mouse.E4) {
           mouse.E4 = mouse.E1;
           pointed = column_under(mouse.E1);
-          if (pointed != marked) {
-            break;
-          }
+          if (pointed != marked) break;
         }
       } else if (moved(mouse) > kMotion || moved(mouse) < -kMotion) {
         CH = moved(mouse) > kMotion ? '+' : '-';
