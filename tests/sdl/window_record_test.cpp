@@ -127,6 +127,34 @@ TEST_F(RecordedWindow, RecordingReplaysHeadlessToTheWindowRunsOwnTrace) {
   EXPECT_EQ(read_text(path("headless.jsonl")), window_trace) << recording;
 }
 
+TEST_F(RecordedWindow, ComfortControlsAreRecordedAndReplayedToTheSameTrace) {
+  start_window({"--controls", "comfort", "--record", path("rec.txt"), "--trace", path("window.jsonl")});
+  key("space");
+  ASSERT_TRUE(recording_has("key space"));
+  key("j");
+  ASSERT_TRUE(recording_has("key j"));
+  std::this_thread::sleep_for(1s);
+  key("Right Right Down");  // column 3
+  ASSERT_TRUE(recording_has("key down"));
+  // Keys typed while the pieces fall are forgotten: the next ones come well after.
+  std::this_thread::sleep_for(2500ms);
+  key("6 Return");  // column 6
+  ASSERT_TRUE(recording_has("key enter"));
+  std::this_thread::sleep_for(1500ms);
+  key("Escape");
+  std::this_thread::sleep_for(1s);
+  key("Escape");
+  ASSERT_EQ(wait_exit(), 0) << read_text(path("window.err"));
+
+  const std::string recording = read_text(path("rec.txt"));
+  EXPECT_NE(recording.find("\ncontrols comfort\n"), std::string::npos) << recording;
+  ASSERT_EQ(replay_headless(path("headless.jsonl")), 0) << read_text(path("headless.err"));
+  const std::string window_trace = read_text(path("window.jsonl"));
+  EXPECT_NE(window_trace.find("\"side\":\"player\",\"col\":3"), std::string::npos) << window_trace;
+  EXPECT_NE(window_trace.find("\"side\":\"player\",\"col\":6"), std::string::npos) << window_trace;
+  EXPECT_EQ(read_text(path("headless.jsonl")), window_trace) << recording;
+}
+
 TEST_F(RecordedWindow, RunKilledInTheMiddleLeavesARecordingThatReplaysUpToItsEnd) {
   start_window({"--record", path("rec.txt")});
   key("space");
