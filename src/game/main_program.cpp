@@ -78,9 +78,9 @@ void run(Program& p) {
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
-  screen::wait_for_key_or_button(p.mouse);
+  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files) == screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls) == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -134,11 +134,15 @@ int guarded(Body&& body) {
 }  // namespace
 
 int run_program() {
+  return run_program(screen::Controls::classic());
+}
+
+int run_program(const screen::Controls& controls) {
   // The program's state is made inside the guard: making it reads the mouse, which may already see the
   // request to quit.
   std::optional<Program> program;
   return guarded([&] {
-    program.emplace();
+    program.emplace(controls);
     run(*program);
   });
 }
