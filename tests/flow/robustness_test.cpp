@@ -541,11 +541,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"WavFifo", "--wav", a_fifo, "cannot write {}: Is a FIFO (named pipe), not a file"},
         OutputCase{"TraceIsTheScript", "--trace", the_script, "{} is the script being read"},
         OutputCase{"WavIsTheScript", "--wav", the_script, "{} is the script being read"},
+        OutputCase{"RecordIsTheScript", "--record", the_script, "{} is the script being read"},
+        OutputCase{"RecordDirectory", "--record", a_directory, "cannot write {}: Is a directory"},
         OutputCase{"TraceIsALinkToTheScript", "--trace", a_link_to_the_script,
                    "{} is the script being read"}),
     testing_support::CaseName());
 
-TEST(Robustness, TraceAndWavNamingOneFileAreRefused) {
+TEST(Robustness, OutputsNamingOneFileAreRefused) {
   FixtureData data;
   Scratch scratch;
   const std::string out = scratch.file("out", "");
@@ -556,6 +558,11 @@ TEST(Robustness, TraceAndWavNamingOneFileAreRefused) {
     EXPECT_EQ(r.code, 74) << wav;
     EXPECT_EQ(r.err, "amoba: --trace and --wav name the same file " + out + "\n");
   }
+  const ChildResult r =
+      run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 key esc\n"), "--trace", out,
+                 "--record", scratch.path("link"), "--data", data.dir().string()});
+  EXPECT_EQ(r.code, 74);
+  EXPECT_EQ(r.err, "amoba: --trace and --record name the same file " + out + "\n");
 }
 
 // --- Snapshots: written whole under a name of their own and renamed; a link in their place is replaced.
