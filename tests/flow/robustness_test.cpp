@@ -304,6 +304,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptPlaceCase{"ZeroDevice", Stand::zero_device, "cannot open the script: Is a device, not a file"}),
     testing_support::CaseName());
 
+// A recording to watch is read as a script is: a FIFO in its place is refused before any window opens.
+TEST(Robustness, ReplayThatIsAFifoIsAUsageError) {
+  Scratch scratch;
+  const std::string recording = scratch.path("session");
+  put(Stand::fifo, recording);
+  ChildSetup setup;
+  setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const ChildResult r = run_amoba({"--replay", recording}, setup);
+  EXPECT_EQ(r.code, 64) << r.err;
+  EXPECT_EQ(r.err, "amoba: " + recording + ": cannot open the script: Is a FIFO (named pipe), not a file\n");
+}
+
 // --- A key written in malformed UTF-8: refused with the file and line.
 
 struct Utf8Case {
