@@ -7,7 +7,7 @@ what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data) ;;
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data pulseaudio pulseaudio-utils) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
   *) echo "install-deps: unknown set '$what' (build, test, fuzz or tools)" >&2; exit 2 ;;

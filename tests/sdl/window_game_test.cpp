@@ -139,9 +139,11 @@ class GameWindow : public ::testing::Test {
     x_.run("xdotool key --window " + window_ + " " + k + " 2>/dev/null");
   }
 
+  // The program's exit code once it has ended; what it said on standard error goes with a failure.
   int wait_exit() {
     const auto code = game_.wait(30s);
     EXPECT_TRUE(code.has_value()) << "the program did not end";
+    if (code != 0) ADD_FAILURE() << "standard error: " << testing_support::read_text(path("window.err"));
     return code.value_or(-1);
   }
 
