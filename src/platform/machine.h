@@ -66,8 +66,13 @@ class Machine {
   void deliver(const InputEvent& ev);
   bool quit_requested() const { return quit_requested_; }
 
-  // Marks the screen changed.
+  // Marks the screen changed, all of it: for those that write its pixels without saying where.
   void touch_screen() {
+    screen.mark_all();
+    screen_drawn();
+  }
+  // Marks the screen changed where a drawing operation has already marked it (Screen::mark).
+  void screen_drawn() {
     screen.touch();
     activity_ = true;
   }

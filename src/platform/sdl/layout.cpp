@@ -42,6 +42,13 @@ Size window_size(int scale, bool aspect, Size usable, int reserved_height) {
   return Size{r.w, r.h};
 }
 
+int fitting_scale(int scale, bool aspect, Size usable, int reserved_height) {
+  const Size shape = screen_shape(aspect);
+  const int across = usable.w / shape.w;
+  const int down = (usable.h - reserved_height) / shape.h;
+  return std::clamp(std::min({scale, across, down}), 1, std::max(scale, 1));
+}
+
 DriverPoint pointer_to_driver(double px, double py, const Rect& dest) {
   if (dest.w <= 0 || dest.h <= 0) return DriverPoint{};
   const auto column = static_cast<int>(std::floor((px - dest.x) * kScreenWidth / dest.w));

@@ -34,6 +34,10 @@ Size integer_prescale(const Rect& dest);
 // within the desktop's usable area (less `reserved_height` for the window's title bar).
 Size window_size(int scale, bool aspect, Size usable, int reserved_height);
 
+// The largest whole multiple up to `scale` whose window fits the desktop's usable area (less
+// `reserved_height` for the title bar); 1 when not even that fits.
+int fitting_scale(int scale, bool aspect, Size usable, int reserved_height);
+
 // The mouse driver's place for a pointer at (px, py) in the output's pixels: horizontally two units a screen
 // pixel (0..638), vertically the pixel row (0..199), clamped to the screen.
 struct DriverPoint {

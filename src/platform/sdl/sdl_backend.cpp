@@ -38,6 +38,9 @@ constexpr Micros kPumpInterval = 500;
 constexpr int kLongestWaitMs = 1000;
 // At the end, the last sound may play out for this long.
 constexpr Micros kDrainLimit = 300000;
+// A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
+// changes that come meanwhile, this long after it. Never a frame without a change.
+constexpr Micros kFrameGap = 4000;
 
 class SdlBackend final : public Backend {
  public:
@@ -91,7 +94,6 @@ class SdlBackend final : public Backend {
   std::uint64_t presented_ = 0;
   bool presented_any_ = false;
   Micros last_present_ = 0;
-  Micros frame_interval_ = 1000000 / 60;
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
@@ -124,7 +126,6 @@ Status SdlBackend::enter_graphics(Machine& m) {
     if (Status failed = video_.open(window_options_, kTitle)) return failed;
   }
   machine_ = &m;
-  frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
   SDL_StartTextInput();
   video_.show_cursor(cursor_visible_);
   set_relative(!cursor_visible_);
@@ -151,12 +152,8 @@ bool SdlBackend::frame_wanted(const Machine& m) const {
 void SdlBackend::present_if_due(Machine& m) {
   if (!frame_wanted(m)) return;
   const Micros real = clock_.now();
-  if (presented_any_ && real - last_present_ < frame_interval_) return;
-  if (presented_any_ && m.screen.generation == presented_) {
-    video_.redraw();
-  } else {
-    video_.present(m.screen);
-  }
+  if (presented_any_ && real - last_present_ < kFrameGap) return;
+  video_.present(m.screen, m.screen.take_changed());
   if (probe_ != nullptr) probe_->on_frame(m.screen);
   presented_ = m.screen.generation;
   presented_any_ = true;
@@ -262,6 +259,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          video_.redraw();
           redraw_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -276,6 +274,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
       presented_any_ = false;
       break;
     case SDL_RENDER_TARGETS_RESET:
+      video_.redraw();
       redraw_ = true;
       break;
     default:
@@ -292,7 +291,7 @@ Micros SdlBackend::run_until(Machine& m, Micros now) {
     if (now - real <= kSleepAhead) break;
     // Sleep until the clock's time has come, or until a frame is due on the way.
     Micros wake = now;
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + frame_interval_);
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameGap);
     if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
     pump(m);
     present_if_due(m);
@@ -308,7 +307,7 @@ Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
   present_if_due(m);
   int timeout = kLongestWaitMs;
   if (frame_wanted(m)) {
-    const Micros due = last_present_ + frame_interval_ - clock_.now();
+    const Micros due = last_present_ + kFrameGap - clock_.now();
     timeout = static_cast<int>(std::clamp<Micros>((due + 999) / 1000, 1, kLongestWaitMs));
   }
   SDL_Event e;
