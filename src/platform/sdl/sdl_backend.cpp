@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,7 @@ class SdlBackend final : public Backend {
   // Hands one event to the machine. False when the game should look before the next event comes: a button
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
   bool handle(Machine& m, const SDL_Event& e);
+  bool next_event(SDL_Event& e, int timeout_ms);
   bool frame_wanted(const Machine& m) const;
   void present_if_due(Machine& m);
   void set_relative(bool on);
@@ -311,9 +313,24 @@ Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
     timeout = static_cast<int>(std::clamp<Micros>((due + 999) / 1000, 1, kLongestWaitMs));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout) != 0 && handle(m, e)) pump(m);
+  if (next_event(e, timeout) && handle(m, e)) pump(m);
   present_if_due(m);
   return std::max(now, clock_.now());
+}
+
+bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
+  const int fd = video_.display_fd();
+  if (fd < 0) return SDL_WaitEventTimeout(&e, timeout_ms) != 0;
+  // On X the wait is on the display's connection itself. SDL's own wait, whenever an event comes in while
+  // it waits, sends a wake-up message to the window over a second connection of its own; when the event
+  // ends the game and the window is destroyed, the server may take the destroy first and answer the message
+  // with an error, which Xlib's default handler turns into exit code 1 at SDL_Quit.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  pollfd p{fd, POLLIN, 0};
+  poll(&p, 1, timeout_ms);
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 void SdlBackend::speaker(Micros at, std::uint32_t divisor) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/icon.h"
+#include "platform/sdl/display_connection.h"
 
 namespace platform::sdl {
 namespace {
@@ -75,6 +76,7 @@ Status Video::open(const WindowOptions& options, const char* title) {
     // a renderer that SDL would otherwise make behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  display_fd_ = display_connection_fd(window_.get());
   SDL_ShowWindow(window_.get());
   relayout();
   if (!renderer_ && surface_ == nullptr) {
@@ -137,6 +139,7 @@ void Video::close() {
   window_.reset();
   have_frame_ = false;
   whole_ = true;
+  display_fd_ = -1;
 }
 
 void Video::relayout() {

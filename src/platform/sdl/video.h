@@ -57,6 +57,8 @@ class Video {
   double pixel_ratio_x() const { return ratio_x_; }
   double pixel_ratio_y() const { return ratio_y_; }
   SDL_Window* window() const { return window_.get(); }
+  // The X display connection's file descriptor, to wait on for input; -1 on other systems.
+  int display_fd() const { return display_fd_; }
   void show_cursor(bool visible);
   void relayout();
 
@@ -91,6 +93,7 @@ class Video {
   Size windowed_size_{};  // restored when fullscreen is left
   bool fullscreen_ = false;
   bool have_frame_ = false;
+  int display_fd_ = -1;
 };
 
 }  // namespace platform::sdl
