@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when they are missing.
-# Usage: scripts/install-deps.sh [build|test|fuzz]   (test and fuzz include build)
+# Usage: scripts/install-deps.sh [build|test|fuzz|tools|deb]   (each includes build)
 set -euo pipefail
 
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data pulseaudio pulseaudio-utils) ;;
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
+                dpkg-dev file gzip pulseaudio pulseaudio-utils) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
-  *) echo "install-deps: unknown set '$what' (build, test, fuzz or tools)" >&2; exit 2 ;;
+  deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
+  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools or deb)" >&2; exit 2 ;;
 esac
 
 missing=()
