@@ -193,7 +193,7 @@ void PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, int /*mode*/) {
     const auto src = image.subspan(static_cast<std::size_t>(4 + first), static_cast<std::size_t>(n));
     std::copy(src.begin(), src.end(), m.screen.pixels.begin() + (y + r) * kScreenWidth + x);
   }
-  m.screen.mark(ScreenRect{x, y, static_cast<int>(x + w), static_cast<int>(y + rows)});
+  m.screen.mark(ScreenRect{x, y, static_cast<int>(x + columns), static_cast<int>(y + rows)});
   m.screen_drawn();
 }
 

@@ -78,10 +78,13 @@ TEST_F(ChangedRect, ALineMarksItsBoxClippedToTheScreen) {
   EXPECT_TRUE(screen().take_changed().empty());
 }
 
-TEST_F(ChangedRect, AnImageCutOffAtTheBottomMarksTheRowsOnTheScreen) {
+TEST_F(ChangedRect, AnImageCutOffAtAnEdgeMarksThePartOnTheScreen) {
   platform::PUTIMAGE(100, 190, solid(20, 30, 5), platform::NORMALPUT);
   EXPECT_EQ(screen().take_changed(), (ScreenRect{100, 190, 120, 200}));
-  platform::PUTIMAGE(310, 10, solid(20, 5, 5), platform::NORMALPUT);  // past the right edge: not drawn
+  // Past the right edge: the columns on the screen.
+  platform::PUTIMAGE(310, 10, solid(20, 5, 5), platform::NORMALPUT);
+  EXPECT_EQ(screen().take_changed(), (ScreenRect{310, 10, 320, 15}));
+  platform::PUTIMAGE(-5, 10, solid(20, 5, 5), platform::NORMALPUT);  // left of the screen: not drawn
   EXPECT_TRUE(screen().take_changed().empty());
 }
 

@@ -202,7 +202,7 @@ TEST_F(RulesTest, EachStepOfADropMarksOnlyTheCellsItDraws) {
   }
   use_backend(platform::TimeOfDay{}, script);
   std::vector<platform::ScreenRect> changed;
-  backend->on_snap = [&](const std::string&, const platform::Machine&) {
+  observed.on_snap = [&](const std::string&, const platform::Machine&) {
     changed.push_back(platform::machine().screen.take_changed());
   };
   stack_below(g, 2, 5);
