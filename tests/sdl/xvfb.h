@@ -79,6 +79,7 @@ class Child {
   std::optional<int> wait(std::chrono::milliseconds timeout);
   void signal(int sig);
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
