@@ -306,6 +306,7 @@ TEST_F(SdlWindow, EachChangeOfTheScreenIsShownAndNoFrameComesWithoutOne) {
   run_until([] { return false; }, 100ms);
   EXPECT_GE(probe.frames - before, 11);
   EXPECT_LT(probe.frames - before, 20);
+  close();  // while the probe lives
 }
 
 TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHandedOver) {
