@@ -22,6 +22,7 @@
 #include "platform/sdl/video.h"
 #include "platform/speaker_recorder.h"
 #include "platform/text_screen.h"
+#include "platform/time_of_day.h"
 
 namespace platform::sdl {
 namespace {
@@ -42,6 +43,9 @@ constexpr Micros kDrainLimit = 300000;
 // A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
 // changes that come meanwhile, this long after it. Never a frame without a change.
 constexpr Micros kFrameGap = 4000;
+
+// The time of day on the wall clock, to the hundredth of a second.
+TimeOfDay wall_clock();
 
 class SdlBackend final : public Backend {
  public:
@@ -99,7 +103,8 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  bool ended_ = false;  // the probe has been told
+  bool ended_ = false;                     // the probe has been told
+  TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
 };
 
 Status SdlBackend::probe_display() {
@@ -367,8 +372,13 @@ void SdlBackend::cursor(bool visible) {
   set_relative(!visible);
 }
 
-TimeOfDay SdlBackend::time_of_day(Micros /*now*/) {
-  // The game's clock keeps to real time, so the wall clock now is the time of day at `now`.
+TimeOfDay SdlBackend::time_of_day(Micros now) {
+  // The game's clock keeps to real time: the time of day is the wall clock's at the start plus the clock's
+  // time, which a recording of the session gives back exactly.
+  return add_time(start_of_day_, now);
+}
+
+TimeOfDay wall_clock() {
   const auto t = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(t);
   std::tm local{};
