@@ -264,7 +264,7 @@ row() {
     printf " %14s" "$v"
   done
   if [ -n "$previous" ]; then
-    awk -v a="${vals[0]}" -v b="${vals[1]}" 'BEGIN { if (a > 0 && b != "-") printf " %9.1fx", b / a; else printf " %10s", "-" }'
+    awk -v a="${vals[0]}" -v b="${vals[1]}" 'BEGIN { if (a > 0 && b > 0) printf " %9.1fx", b / a; else printf " %10s", "-" }'
   fi
   printf "\n"
 }
