@@ -1,7 +1,8 @@
 // What the browser tests and the web benchmark share: the site served on 127.0.0.1 (a free port), Debian's
 // chromium driven through puppeteer-core, and the page's debug hooks.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -72,7 +73,7 @@ export async function launch_browser(extra_args = []) {
 // A page of the site at 960 x 720 CSS pixels (the picture fills it, 4:3), the query appended to the address.
 export async function open_game(browser, base_url, query = '', viewport = { width: 960, height: 720 }) {
   const page = await browser.newPage();
-  await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
+  await page.setViewport({ deviceScaleFactor: 1, ...viewport });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.errors = errors;
@@ -113,4 +114,204 @@ export function run(cmd, args, opts = {}) {
   const r = spawnSync(cmd, args, { encoding: 'utf8', ...opts });
   if (r.status !== 0) throw new Error(`${cmd} ${args.join(' ')} failed (${r.status}): ${r.stderr}`);
   return r;
+}
+
+// An 8-bit RGB or RGBA PNG file (as the headless runner writes them), decoded to RGB.
+export function read_png(path) {
+  const data = readFileSync(path);
+  let pos = 8;
+  let width = 0, height = 0, channels = 3;
+  const idat = [];
+  while (pos < data.length) {
+    const len = data.readUInt32BE(pos);
+    const type = data.toString('latin1', pos + 4, pos + 8);
+    const body = data.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error(`${path}: not an 8-bit RGB PNG`);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    pos += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) out[(y * width + x) * 3 + k] = line[x * channels + k];
+    }
+    prev = line;
+  }
+  return { width, height, rgb: out };
+}
+
+// The headless runner (the native build's program), for the snapshots and the trace of the same input.
+export function headless_binary() {
+  const p = process.env.AMOBA_BINARY || join(source_dir, 'build/dev/amoba');
+  if (!existsSync(p)) throw new Error(`no headless runner at ${p}: build it with make build`);
+  return p;
+}
+
+// The times of day of a trace's reseeds, in order, as the page's `clock` parameter takes them: each seed
+// holds the time of day it came from (low word hours * 256 + minutes, high word seconds * 256 + hundredths).
+export function reseed_times(trace) {
+  const two = (n) => String(n).padStart(2, '0');
+  return trace.filter((e) => e.ev === 'reseed').map((e) => {
+    const low = e.seed & 0xffff, high = e.seed >>> 16;
+    return `${two(low >> 8)}:${two(low & 255)}:${two(high >> 8)}.${two(high & 255)}`;
+  });
+}
+
+// The speaker's divisors a trace's `sound` and `nosound` events set, in order.
+export function trace_divisors(trace) {
+  return trace.filter((e) => e.ev === 'sound' || e.ev === 'nosound').map((e) => (e.ev === 'sound' ? Math.floor(1193181 / e.hz) : 0));
+}
+
+const key_names = { esc: 'Escape', enter: 'Enter', backspace: 'Backspace', tab: 'Tab', space: 'Space', up: 'ArrowUp',
+  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End', pgup: 'PageUp', pgdn: 'PageDown',
+  ins: 'Insert', del: 'Delete' };
+function browser_key(k) {
+  if (key_names[k.toLowerCase()] && k.length > 1) return key_names[k.toLowerCase()];
+  if (/^f\d+$/i.test(k)) return k.toUpperCase();
+  return k;
+}
+
+// The steps of a session, each some input and then the picture once the program waits again:
+//   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
+// with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
+// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units.
+export function headless_script(steps) {
+  const lines = [];
+  let t = 0;
+  for (const step of steps) {
+    let at = t;
+    for (const a of step.input || []) {
+      if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
+      else if (a.move) lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
+      else if (a.click || a.tap) {
+        const [x, y] = a.click || a.tap;
+        lines.push(`at ${at} mouse ${x} ${y}`, `at ${at} press left`, `at ${at + 100} release left`);
+        at += 100;
+      } else if (a.drag) {
+        lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]}`, `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]}`);
+        at += 50;
+      } else if (a.hold) {
+        lines.push(`at ${at} mouse ${a.hold[0]} ${a.hold[1]}`, `at ${at + 400} press left`, `at ${at + a.ms} release left`);
+        at += a.ms;
+      } else if (a.pause) at += a.pause;
+    }
+    t += step.wait || 4000;
+    if (step.name) lines.push(`at ${t - 10} snap ${step.name}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+export function run_headless(steps, { grey = false, clock = '12:00:00.00' } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
+  try {
+    writeFileSync(join(dir, 'script'), headless_script(steps));
+    const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
+      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace')];
+    spawnSync(headless_binary(), args, { encoding: 'utf8' });
+    const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
+    const snaps = {};
+    for (const step of steps) if (step.name) snaps[step.name] = read_png(join(dir, step.name + '.png')).rgb;
+    return { trace, snaps };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Plays one step's input on the page, as a person would.
+export async function play_input(page, step) {
+  for (const a of step.input || []) {
+    if (a.key !== undefined) {
+      await page.keyboard.press(browser_key(a.key));
+    } else if (a.move) {
+      const p = await driver_point(page, ...a.move);
+      await page.mouse.move(p.x, p.y);
+    } else if (a.click) {
+      const p = await driver_point(page, ...a.click);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await sleep(100);
+      await page.mouse.up();
+    } else if (a.tap) {
+      const p = await driver_point(page, ...a.tap);
+      await page.touchscreen.touchStart(p.x, p.y);
+      await page.touchscreen.touchEnd();
+    } else if (a.drag) {
+      const p = await driver_point(page, ...a.drag[0]);
+      const q = await driver_point(page, ...a.drag[1]);
+      await page.touchscreen.touchStart(p.x, p.y);
+      await page.touchscreen.touchMove(q.x, q.y);
+      await page.touchscreen.touchEnd();
+    } else if (a.hold) {
+      const p = await driver_point(page, ...a.hold);
+      await page.touchscreen.touchStart(p.x, p.y);
+      await sleep(a.ms);
+      await page.touchscreen.touchEnd();
+    } else if (a.pause) {
+      await sleep(a.pause);
+    }
+  }
+}
+
+export function sleep(ms) {
+  return new Promise((ok) => setTimeout(ok, ms));
+}
+
+// Where two pictures differ: the first differing pixel and how many differ, or null when they are equal.
+export function difference(a, b) {
+  let first = -1, count = 0;
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+      if (first < 0) first = i / 3;
+      ++count;
+    }
+  }
+  if (a.length !== b.length) return `sizes differ: ${a.length / 3} and ${b.length / 3} pixels`;
+  return count === 0 ? null : `${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`;
+}
+
+// A session on the page against the headless run of the same steps: every step's picture is compared
+// pixel for pixel. Returns the page (still open) and the headless trace.
+export async function compare_session(browser, site, steps, { grey = false, touch = false } = {}) {
+  const headless = run_headless(steps, { grey });
+  const clock = reseed_times(headless.trace).join(',');
+  const query = `?debug${grey ? '&m' : ''}${clock ? '&clock=' + clock : ''}`;
+  const page = await open_game(browser, site.url, query, { width: 960, height: 720, hasTouch: touch });
+  for (const step of steps) {
+    await play_input(page, step);
+    if (step.final) break;
+    await settle(page);
+    if (!step.name) continue;
+    const diff = difference(await picture(page), headless.snaps[step.name]);
+    if (diff) {
+      writeFileSync(join(tmpdir(), `amoba-web-${step.name}.rgb`), await picture(page));
+      throw new Error(`the picture after step "${step.name}" differs from the headless runner's: ${diff}`);
+    }
+  }
+  if (page.errors.length) throw new Error('the page reported errors: ' + page.errors.join('; '));
+  return { page, trace: headless.trace };
 }
