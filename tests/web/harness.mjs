@@ -208,10 +208,13 @@ export function headless_script(steps) {
     for (const a of step.input || []) {
       if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
       else if (a.move) lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
-      else if (a.click || a.tap) {
-        const [x, y] = a.click || a.tap;
-        lines.push(`at ${at} mouse ${x} ${y}`, `at ${at} press left`, `at ${at + 100} release left`);
+      else if (a.click) {
+        lines.push(`at ${at} mouse ${a.click[0]} ${a.click[1]}`, `at ${at} press left`, `at ${at + 100} release left`);
         at += 100;
+      } else if (a.tap) {
+        // A tap's release comes as soon as the program has looked at its press.
+        lines.push(`at ${at} mouse ${a.tap[0]} ${a.tap[1]}`, `at ${at} press left`, `at ${at + 1} release left`);
+        at += 1;
       } else if (a.drag) {
         lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]}`, `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]}`);
         at += 50;

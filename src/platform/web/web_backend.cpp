@@ -32,6 +32,9 @@ constexpr double kLongestWaitMs = 1000;
 // While sound plays, its samples are rendered at least this often.
 constexpr Micros kAudioService = 5000;
 constexpr Micros kFrameInterval = 1000000 / 60;
+// After a button goes down, the events behind it wait this long, or until the program waits for input:
+// the program looks at the button before its release (a tap's comes at once) can hide the press.
+constexpr Micros kPressShown = 30000;
 // At the end, the last sound may play out for this long.
 constexpr Micros kDrainLimit = 300000;
 
@@ -60,7 +63,8 @@ class WebBackend final : public Backend {
   // background.
   Micros real_now() const;
   void sleep(Micros until);
-  void pump(Machine& m);
+  // Hands the queued input to the machine; `waiting`: the program has looked and waits for more.
+  void pump(Machine& m, bool waiting = false);
   void present_if_due(Machine& m);
   bool frame_wanted(const Machine& m) const;
   void relayout();
@@ -95,6 +99,7 @@ class WebBackend final : public Backend {
   std::uint64_t received_ = 0;
   std::uint64_t delivered_ = 0;
   int buttons_down_ = 0;
+  Micros held_until_ = 0;
   TouchMouse touch_;
   WebSpeaker audio_;
 };
@@ -302,15 +307,19 @@ void WebBackend::present_if_due(Machine& m) {
   last_present_ = real;
 }
 
-void WebBackend::pump(Machine& m) {
-  queue_all(touch_.tick(real_now()));
+void WebBackend::pump(Machine& m, bool waiting) {
+  const Micros real = real_now();
+  queue_all(touch_.tick(real));
+  if (!waiting && real < held_until_) return;
   while (!queue_.empty()) {
     const InputEvent ev = queue_.front();
     queue_.pop_front();
     ++delivered_;
     m.deliver(ev);
-    // The game looks before the next event: a release (a tap's comes at once) must not hide the press.
-    if (ev.kind == InputEvent::Kind::button_down) break;
+    if (ev.kind == InputEvent::Kind::button_down) {
+      held_until_ = real + kPressShown;
+      break;
+    }
   }
 }
 
@@ -364,7 +373,7 @@ Micros WebBackend::run_until(Machine& m, Micros now) {
 
 Micros WebBackend::wait_for_input(Machine& m, Micros now) {
   sit_out_background();
-  pump(m);
+  pump(m, true);
   present_if_due(m);
   audio_.service(real_now());
   if (queue_.empty()) {
@@ -377,7 +386,7 @@ Micros WebBackend::wait_for_input(Machine& m, Micros now) {
     sleep(wake);
     report_state(m, false);
     sit_out_background();
-    pump(m);
+    pump(m, true);
     present_if_due(m);
     audio_.service(real_now());
   }
