@@ -1,10 +1,12 @@
 # The everyday commands. `make run` starts the game, `make test` runs every test in the normal and the
-# sanitizer build. Both install missing Debian packages first (scripts/install-deps.sh).
+# sanitizer build (the browser tests in the normal one). Both install missing Debian packages first
+# (scripts/install-deps.sh). `make web` builds the browser site in build/web/site, `make serve` serves it.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-dev test-asan bench fuzz build release data docs format clean deps-build deps-test
+.PHONY: all run test test-dev test-asan bench fuzz build release data docs format clean deps-build deps-test \
+	deps-web web serve
 
 all: build
 
@@ -13,6 +15,15 @@ deps-build:
 
 deps-test:
 	@scripts/install-deps.sh test
+
+deps-web:
+	@scripts/install-deps.sh web
+
+web: deps-web
+	JOBS=$(JOBS) scripts/build-web.sh
+
+serve: web
+	scripts/serve-web.sh
 
 build: deps-build
 	cmake --preset dev >/dev/null
@@ -42,6 +53,8 @@ bench: deps-test
 	cmake --build --preset release -j $(JOBS)
 	./build/release/amoba_bench
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba; fi
+	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
+	node tests/web/bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

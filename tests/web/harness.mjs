@@ -260,15 +260,12 @@ export async function play_input(page, step) {
       await sleep(100);
       await page.mouse.up();
     } else if (a.tap) {
-      const p = await driver_point(page, ...a.tap);
-      await page.touchscreen.touchStart(p.x, p.y);
-      await page.touchscreen.touchEnd();
+      // A tap and a drag come as touch events in one go, so that a loaded machine cannot make a hold of them.
+      await touches(page, [['touchstart', await driver_point(page, ...a.tap)], ['touchend', null]]);
     } else if (a.drag) {
       const p = await driver_point(page, ...a.drag[0]);
       const q = await driver_point(page, ...a.drag[1]);
-      await page.touchscreen.touchStart(p.x, p.y);
-      await page.touchscreen.touchMove(q.x, q.y);
-      await page.touchscreen.touchEnd();
+      await touches(page, [['touchstart', p], ['touchmove', q], ['touchend', null]]);
     } else if (a.hold) {
       const p = await driver_point(page, ...a.hold);
       await page.touchscreen.touchStart(p.x, p.y);
@@ -278,6 +275,23 @@ export async function play_input(page, step) {
       await sleep(a.pause);
     }
   }
+}
+
+// Touch events on the page's stage, one after the other in one task: [type, point or null (the last point)].
+async function touches(page, events) {
+  await page.evaluate((events) => {
+    const stage = document.getElementById('stage');
+    let last = null;
+    for (const [type, point] of events) {
+      const p = point || last;
+      last = p;
+      const t = new Touch({ identifier: 1, target: stage, clientX: p.x, clientY: p.y, pageX: p.x, pageY: p.y,
+        screenX: p.x, screenY: p.y });
+      const on = type === 'touchend' ? [] : [t];
+      stage.dispatchEvent(new TouchEvent(type, { touches: on, targetTouches: on, changedTouches: [t], bubbles: true,
+        cancelable: true }));
+    }
+  }, events);
 }
 
 export function sleep(ms) {
