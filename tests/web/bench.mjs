@@ -25,7 +25,7 @@ function transfer_size() {
   return { total, raw, rows };
 }
 
-// CPU time (user + system, in clock ticks) of the browser's renderer processes.
+// CPU time (user + system, in clock ticks) of each of the browser's renderer processes, by process id.
 function renderer_ticks(browser_pid) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
@@ -43,11 +43,18 @@ function renderer_ticks(browser_pid) {
     for (let p = pid, n = 0; p > 1 && n < 10; p = children.get(p)?.ppid ?? 0, ++n) if (p === browser_pid) return true;
     return false;
   };
-  let ticks = 0;
+  const ticks = new Map();
   for (const [pid, info] of children) {
-    if (info.cmdline.includes('--type=renderer') && !info.cmdline.includes('--extension-process') && descends(pid)) ticks += info.ticks;
+    if (info.cmdline.includes('--type=renderer') && descends(pid)) ticks.set(pid, info.ticks);
   }
   return ticks;
+}
+
+// The CPU the renderers that lived through a window used in it, in clock ticks.
+function used_ticks(before, after) {
+  let sum = 0;
+  for (const [pid, t] of after) if (before.has(pid)) sum += t - before.get(pid);
+  return sum;
 }
 
 const size = transfer_size();
@@ -56,34 +63,42 @@ for (const row of size.rows) console.log(row);
 console.log(`  transfer size, gzip: ${(size.total / 1024).toFixed(1)} KiB in all (${(size.raw / 1024).toFixed(1)} KiB uncompressed; target 500 KB)`);
 
 const site = await serve_site();
-const { browser, close } = await launch_browser();
 try {
   const times = [];
-  for (let i = 0; i < loads; ++i) {
-    const page = await open_game(browser, site.url, '');
-    times.push(await page.evaluate(() => window.amoba_debug.first_frame_ms));
-    await page.close();
+  {
+    const { browser, close } = await launch_browser();
+    for (let i = 0; i < loads; ++i) {
+      const page = await open_game(browser, site.url, '');
+      times.push(await page.evaluate(() => window.amoba_debug.first_frame_ms));
+      await page.close();
+    }
+    await close();
   }
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   console.log(`  time from navigation to the first frame: median ${median.toFixed(0)} ms of ${loads} loads` +
     ` (fastest ${times[0].toFixed(0)}, slowest ${times[times.length - 1].toFixed(0)}; target 500 ms)`);
 
+  const { browser, close } = await launch_browser();
   const page = await open_game(browser, site.url, '');
   await settle(page);
   await page.keyboard.press('x');  // the opening screen's key: the menu (and the sound stream starts)
   await settle(page);
   const hz = 100;  // clock ticks a second on Linux
   const pid = browser.process().pid;
-  const before = renderer_ticks(pid);
-  const started = Date.now();
-  await sleep(idle_seconds * 1000);
-  const seconds = (Date.now() - started) / 1000;
-  const used = (renderer_ticks(pid) - before) / hz;
-  console.log(`  CPU of the renderer idling at the menu: ${((100 * used) / seconds).toFixed(2)} % of a core over ${seconds.toFixed(0)} s` +
-    ' (target 1 %)');
-  await page.close();
-} finally {
+  // Two windows one after the other: the first begins as the menu shows (the sound stream started by the key
+  // still runs for its 5 s before it rests, the module's optimising compile may still run); the second is the
+  // menu left alone.
+  for (const label of ['from the moment the menu shows', 'the window after it']) {
+    const before = renderer_ticks(pid);
+    const started = Date.now();
+    await sleep(idle_seconds * 1000);
+    const seconds = (Date.now() - started) / 1000;
+    const used = used_ticks(before, renderer_ticks(pid)) / hz;
+    console.log(`  CPU of the renderer idling at the menu, ${label}: ${((100 * used) / seconds).toFixed(2)} % of a core` +
+      ` over ${seconds.toFixed(0)} s (target 1 %)`);
+  }
   await close();
+} finally {
   await site.close();
 }
