@@ -66,7 +66,7 @@ BENCHMARK(BM_WinTest);
 void BM_ComputerMoveWithDrop(benchmark::State& state) {
   platform::headless::HeadlessBackend backend({}, platform::TimeOfDay{12, 0, 0, 0});
   // The moves run on in virtual time with no script at all; that is no stall here.
-  backend.run_on_limit = std::numeric_limits<platform::Micros>::max();
+  backend.script().run_on_limit = std::numeric_limits<platform::Micros>::max();
   platform::Machine machine(&backend);
   platform::Image p = solid_image(1);
   platform::Image n = solid_image(2);
@@ -83,7 +83,6 @@ void BM_ComputerMoveWithDrop(benchmark::State& state) {
     g.GEP = gep;
     g.JATEKOS = jatekos;
     g.LEGFELSO = legfelso;
-    backend.speaker_log.clear();
     opponent::GEPLEPVGA(g);
     benchmark::DoNotOptimize(g.GEPLEPETT);
   }

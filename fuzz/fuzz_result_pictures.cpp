@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   key.at = 1000;
   key.input.kind = platform::InputEvent::Kind::key;
   key.input.key = platform::KeyStroke{'j', 0x24};
-  platform::headless::HeadlessBackend backend({key});
+  platform::headless::HeadlessBackend backend(platform::headless::InputScript({key}));
   platform::Machine machine(&backend);
   machine.data_dir = fuzz_support::scratch_data_dir();
   assets::FastLoad unit;

@@ -9,11 +9,17 @@
 #   tone latency  from each SOUND call to the moment its first sample is handed to the audio device, from the
 #                 program's audio log (the dummy driver takes a buffer each time it asks); a real device then
 #                 plays it out after the buffer before it, so one buffer's length is added for the audible figure.
-# The program writes its own timestamps (AMOBA_FRAME_LOG, AMOBA_AUDIO_LOG); the script sends the input.
-# Usage: scripts/bench-window.sh BINARY
+# The program runs as amoba_window_probe (built with the benchmarks): the same program with measuring probes
+# attached, which write the timestamps to the files named by AMOBA_FRAME_LOG and AMOBA_AUDIO_LOG; the script
+# sends the input.
+# Usage: scripts/bench-window.sh PROBE   (e.g. build/release/amoba_window_probe)
 set -euo pipefail
 
-binary=${1:?usage: scripts/bench-window.sh BINARY}
+binary=${1:?usage: scripts/bench-window.sh PROBE (the amoba_window_probe program)}
+if [ ! -x "$binary" ]; then
+  echo "bench-window: $binary is no program (build the amoba_window_probe target)" >&2
+  exit 1
+fi
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "bench-window: $tool is not installed (scripts/install-deps.sh test); skipped" >&2
@@ -52,7 +58,7 @@ wait_lines() {
     [ "${count:-0}" -ge "$n" ] && return 0
     sleep 0.1
   done
-  echo "bench-window: timed out waiting for '$pattern'" >&2
+  echo "bench-window: timed out waiting for '$pattern' (is $binary the amoba_window_probe program?)" >&2
   exit 1
 }
 

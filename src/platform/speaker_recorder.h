@@ -3,7 +3,7 @@
 //
 // A headless run records with:
 //   SpeakerRecorder rec;  rec.open(path, model);
-//   backend.on_speaker = [&rec](Micros at, std::uint32_t divisor) { rec.change(at, divisor); };
+//   the run's observer, on each speaker change:  rec.change(at, divisor);
 //   ... run ...;  rec.finish(machine.now());   (or rec.finish() to end with the last change)
 #pragma once
 

@@ -221,7 +221,8 @@ TEST_F(Fastload, FirstReadFailureIsKeptAndTheNextReadEndsTheProgram) {
 
 TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
   m().graphics_mode = true;
-  backend.in_graphics = true;
+  ASSERT_FALSE(backend.enter_graphics(m()));
+  ASSERT_TRUE(observed.in_graphics);
   FASTFILE f;
   FASTASSIGN(f, dir.file("fokep.tom"));
   FASTRESET(unit, f);
@@ -229,7 +230,7 @@ TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
   EXPECT_THROW(FASTCLOSE(unit, f), platform::ProgramExit);
   ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(m().graphics_mode);
-  EXPECT_FALSE(backend.in_graphics);
+  EXPECT_FALSE(observed.in_graphics);
 }
 
 TEST_F(FastloadDeathTest, MisuseAndMissingFilesEndTheProgramNamingTheFile) {

@@ -53,8 +53,8 @@ class ResultPictures : public testing_support::DataDirTest {
   void SetUp() override {
     DataDirTest::SetUp();
     // The opening picture: a few pixels of colour 77.
-    Bytes fokep(13, 0);
-    fokep.insert(fokep.end(), {0, 77, 77, 77});
+    Bytes fokep(17, 0);  // 13 header bytes, the escape value 0, then three pixels
+    std::fill(fokep.begin() + 14, fokep.end(), std::uint8_t{77});
     dir.write("fokep.tom", fokep);
     pictures.NY.fill(0xEE);
     pictures.NYT.fill(0xEE);
@@ -83,7 +83,7 @@ TEST_F(ResultPictures, LoadsThreeRecordsAndLeavesTheKeyWaiting) {
     file.resize(file.size() + extra, 0x55);  // bytes after the third record are never read
     dir.write("nyert.sc", file);
     restart();
-    backend.add(key_at(1'000'000 * (1 + platform::Micros(extra)), 'j'));
+    backend.script().add(key_at(1'000'000 * (1 + platform::Micros(extra)), 'j'));
     opening();
     EXPECT_TRUE(holds(pictures.NY, file, 0));
     EXPECT_TRUE(holds(pictures.NYT, file, 10240));
@@ -99,7 +99,7 @@ TEST_F(ResultPictures, LeftButtonEndsTheWait) {
   ScriptEvent ev;
   ev.at = 2'000'000;
   ev.input.kind = platform::InputEvent::Kind::button_down;
-  backend.add(ev);
+  backend.script().add(ev);
   opening();
   EXPECT_FALSE(platform::KEYPRESSED());
 }
@@ -113,7 +113,7 @@ TEST_F(ResultPictures, PicturesThatFillTheirRecordOrTheScreenWidthLoad) {
   // 12 x 853 = 10 236 pixels, the most a record holds; rows below the screen are cut off when drawn.
   // 178 = 320 - 142 and 173 = 320 - 147 are the widest pictures that fit at their places.
   dir.write("nyert.sc", join({record(12, 853, 1), record(173, 59, 2), record(178, 57, 3)}));
-  backend.add(key_at(1000, 'x'));
+  backend.script().add(key_at(1000, 'x'));
   opening();
   EXPECT_EQ(pictures.NY[2], (853 - 1) & 0xFF);
   EXPECT_EQ(pictures.DN[0], 177);

@@ -37,14 +37,25 @@ struct Shown {
   Micros done = 0;
 };
 
+// Keeps the tones and the screen at the snapshot.
+class ShownObserver : public platform::headless::HeadlessObserver {
+ public:
+  explicit ShownObserver(Shown& s) : s_(s) {}
+  void snapshot(const std::string& /*name*/, const platform::Machine& m) override { s_.mid = m.screen; }
+  void speaker(Micros at, std::uint32_t divisor) override {
+    s_.hz.push_back(divisor == 0 ? 0 : platform::kTimerHz / divisor);
+    s_.at.push_back(at);
+  }
+
+ private:
+  Shown& s_;
+};
+
 Shown show(void (*screen)(game::Program&), const std::string& script) {
-  platform::headless::HeadlessBackend backend(platform::headless::parse_script(script, "end"));
   Shown s;
-  backend.on_snap = [&s](const std::string&, const platform::Machine& m) { s.mid = m.screen; };
-  backend.on_speaker = [&s](Micros at, std::uint32_t divisor) {
-    s.hz.push_back(divisor == 0 ? 0 : platform::kTimerHz / divisor);
-    s.at.push_back(at);
-  };
+  ShownObserver observer(s);
+  platform::headless::HeadlessBackend backend(
+      platform::headless::InputScript(platform::headless::parse_script(script, "end")), {}, &observer);
   platform::Machine machine(&backend);
   game::Program program;
   set_picture(program.results.NY, 40, 20, 20);

@@ -33,7 +33,7 @@ struct MoveSetup {
 };
 
 Outcome play(const std::string& script, const MoveSetup& s = {}) {
-  HeadlessBackend backend(platform::headless::parse_script(script, "move"));
+  HeadlessBackend backend(platform::headless::InputScript(platform::headless::parse_script(script, "move")));
   platform::Machine machine(&backend);
   machine.mouse.move_to(s.mouse_x, 100);
   game::Program program;

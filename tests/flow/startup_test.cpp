@@ -4,8 +4,10 @@
 #include <map>
 #include <sstream>
 
+#include "../platform/recording_observer.h"
 #include "fixture_data.h"
 #include "game/main_program.h"
+#include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/data_search.h"
 #include "platform/headless/headless_backend.h"
@@ -18,6 +20,7 @@ namespace {
 // A display that is there but refuses the graphics mode.
 class RefusingBackend : public platform::headless::HeadlessBackend {
  public:
+  using HeadlessBackend::HeadlessBackend;
   platform::Status enter_graphics(platform::Machine&) override {
     return platform::failure("the mode was refused");
   }
@@ -28,11 +31,12 @@ struct StartupRun {
   std::string out, err, trace;
 };
 
-StartupRun run_with(platform::headless::HeadlessBackend& backend) {
+// Runs the program on `backend`, which tells `observed` what it shows.
+StartupRun run_with(platform::headless::HeadlessBackend& backend,
+                    const testing_support::RecordingObserver& observed) {
   FixtureData data;
-  std::ostringstream out, trace_text;
+  std::ostringstream trace_text;
   platform::Trace trace(trace_text);
-  backend.text_out = &out;
   StartupRun r;
   {
     platform::Machine machine(&backend);
@@ -42,16 +46,17 @@ StartupRun run_with(platform::headless::HeadlessBackend& backend) {
     r.code = game::run_program();
     r.err = testing::internal::GetCapturedStderr();
   }
-  r.out = out.str();
+  for (const auto& line : observed.text_lines) r.out += platform::cp437::to_utf8(line) + "\n";
   r.trace = trace_text.str();
   return r;
 }
 
 TEST(GraphicsStartup, NoDisplay) {
-  platform::headless::HeadlessBackend backend;
+  testing_support::RecordingObserver observed;
+  platform::headless::HeadlessBackend backend(platform::headless::InputScript(), {}, &observed);
   backend.display_available = false;
   backend.no_display_reason = "no display here";
-  const StartupRun r = run_with(backend);
+  const StartupRun r = run_with(backend, observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "Error installing TestDriver\n");
   EXPECT_NE(r.err.find("no display here"), std::string::npos) << r.err;
@@ -61,8 +66,9 @@ TEST(GraphicsStartup, NoDisplay) {
 }
 
 TEST(GraphicsStartup, ModeRefused) {
-  RefusingBackend backend;
-  const StartupRun r = run_with(backend);
+  testing_support::RecordingObserver observed;
+  RefusingBackend backend(platform::headless::InputScript(), platform::TimeOfDay{}, &observed);
+  const StartupRun r = run_with(backend, observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the mode was refused"), std::string::npos) << r.err;

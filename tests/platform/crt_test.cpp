@@ -35,9 +35,9 @@ TEST_F(Crt, SoundAtEighteenHertzOrLessChangesNothing) {
   platform::NOSOUND();
   EXPECT_EQ(m().speaker_divisor, 0u);
   // Only real changes reach the speaker.
-  ASSERT_EQ(backend.speaker_log.size(), 5u);
-  EXPECT_EQ(backend.speaker_log[0].divisor, 1193181u / 19);
-  EXPECT_EQ(backend.speaker_log.back().divisor, 0u);
+  ASSERT_EQ(observed.speaker_log.size(), 5u);
+  EXPECT_EQ(observed.speaker_log[0].divisor, 1193181u / 19);
+  EXPECT_EQ(observed.speaker_log.back().divisor, 0u);
 }
 
 TEST_F(Crt, SpeakerEventsLieOnTheClock) {
@@ -46,14 +46,14 @@ TEST_F(Crt, SpeakerEventsLieOnTheClock) {
   platform::SOUND(500);
   platform::DELAY(50);
   platform::NOSOUND();
-  ASSERT_EQ(backend.speaker_log.size(), 3u);
-  EXPECT_EQ(backend.speaker_log[0].at, 0);
-  EXPECT_EQ(backend.speaker_log[1].at, 50000 + platform::kSoundCost);
-  EXPECT_EQ(backend.speaker_log[2].at, 100000 + 2 * platform::kSoundCost);
+  ASSERT_EQ(observed.speaker_log.size(), 3u);
+  EXPECT_EQ(observed.speaker_log[0].at, 0);
+  EXPECT_EQ(observed.speaker_log[1].at, 50000 + platform::kSoundCost);
+  EXPECT_EQ(observed.speaker_log[2].at, 100000 + 2 * platform::kSoundCost);
 }
 
 TEST_F(Crt, WaitingForAKeyJumpsToTheNextEventAndKeepsItPending) {
-  backend.add(key_at(250000, 'j'));
+  backend.script().add(key_at(250000, 'j'));
   int polls = 0;
   while (!platform::KEYPRESSED()) ++polls;
   EXPECT_EQ(m().now(), 250000);
@@ -63,7 +63,7 @@ TEST_F(Crt, WaitingForAKeyJumpsToTheNextEventAndKeepsItPending) {
 }
 
 TEST_F(Crt, AKeyIsDeliveredDuringADelayAtItsTime) {
-  backend.add(key_at(30000, 0, 68));
+  backend.script().add(key_at(30000, 0, 68));
   EXPECT_FALSE(platform::KEYPRESSED());
   platform::DELAY(50);
   EXPECT_TRUE(platform::KEYPRESSED());
@@ -95,7 +95,7 @@ TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
   platform::GOTOXY(10, 10);
   platform::WRITELN("left over");
   platform::TEXTCOLOR(14);
-  backend.text_lines.clear();
+  observed.text_lines.clear();
   game::shutdown();
   EXPECT_FALSE(m().graphics_mode);
   const std::string line = game::farewell_line();
@@ -106,9 +106,9 @@ TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
   EXPECT_EQ(m().text.foreground, platform::LIGHTGRAY);
   EXPECT_EQ(m().text.background, platform::BLACK);
   EXPECT_EQ(m().text.cursor_row(), 3);
-  ASSERT_EQ(backend.text_lines.size(), 2u);
-  EXPECT_EQ(backend.text_lines[0], line);
-  EXPECT_EQ(backend.text_lines[1], "");
+  ASSERT_EQ(observed.text_lines.size(), 2u);
+  EXPECT_EQ(observed.text_lines[0], line);
+  EXPECT_EQ(observed.text_lines[1], "");
 }
 
 TEST(Cp437, HungarianLettersRoundTrip) {

@@ -1,4 +1,4 @@
-// A machine of its own on a headless backend for each test.
+// A machine of its own on a headless backend for each test, and what the backend showed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "recording_observer.h"
 
 namespace testing_support {
 
@@ -25,7 +26,9 @@ class MachineTest : public ::testing::Test {
     machine_->data_dir = data_dir;
   }
 
-  platform::headless::HeadlessBackend backend;
+  RecordingObserver observed;
+  platform::headless::HeadlessBackend backend{platform::headless::InputScript(), platform::TimeOfDay{},
+                                              &observed};
 
  private:
   std::optional<platform::Machine> machine_;

@@ -112,7 +112,7 @@ TEST_P(PieceDrop, AnimatesFromRowOneToTheLandingRowAndRecordsThePiece) {
   use_backend(platform::TimeOfDay{}, script);
   std::vector<std::vector<bool>> frames;   // per step: which rows 1..landing show the side's piece
   std::vector<std::vector<bool>> emptied;  // per step: which rows show the empty cell
-  backend->on_snap = [&](const std::string&, const platform::Machine&) {
+  observed.on_snap = [&](const std::string&, const platform::Machine&) {
     std::vector<bool> piece, empty;
     for (int r = 1; r <= d.landing; ++r) {
       piece.push_back(cell_is(d.x, 20 * r + 15, colour_of(d.side)));
@@ -143,16 +143,16 @@ TEST_P(PieceDrop, AnimatesFromRowOneToTheLandingRowAndRecordsThePiece) {
   EXPECT_EQ(pixels_outside_column(d.x), 0);
 
   // The tones, each from the start of its step; the last step asks for 0 Hz and keeps the tone before.
-  std::vector<platform::headless::SpeakerChange> expected;
+  std::vector<testing_support::SpeakerChange> expected;
   for (std::size_t k = 0; k < d.tones.size(); ++k) {
     expected.push_back({static_cast<platform::Micros>(k) * kStep,
                         platform::kTimerHz / static_cast<std::uint32_t>(d.tones[k])});
   }
   if (!d.tones.empty()) expected.push_back({d.landing * kStep, 0});
-  ASSERT_EQ(backend->speaker_log.size(), expected.size());
+  ASSERT_EQ(observed.speaker_log.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(backend->speaker_log[k].at, expected[k].at) << "change " << k;
-    EXPECT_EQ(backend->speaker_log[k].divisor, expected[k].divisor) << "change " << k;
+    EXPECT_EQ(observed.speaker_log[k].at, expected[k].at) << "change " << k;
+    EXPECT_EQ(observed.speaker_log[k].divisor, expected[k].divisor) << "change " << k;
   }
   EXPECT_EQ(platform::machine().now(), d.landing * kStep);
 
@@ -194,7 +194,7 @@ TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
   rules::piece_drop(g, 5, Side::player);
   EXPECT_EQ(g.LEGFELSO[5], 0);
   EXPECT_EQ(g.JATEKOS[5][1], 1);
-  EXPECT_TRUE(backend->speaker_log.empty());
+  EXPECT_TRUE(observed.speaker_log.empty());
 }
 
 TEST_F(RulesTest, EightDropsOfBothSidesFillAColumnWithoutOverlap) {
@@ -243,7 +243,7 @@ TEST_P(RefusedDropTest, ChangesNothing) {
   EXPECT_EQ(g.GEPLEPETT, 6);
   EXPECT_EQ(platform::machine().screen.generation, generation);
   EXPECT_EQ(pixels_outside_column(-100), 0);  // no column there: every pixel of the screen counts
-  EXPECT_TRUE(backend->speaker_log.empty());
+  EXPECT_TRUE(observed.speaker_log.empty());
   EXPECT_EQ(platform::machine().now(), 0);
   EXPECT_TRUE(trace_lines().empty());
 }

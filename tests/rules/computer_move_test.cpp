@@ -159,7 +159,7 @@ TEST_F(ComputerMove, EmptyBoardAnyColumnFallsThroughEightRows) {
     EXPECT_EQ(platform::machine().screen.at(x + 17, 193), rules_test::kComputerColour);
     EXPECT_EQ(platform::machine().screen.at(x, 155), rules_test::kEmptyColour);
     std::vector<std::uint32_t> divisors;
-    for (const auto& change : backend->speaker_log) divisors.push_back(change.divisor);
+    for (const auto& change : observed.speaker_log) divisors.push_back(change.divisor);
     EXPECT_EQ(divisors,
               (std::vector<std::uint32_t>{1193181 / 3500, 1193181 / 3000, 1193181 / 2500, 1193181 / 2000,
                                           1193181 / 1500, 1193181 / 1000, 1193181 / 500, 0}));
@@ -194,7 +194,7 @@ TEST_F(ComputerMove, OnlyColumnWithRoomIsTaken) {
   EXPECT_EQ(g.GEP[6][1], 1);
   EXPECT_EQ(g.LEGFELSO[6], 0);
   EXPECT_EQ(platform::machine().screen.at(101, 35), rules_test::kComputerColour);
-  EXPECT_TRUE(backend->speaker_log.empty());
+  EXPECT_TRUE(observed.speaker_log.empty());
   EXPECT_EQ(platform::machine().now(), 50'000 + platform::kSoundCost);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
   for (int c = 1; c <= 7; ++c) EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 0);
   EXPECT_EQ(g.GEPLEPETT, 3);
   EXPECT_EQ(platform::machine().screen.generation, 0u);
-  EXPECT_TRUE(backend->speaker_log.empty());
+  EXPECT_TRUE(observed.speaker_log.empty());
   EXPECT_EQ(platform::machine().now(), 0);
 }
 

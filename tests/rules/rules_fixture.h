@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/recording_observer.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
@@ -105,10 +106,14 @@ class RulesTest : public ::testing::Test {
 
   void install(const Position& p) { rules_test::install(g, p); }
 
-  // A fresh machine on a headless backend whose clock starts at `start` o'clock, with a trace attached.
+  // A fresh machine on a headless backend whose clock starts at `start` o'clock, with a trace attached and
+  // nothing observed yet.
   void use_backend(platform::TimeOfDay start, std::vector<platform::headless::ScriptEvent> script = {}) {
     machine.reset();
-    backend = std::make_unique<platform::headless::HeadlessBackend>(std::move(script), start);
+    backend.reset();
+    observed = testing_support::RecordingObserver();
+    backend = std::make_unique<platform::headless::HeadlessBackend>(
+        platform::headless::InputScript(std::move(script)), start, &observed);
     machine.emplace(backend.get());
     trace_out.str({});
     machine->trace = &trace;
@@ -122,6 +127,7 @@ class RulesTest : public ::testing::Test {
   }
 
   rules::GameState g;
+  testing_support::RecordingObserver observed;
   std::unique_ptr<platform::headless::HeadlessBackend> backend;
   std::optional<platform::Machine> machine;
   std::ostringstream trace_out;

@@ -136,7 +136,7 @@ class WinTest : public RulesTest, public ::testing::WithParamInterface<WinCase> 
     EXPECT_EQ(rules::VIZSGALGEPVGA(g), w.wins) << "computer";
 
     EXPECT_EQ(platform::machine().screen.generation, 0u);
-    EXPECT_TRUE(backend->speaker_log.empty());
+    EXPECT_TRUE(observed.speaker_log.empty());
     EXPECT_TRUE(trace_lines().empty());
   }
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "case_name.h"
+
 namespace {
 
 using platform::KeyStroke;
@@ -30,7 +32,7 @@ SDL_TextInputEvent text(const std::string& utf8) {
 }
 
 struct KeyCase {
-  const char* name;
+  const char* name;  // the test's name
   SDL_Keycode sym;
   SDL_Scancode sc;
   Uint16 mod;
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, {27, 1}},
         KeyCase{"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, {13, 28}},
-        KeyCase{"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, kNum, {13, 28}},
+        KeyCase{"KeypadEnter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, kNum, {13, 28}},
         KeyCase{"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, {8, 14}},
         KeyCase{"Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, {9, 15}},
         KeyCase{"Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, {0, 72}},
@@ -79,21 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, {0, 81}},
         KeyCase{"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_NONE, {0, 82}},
         KeyCase{"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, {0, 83}},
-        KeyCase{"keypad +", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, kNum, {'+', 78}},
-        KeyCase{"keypad -", SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, KMOD_NONE, {'-', 74}},
-        KeyCase{"keypad 8 without Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, {0, 72}},
-        KeyCase{"keypad 4 without Num Lock", SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NONE, {0, 75}},
-        KeyCase{"keypad 6 without Num Lock", SDLK_KP_6, SDL_SCANCODE_KP_6, KMOD_NONE, {0, 77}},
-        KeyCase{"keypad 2 without Num Lock", SDLK_KP_2, SDL_SCANCODE_KP_2, KMOD_NONE, {0, 80}},
-        KeyCase{"keypad . without Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, {0, 83}},
-        KeyCase{"Alt+Q", SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, {0, 16}},
-        KeyCase{"Alt+P", SDLK_p, SDL_SCANCODE_P, KMOD_LALT, {0, 25}},
-        KeyCase{"Alt+A", SDLK_a, SDL_SCANCODE_A, KMOD_LALT, {0, 30}},
-        KeyCase{"Alt+L", SDLK_l, SDL_SCANCODE_L, KMOD_RALT, {0, 38}},
-        KeyCase{"Alt+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_LALT, {0, 44}},
-        KeyCase{"Alt+M", SDLK_m, SDL_SCANCODE_M, KMOD_LALT, {0, 50}},
+        KeyCase{"KeypadPlus", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, kNum, {'+', 78}},
+        KeyCase{"KeypadMinus", SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, KMOD_NONE, {'-', 74}},
+        KeyCase{"Keypad8WithoutNumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, {0, 72}},
+        KeyCase{"Keypad4WithoutNumLock", SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NONE, {0, 75}},
+        KeyCase{"Keypad6WithoutNumLock", SDLK_KP_6, SDL_SCANCODE_KP_6, KMOD_NONE, {0, 77}},
+        KeyCase{"Keypad2WithoutNumLock", SDLK_KP_2, SDL_SCANCODE_KP_2, KMOD_NONE, {0, 80}},
+        KeyCase{"KeypadPeriodWithoutNumLock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, {0, 83}},
+        KeyCase{"AltQ", SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, {0, 16}},
+        KeyCase{"AltP", SDLK_p, SDL_SCANCODE_P, KMOD_LALT, {0, 25}},
+        KeyCase{"AltA", SDLK_a, SDL_SCANCODE_A, KMOD_LALT, {0, 30}},
+        KeyCase{"AltL", SDLK_l, SDL_SCANCODE_L, KMOD_RALT, {0, 38}},
+        KeyCase{"AltZ", SDLK_z, SDL_SCANCODE_Z, KMOD_LALT, {0, 44}},
+        KeyCase{"AltM", SDLK_m, SDL_SCANCODE_M, KMOD_LALT, {0, 50}},
         // The scan code goes by the key's place: the key where US keyboards have Y gives 21 under any layout.
-        KeyCase{"Alt+Y on a German layout", SDLK_z, SDL_SCANCODE_Y, KMOD_LALT, {0, 21}}));
+        KeyCase{"AltYOnAGermanLayout", SDLK_z, SDL_SCANCODE_Y, KMOD_LALT, {0, 21}}),
+    testing_support::CaseName());
 
 TEST(KeyMap, EveryLetterHasItsScanCode) {
   const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -131,6 +134,7 @@ TEST(KeyMap, AltEnterTogglesFullscreenOnceAndGivesTheGameNothing) {
 }
 
 struct TextCase {
+  const char* name;  // the test's name
   const char* utf8;
   std::vector<std::uint8_t> want;
 };
@@ -150,19 +154,25 @@ TEST_P(TypedText, GivesCodePage437Characters) {
 INSTANTIATE_TEST_SUITE_P(
     Text, TypedText,
     ::testing::Values(
-        TextCase{"j", {'j'}}, TextCase{"J", {'J'}}, TextCase{"+", {'+'}}, TextCase{"-", {'-'}},
-        TextCase{" ", {' '}}, TextCase{"~", {'~'}},
+        TextCase{"SmallJ", "j", {'j'}}, TextCase{"CapitalJ", "J", {'J'}}, TextCase{"Plus", "+", {'+'}},
+        TextCase{"Minus", "-", {'-'}}, TextCase{"Space", " ", {' '}}, TextCase{"Tilde", "~", {'~'}},
         // Hungarian letters the code page has: é á ö ü ó í ú, and É Ö Ü.
-        TextCase{"\xC3\xA9", {0x82}}, TextCase{"\xC3\xA1", {0xA0}}, TextCase{"\xC3\xB6", {0x94}},
-        TextCase{"\xC3\xBC", {0x81}}, TextCase{"\xC3\xB3", {0xA2}}, TextCase{"\xC3\xAD", {0xA1}},
-        TextCase{"\xC3\xBA", {0xA3}}, TextCase{"\xC3\x89", {0x90}}, TextCase{"\xC3\x96", {0x99}},
-        TextCase{"\xC3\x9C", {0x9A}},
+        TextCase{"SmallEAcute", "\xC3\xA9", {0x82}}, TextCase{"SmallAAcute", "\xC3\xA1", {0xA0}},
+        TextCase{"SmallODiaeresis", "\xC3\xB6", {0x94}}, TextCase{"SmallUDiaeresis", "\xC3\xBC", {0x81}},
+        TextCase{"SmallOAcute", "\xC3\xB3", {0xA2}}, TextCase{"SmallIAcute", "\xC3\xAD", {0xA1}},
+        TextCase{"SmallUAcute", "\xC3\xBA", {0xA3}}, TextCase{"CapitalEAcute", "\xC3\x89", {0x90}},
+        TextCase{"CapitalODiaeresis", "\xC3\x96", {0x99}}, TextCase{"CapitalUDiaeresis", "\xC3\x9C", {0x9A}},
         // And those it lacks (\xC5\x91 and \xC5\xB1, the long double-accented o and u; the euro sign):
         // nothing.
-        TextCase{"\xC5\x91", {}}, TextCase{"\xC5\xB1", {}}, TextCase{"\xE2\x82\xAC", {}},
+        TextCase{"SmallODoubleAcuteGivesNothing", "\xC5\x91", {}},
+        TextCase{"SmallUDoubleAcuteGivesNothing", "\xC5\xB1", {}},
+        TextCase{"EuroSignGivesNothing", "\xE2\x82\xAC", {}},
         // Characters the code page shows in its control positions would be control keys: nothing.
-        TextCase{"\xE2\x86\x90", {}}, TextCase{"\xE2\x98\xBA", {}},
+        TextCase{"LeftArrowGivesNothing", "\xE2\x86\x90", {}},
+        TextCase{"SmileyGivesNothing", "\xE2\x98\xBA", {}},
         // Several at once (an input method), and malformed bytes skipped.
-        TextCase{"ab\xC3\xA9", {'a', 'b', 0x82}}, TextCase{"\xFFx\xC3", {'x'}}));
+        TextCase{"SeveralAtOnce", "ab\xC3\xA9", {'a', 'b', 0x82}},
+        TextCase{"MalformedBytesSkipped", "\xFFx\xC3", {'x'}}),
+    testing_support::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/sdl/video.h"
 
 namespace {
@@ -11,6 +12,7 @@ using platform::sdl::Rect;
 using platform::sdl::Size;
 
 struct BoxCase {
+  const char* name;  // the test's name
   Size output;
   bool aspect;
   Rect want;
@@ -25,13 +27,14 @@ TEST_P(Letterbox, KeepsTheScreensShapeCentred) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, Letterbox,
-    ::testing::Values(BoxCase{{1280, 960}, true, {0, 0, 1280, 960}},      // exactly 4:3
-                      BoxCase{{1920, 1080}, true, {240, 0, 1440, 1080}},  // wide: bars left and right
-                      BoxCase{{800, 1000}, true, {0, 200, 800, 600}},     // tall: bars above and below
-                      BoxCase{{640, 400}, false, {0, 0, 640, 400}},       // square pixels, exact
-                      BoxCase{{640, 480}, false, {0, 40, 640, 400}},
-                      BoxCase{{1001, 750}, true, {0, 0, 1000, 750}},  // rounding to the nearest pixel
-                      BoxCase{{0, 0}, true, {0, 0, 0, 0}}));
+    ::testing::Values(BoxCase{"Exactly4To3", {1280, 960}, true, {0, 0, 1280, 960}},
+                      BoxCase{"WideBarsLeftAndRight", {1920, 1080}, true, {240, 0, 1440, 1080}},
+                      BoxCase{"TallBarsAboveAndBelow", {800, 1000}, true, {0, 200, 800, 600}},
+                      BoxCase{"SquarePixelsExact", {640, 400}, false, {0, 0, 640, 400}},
+                      BoxCase{"SquarePixelsBarsAboveAndBelow", {640, 480}, false, {0, 40, 640, 400}},
+                      BoxCase{"RoundsToTheNearestPixel", {1001, 750}, true, {0, 0, 1000, 750}},
+                      BoxCase{"EmptyOutput", {0, 0}, true, {0, 0, 0, 0}}),
+    testing_support::CaseName());
 
 TEST(Layout, SharpFilterPrescalesByTheWholeMultiplesThatFit) {
   EXPECT_EQ(platform::sdl::integer_prescale(Rect{0, 0, 1280, 960}),
@@ -54,6 +57,7 @@ TEST(Layout, WindowSize) {
 }
 
 struct PointerCase {
+  const char* name;  // the test's name
   double x, y;
   DriverPoint want;
 };
@@ -67,16 +71,17 @@ TEST_P(Pointer, GivesDriverUnitsOnTheLetterboxedScreen) {
   EXPECT_EQ(platform::sdl::pointer_to_driver(c.x, c.y, dest), c.want) << c.x << "," << c.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, Pointer,
-    ::testing::Values(PointerCase{240, 0, {0, 0}},      // the top-left pixel
-                      PointerCase{244.4, 5.3, {0, 0}},  // still inside it
-                      PointerCase{244.5, 5.4, {2, 1}},  // the next pixel on both axes: 2 units, 1 row
-                      PointerCase{240 + 4.5 * 160, 540, {320, 100}},
-                      PointerCase{1679.9, 1079.9, {638, 199}},  // the bottom-right pixel
-                      PointerCase{100, 500, {0, 92}},           // left of the screen: clamped
-                      PointerCase{1900, -20, {638, 0}},         // right and above: clamped
-                      PointerCase{1000, 5000, {336, 199}}));
+INSTANTIATE_TEST_SUITE_P(Places, Pointer,
+                         ::testing::Values(PointerCase{"TopLeftPixel", 240, 0, {0, 0}},
+                                           PointerCase{"StillInsideTheTopLeftPixel", 244.4, 5.3, {0, 0}},
+                                           // The next pixel on both axes: 2 units, 1 row.
+                                           PointerCase{"NextPixelOnBothAxes", 244.5, 5.4, {2, 1}},
+                                           PointerCase{"Centre", 240 + 4.5 * 160, 540, {320, 100}},
+                                           PointerCase{"BottomRightPixel", 1679.9, 1079.9, {638, 199}},
+                                           PointerCase{"LeftOfTheScreenIsClamped", 100, 500, {0, 92}},
+                                           PointerCase{"RightAndAboveAreClamped", 1900, -20, {638, 0}},
+                                           PointerCase{"BelowIsClamped", 1000, 5000, {336, 199}}),
+                         testing_support::CaseName());
 
 TEST(Layout, PointerReturnsToTheDriversPixel) {
   const Rect dest{240, 0, 1440, 1080};

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "case_name.h"
 #include "platform/types.h"
 
 namespace {
@@ -84,6 +85,7 @@ float peak_of(const std::vector<float>& y, std::size_t from = 0) {
 }
 
 struct ToneCase {
+  const char* name;  // the test's name
   SpeakerModel model;
   double hz;
 };
@@ -91,21 +93,26 @@ struct ToneCase {
 class ToneFrequency : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(ToneFrequency, IsTheTimersRateOverTheDivisor) {
-  const auto [model, hz] = GetParam();
-  const std::uint32_t d = divisor_for(hz);
+  const ToneCase& c = GetParam();
+  const std::uint32_t d = divisor_for(c.hz);
   // Long enough for a hundred periods of the lowest tone.
-  const std::size_t total = static_cast<std::size_t>(std::max(1.0, 100 / hz) * kRate) + kRate / 10;
-  const auto y = tone(model, d, 100, 0, total);
+  const std::size_t total = static_cast<std::size_t>(std::max(1.0, 100 / c.hz) * kRate) + kRate / 10;
+  const auto y = tone(c.model, d, 100, 0, total);
   EXPECT_NEAR(measured_hz(y, kRate / 20), hz_of(d), 0.005 * hz_of(d)) << "divisor " << d;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RawAndFiltered, ToneFrequency,
-    ::testing::Values(ToneCase{SpeakerModel::raw, 19}, ToneCase{SpeakerModel::raw, 20},
-                      ToneCase{SpeakerModel::raw, 440}, ToneCase{SpeakerModel::raw, 2550},
-                      ToneCase{SpeakerModel::raw, 4092}, ToneCase{SpeakerModel::raw, 15000},
-                      ToneCase{SpeakerModel::filtered, 440}, ToneCase{SpeakerModel::filtered, 1000},
-                      ToneCase{SpeakerModel::filtered, 2550}, ToneCase{SpeakerModel::filtered, 4092}));
+INSTANTIATE_TEST_SUITE_P(RawAndFiltered, ToneFrequency,
+                         ::testing::Values(ToneCase{"Raw19Hz", SpeakerModel::raw, 19},
+                                           ToneCase{"Raw20Hz", SpeakerModel::raw, 20},
+                                           ToneCase{"Raw440Hz", SpeakerModel::raw, 440},
+                                           ToneCase{"Raw2550Hz", SpeakerModel::raw, 2550},
+                                           ToneCase{"Raw4092Hz", SpeakerModel::raw, 4092},
+                                           ToneCase{"Raw15000Hz", SpeakerModel::raw, 15000},
+                                           ToneCase{"Filtered440Hz", SpeakerModel::filtered, 440},
+                                           ToneCase{"Filtered1000Hz", SpeakerModel::filtered, 1000},
+                                           ToneCase{"Filtered2550Hz", SpeakerModel::filtered, 2550},
+                                           ToneCase{"Filtered4092Hz", SpeakerModel::filtered, 4092}),
+                         testing_support::CaseName());
 
 TEST(SpeakerSynth, GlideTopValuesAreSilent) {
   // The draw's glide ends on 65535..61445 Hz: divisors 18 and 19, far above half the sample rate.

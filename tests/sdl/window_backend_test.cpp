@@ -1,5 +1,7 @@
 // The window backend in a real X window on a virtual display: what it shows, the keys and clicks it hands to
-// the machine, quitting. Skipped where Xvfb, xdotool or xwd is missing.
+// the machine, quitting, what its probes are told, and that it lets go of everything at the end. Skipped
+// where Xvfb, xdotool or xwd is missing.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,14 +11,17 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "leak_guard.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/sdl/probes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/text_screen.h"
 #include "xvfb.h"
@@ -28,10 +33,73 @@ using platform::Machine;
 using testing_support::Image;
 using testing_support::Xvfb;
 
+// Whether SDL has been shut down altogether: no subsystem left, and SDL_Quit has run (it clears the hints,
+// among them the program's name that the backend sets).
+::testing::AssertionResult sdl_has_quit() {
+  if (const Uint32 left = SDL_WasInit(SDL_INIT_EVERYTHING); left != 0) {
+    return ::testing::AssertionFailure() << "SDL subsystems still initialised: " << left;
+  }
+  if (SDL_GetHint(SDL_HINT_APP_NAME) != nullptr)
+    return ::testing::AssertionFailure() << "SDL_Quit did not run";
+  return ::testing::AssertionSuccess();
+}
+
 std::uint32_t rgb_of(const platform::Rgb& c) {
   const auto eight = [](std::uint8_t v) { return static_cast<std::uint32_t>((v * 255 + 31) / 63); };
   return (eight(c.r) << 16) | (eight(c.g) << 8) | eight(c.b);
 }
+
+// What a window probe was told. Only the game's thread calls it.
+class CountingWindowProbe final : public platform::sdl::WindowProbe {
+ public:
+  void on_start() override { ++starts; }
+  void on_frame(const platform::Screen& s) override {
+    ++frames;
+    last_generation = s.generation;
+  }
+  void on_key() override { ++keys; }
+  void on_click() override { ++clicks; }
+  void on_end() override { ++ends; }
+
+  int starts = 0;
+  int frames = 0;
+  std::uint64_t last_generation = 0;
+  int keys = 0;
+  int clicks = 0;
+  int ends = 0;
+};
+
+// What an audio probe was told; the device's thread calls most of it.
+class RecordingAudioProbe final : public platform::sdl::AudioProbe {
+ public:
+  void on_open(int device_rate, int buffer_samples) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++opens;
+    rate = device_rate;
+    buffer = buffer_samples;
+  }
+  void on_buffer(platform::Micros /*real_us*/, std::int64_t first_sample) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++buffers;
+    last_first = first_sample;
+  }
+  void on_change(platform::Micros /*real_us*/, double place) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    changes.push_back(Change{place, last_first});
+  }
+
+  struct Change {
+    double place;
+    std::int64_t buffer_before;  // the first sample of the last buffer handed over before it came
+  };
+  std::mutex mutex;
+  int opens = 0;
+  int rate = 0;
+  int buffer = 0;
+  int buffers = 0;
+  std::int64_t last_first = -1;
+  std::vector<Change> changes;
+};
 
 class SdlWindow : public ::testing::Test {
  protected:
@@ -54,8 +122,8 @@ class SdlWindow : public ::testing::Test {
 
   Machine& m() { return *machine_; }
 
-  void open(const platform::WindowOptions& w) {
-    backend_ = platform::sdl::make_backend(w, platform::SoundOptions{});
+  void open(const platform::WindowOptions& w, const platform::sdl::Probes& probes = {}) {
+    backend_ = platform::sdl::make_backend(w, platform::SoundOptions{}, probes);
     machine_.emplace(backend_.get());
     ASSERT_EQ(platform::reason_of(backend_->probe_display()), "");
     ASSERT_EQ(platform::reason_of(backend_->enter_graphics(m())), "");
@@ -114,6 +182,24 @@ class SdlWindow : public ::testing::Test {
     return true;
   }
 
+  // Ends the run as the program does: the backend finishes, then the machine and the backend go.
+  void close() {
+    backend_->finish(m().now(), 0);
+    machine_.reset();
+    backend_.reset();
+  }
+
+  // Whether no window of the game is left on the display, waiting (generously) for it to go.
+  bool window_gone() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string out;
+      if (x_.run("xdotool search --name Dirmeg 2>/dev/null", &out) != 0 && out.empty()) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
   void xdotool(const std::string& args) { ASSERT_EQ(x_.run("xdotool " + args), 0) << args; }
 
   testing_support::LeakGuard leak_guard_;
@@ -133,6 +219,89 @@ TEST_F(SdlWindow, ShowsTheScreenPixelExactAtWholeMultiples) {
     backend_->finish(m().now(), 0);
     machine_.reset();
     backend_.reset();
+  }
+}
+
+TEST_F(SdlWindow, FinishLetsGoOfTheWindowAndSdlAndANewBackendOpensAgain) {
+  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  draw_pattern();
+  ASSERT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }));
+  // Finishing closes all it opened, before the backend itself goes.
+  backend_->finish(m().now(), 0);
+  EXPECT_TRUE(sdl_has_quit());
+  EXPECT_TRUE(window_gone()) << "the window is still there after the run";
+  machine_.reset();
+  backend_.reset();
+  // The same process makes a backend again, as the next run would: it opens, shows and ends alike.
+  open(platform::WindowOptions{false, 2, false, platform::Filter::sharp});
+  draw_pattern();
+  EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }))
+      << shot_.width << "x" << shot_.height;
+  close();
+  EXPECT_TRUE(sdl_has_quit());
+  EXPECT_TRUE(window_gone());
+}
+
+TEST_F(SdlWindow, DestroyingTheBackendWithoutFinishLetsGoOfEverythingToo) {
+  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  draw_pattern();
+  ASSERT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }));
+  // A run that unwinds past the end (an exception) leaves the backend to its destructor.
+  machine_.reset();
+  backend_.reset();
+  EXPECT_TRUE(sdl_has_quit());
+  EXPECT_TRUE(window_gone());
+}
+
+TEST_F(SdlWindow, WindowProbeIsToldOfTheStartEachFrameKeyAndClickAndTheEndOnce) {
+  CountingWindowProbe probe;
+  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest}, {&probe, nullptr});
+  EXPECT_EQ(probe.starts, 1);
+  // The first present, of the screen as it is, comes as the clock runs.
+  ASSERT_TRUE(run_until([&] { return probe.frames > 0; })) << "no frame reached the probe";
+  EXPECT_EQ(probe.last_generation, m().screen.generation);
+  // A changed screen is presented, and the probe sees that screen.
+  draw_pattern();
+  const std::uint64_t drawn = m().screen.generation;
+  EXPECT_TRUE(run_until([&] { return probe.last_generation == drawn; }))
+      << "the probe saw generation " << probe.last_generation << ", not " << drawn;
+  xdotool("key --window " + window_ + " j");
+  EXPECT_TRUE(run_until([&] { return probe.keys >= 1 && m().keys.pending(); })) << probe.keys;
+  platform::mouse_show();
+  xdotool("mousemove --window " + window_ + " 101 51 click 1");
+  EXPECT_TRUE(run_until([&] {
+    return probe.clicks >= 1 && m().mouse.press_info(platform::MouseButton::left).count > 0;
+  })) << probe.clicks;
+  EXPECT_EQ(probe.ends, 0);
+  close();
+  EXPECT_EQ(probe.ends, 1);
+  EXPECT_EQ(probe.starts, 1);
+}
+
+TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHandedOver) {
+  RecordingAudioProbe probe;
+  open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {nullptr, &probe});
+  {
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    ASSERT_EQ(probe.opens, 1) << "the sound did not open";
+    EXPECT_GT(probe.rate, 0);
+    EXPECT_GT(probe.buffer, 0);
+  }
+  // A short tone, then silence.
+  backend_->speaker(m().now(), platform::kTimerHz / 440);
+  run_until([] { return false; }, 50ms);
+  backend_->speaker(m().now(), 0);
+  EXPECT_TRUE(run_until([&] {
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    return probe.changes.size() >= 2;
+  })) << "the tone's changes did not reach the device";
+  close();
+  std::lock_guard<std::mutex> lock(probe.mutex);
+  EXPECT_GT(probe.buffers, 0);
+  for (const auto& c : probe.changes) {
+    // A change never lands in a buffer already handed to the device.
+    EXPECT_GE(c.place, static_cast<double>(c.buffer_before + probe.buffer))
+        << "buffer at " << c.buffer_before;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,16 +94,19 @@ class GameWindow : public ::testing::Test {
     return img.value_or(Image{});
   }
 
-  // Starts the program in a window twice the screen's size with square pixels, drawn nearest-neighbour.
-  void start_window(std::vector<std::string> extra = {}) {
+  // Starts the program (or `binary`, a build of it) in a window twice the screen's size with square pixels,
+  // drawn nearest-neighbour; `env` adds to its environment.
+  void start_window(std::vector<std::string> extra = {}, const std::string& binary = kBinary,
+                    const std::vector<std::string>& env = {}) {
     // The pointer rests outside the window, as it does (at the driver's centre) in the headless run.
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
-    std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
+    std::vector<std::string> argv = {binary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(game_.start(argv,
-                            {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                             testing_support::child_sanitizer_options()},
-                            path("window.out"), path("window.err")));
+    std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            testing_support::child_sanitizer_options()};
+    environment.insert(environment.end(), env.begin(), env.end());
+    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
     const auto id = x_.find_window("Dirmeg", 30s);
     ASSERT_TRUE(id.has_value()) << "the window did not appear: "
                                 << testing_support::read_text(path("window.err"));
@@ -228,6 +233,72 @@ TEST_F(GameWindow, WavRecordsTheTonesOfAWindowRun) {
   for (std::size_t i = 44; i + 1 < wav.size() && !sound; i += 2) sound = wav[i] != 0 || wav[i + 1] != 0;
   EXPECT_TRUE(sound) << "the recording is silent";
 }
+
+TEST_F(GameWindow, ProgramWritesNoMeasuringLogs) {
+  // The logs are the window benchmark's probe program's business; the program itself never writes them.
+  start_window({}, kBinary,
+               {"AMOBA_FRAME_LOG=" + path("frames.log"), "AMOBA_AUDIO_LOG=" + path("audio.log")});
+  std::this_thread::sleep_for(500ms);
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(path("frames.log")));
+  EXPECT_FALSE(fs::exists(path("audio.log")));
+}
+
+#ifdef AMOBA_WINDOW_PROBE
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// scripts/bench-window.sh reads these logs with awk: their lines must keep their shape.
+TEST_F(GameWindow, ProbeProgramWritesTheLogsTheWindowBenchmarkReads) {
+  run_headless(
+      "at 1000 key space\n at 1500 snap menu\n at 2000 key j\n at 3000 snap board\n at 4000 key esc\n"
+      " at 5000 key esc\n");
+  start_window({}, AMOBA_WINDOW_PROBE,
+               {"AMOBA_FRAME_LOG=" + path("frames.log"), "AMOBA_AUDIO_LOG=" + path("audio.log")});
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  key("space");  // the player's piece falls, with its tones
+  std::this_thread::sleep_for(1500ms);
+  key("Escape");
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+
+  const std::vector<std::string> frames = lines_of(testing_support::read_text(path("frames.log")));
+  ASSERT_GE(frames.size(), 3u);
+  const std::regex stamp("(start|key|click|end) [0-9]+");
+  const std::regex frame("frame [0-9]+ [0-9]+ (blank|picture)");
+  EXPECT_TRUE(std::regex_match(frames.front(), std::regex("start [0-9]+"))) << frames.front();
+  EXPECT_TRUE(std::regex_match(frames.back(), std::regex("end [0-9]+"))) << frames.back();
+  int keys = 0, pictures = 0;
+  for (const std::string& line : frames) {
+    EXPECT_TRUE(std::regex_match(line, stamp) || std::regex_match(line, frame)) << line;
+    keys += line.rfind("key ", 0) == 0 ? 1 : 0;
+    pictures += std::regex_match(line, std::regex("frame .* picture")) ? 1 : 0;
+  }
+  EXPECT_GE(keys, 4);
+  EXPECT_GE(pictures, 3);
+
+  const std::vector<std::string> audio = lines_of(testing_support::read_text(path("audio.log")));
+  ASSERT_GE(audio.size(), 3u) << "no tone changes in the audio log";
+  EXPECT_TRUE(std::regex_match(audio.front(), std::regex("rate [0-9]+ buffer [0-9]+"))) << audio.front();
+  for (std::size_t i = 1; i + 1 < audio.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(audio[i], std::regex("change real_us [0-9]+ latency_us -?[0-9]+")))
+        << audio[i];
+  }
+  EXPECT_TRUE(
+      std::regex_match(audio.back(), std::regex("summary changes [0-9]+ mean_us -?[0-9]+ max_us -?[0-9]+")))
+      << audio.back();
+}
+#endif
 
 TEST(GameWithoutDisplay, SaysSoAndEndsWithCodeOne) {
   const fs::path dir = fs::temp_directory_path() / ("amoba-nodisplay-" + std::to_string(getpid()));

@@ -1,7 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
-#include "platform/cp437.h"
-#include "platform/exit.h"
+#include <utility>
+
 #include "platform/machine.h"
 
 namespace platform::headless {
@@ -15,12 +15,8 @@ TimeOfDay add_time(const TimeOfDay& start, Micros elapsed) {
                    static_cast<int>(t / 100 % 60), static_cast<int>(t % 100)};
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, TimeOfDay start)
-    : script_(std::move(script)), start_(start) {}
-
-void HeadlessBackend::add(ScriptEvent ev) {
-  script_.push_back(std::move(ev));
-}
+HeadlessBackend::HeadlessBackend(InputScript script, TimeOfDay start, HeadlessObserver* observer)
+    : script_(std::move(script)), start_(start), observer_(observer != nullptr ? *observer : no_observer()) {}
 
 Status HeadlessBackend::probe_display() {
   if (display_available) return std::nullopt;
@@ -29,43 +25,24 @@ Status HeadlessBackend::probe_display() {
 
 Status HeadlessBackend::enter_graphics(Machine& /*m*/) {
   if (!display_available) return failure("no display");
-  in_graphics = true;
+  observer_.graphics(true);
   return std::nullopt;
 }
 
-void HeadlessBackend::fire(Machine& m, const ScriptEvent& ev) {
-  if (ev.kind == ScriptEvent::Kind::snap) {
-    if (on_snap) on_snap(ev.name, m);
-    return;
-  }
-  m.deliver(ev.input);
-}
-
 Micros HeadlessBackend::run_until(Machine& m, Micros now) {
-  if (now != spin_at_) {
-    spin_at_ = now;
-    spin_count_ = 0;
-  } else if (++spin_count_ >= kSpinLimit) {
-    spin_count_ = 0;
-    return wait_for_input(m, now);
-  }
-  while (next_ < script_.size() && script_[next_].at <= now) fire(m, script_[next_++]);
-  if (next_ >= script_.size()) {
-    const Micros last = script_.empty() ? 0 : script_.back().at;
-    if (now - last > run_on_limit) throw Stall{};
-  }
-  return now;
+  return script_.run_until(m, now, observer_);
 }
 
 Micros HeadlessBackend::wait_for_input(Machine& m, Micros now) {
-  if (next_ >= script_.size()) throw Stall{};
-  const Micros at = std::max(now, script_[next_].at);
-  return run_until(m, at);
+  return script_.wait_for_input(m, now, observer_);
 }
 
 void HeadlessBackend::speaker(Micros at, std::uint32_t divisor) {
-  speaker_log.push_back(SpeakerChange{at, divisor});
-  if (on_speaker) on_speaker(at, divisor);
+  observer_.speaker(at, divisor);
+}
+
+void HeadlessBackend::cursor(bool visible) {
+  observer_.cursor(visible);
 }
 
 TimeOfDay HeadlessBackend::time_of_day(Micros now) {
@@ -73,16 +50,15 @@ TimeOfDay HeadlessBackend::time_of_day(Micros now) {
 }
 
 void HeadlessBackend::leave_graphics() {
-  in_graphics = false;
+  observer_.graphics(false);
 }
 
 void HeadlessBackend::text_line(int /*column*/, int /*row*/, std::string_view cp437_text) {
-  text_lines.emplace_back(cp437_text);
-  if (text_out != nullptr) *text_out << cp437::to_utf8(cp437_text) << '\n' << std::flush;
+  observer_.text_line(cp437_text);
 }
 
 void HeadlessBackend::finish(Micros /*now*/, int code) {
-  finished_code = code;
+  observer_.finished(code);
 }
 
 }  // namespace platform::headless

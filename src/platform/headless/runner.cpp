@@ -3,7 +3,9 @@
 #include <iostream>
 #include <optional>
 #include <regex>
+#include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
@@ -16,6 +18,40 @@ namespace {
 // A snapshot that could not be written ends the run: a missing picture is no success.
 struct SnapFailed {
   std::string message;
+};
+
+// What the run shows, written out: the text screen's lines to the run's text stream in UTF-8, the snapshots
+// as PNG files (or to the run's own on_snap), the speaker to the WAV file.
+class RunObserver : public HeadlessObserver {
+ public:
+  explicit RunObserver(const HeadlessRun& run) : run_(run) {}
+
+  // From now on the speaker is recorded there.
+  void record_to(SpeakerRecorder& recorder) { recorder_ = &recorder; }
+
+  void snapshot(const std::string& name, const Machine& m) override {
+    if (run_.on_snap) {
+      run_.on_snap(name, m);
+      return;
+    }
+    const std::filesystem::path dir = run_.snap_dir.empty() ? std::filesystem::path(".") : run_.snap_dir;
+    const std::filesystem::path path = dir / (name + ".png");
+    if (const Status failed = write_png(path.string(), m.screen)) {
+      throw SnapFailed{"cannot write the snapshot " + path.string() + ": " + failed->reason};
+    }
+  }
+
+  void speaker(Micros at, std::uint32_t divisor) override {
+    if (recorder_ != nullptr) recorder_->change(at, divisor);
+  }
+
+  void text_line(std::string_view cp437_text) override {
+    if (run_.text_out != nullptr) *run_.text_out << cp437::to_utf8(cp437_text) << '\n' << std::flush;
+  }
+
+ private:
+  const HeadlessRun& run_;
+  SpeakerRecorder* recorder_ = nullptr;
 };
 
 }  // namespace
@@ -31,18 +67,8 @@ bool parse_clock(const std::string& text, TimeOfDay& out) {
 }
 
 int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
-  HeadlessBackend backend(run.events, run.clock);
-  backend.text_out = run.text_out;
-  if (run.on_snap) {
-    backend.on_snap = run.on_snap;
-  } else {
-    backend.on_snap = [dir = run.snap_dir](const std::string& name, const Machine& m) {
-      const std::filesystem::path path = (dir.empty() ? std::filesystem::path(".") : dir) / (name + ".png");
-      if (const Status failed = write_png(path.string(), m.screen)) {
-        throw SnapFailed{"cannot write the snapshot " + path.string() + ": " + failed->reason};
-      }
-    };
-  }
+  RunObserver observer(run);
+  HeadlessBackend backend(InputScript(run.events), run.clock, &observer);
 
   SpeakerRecorder recorder;
   if (!run.wav_path.empty()) {
@@ -50,7 +76,7 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
       std::cerr << "amoba: --wav: " << failed->reason << "\n";
       return exit_code::kOutput;
     }
-    backend.on_speaker = [&recorder](Micros at, std::uint32_t divisor) { recorder.change(at, divisor); };
+    observer.record_to(recorder);
   }
 
   Machine m(&backend);

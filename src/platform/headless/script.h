@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/input_script.h"
 #include "platform/key_queue.h"
 
 namespace platform::headless {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -15,7 +14,9 @@
 #include "platform/machine.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/probes.h"
 #include "platform/sdl/real_clock.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/speaker_audio.h"
 #include "platform/sdl/video.h"
 #include "platform/speaker_recorder.h"
@@ -40,12 +41,9 @@ constexpr Micros kDrainLimit = 300000;
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(const WindowOptions& window, const SoundOptions& sound)
-      : window_options_(window), sound_(sound) {
-    if (const char* path = std::getenv("AMOBA_FRAME_LOG"); path != nullptr && *path != '\0') {
-      frame_log_ = std::fopen(path, "w");
-      log_line("start");
-    }
+  SdlBackend(const WindowOptions& window, const SoundOptions& sound, const Probes& probes)
+      : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+    if (probe_ != nullptr) probe_->on_start();
   }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -71,18 +69,20 @@ class SdlBackend final : public Backend {
   void present_if_due(Machine& m);
   void set_relative(bool on);
   void shut_down();
-  void log_line(const char* what, const std::string& extra = {});
-  void log_frame(const Screen& s);
 
+  // SDL itself, quit after everything below has been let go: the members end in the reverse order of these
+  // lines, the sound device and the window before the video subsystem, and that before SDL_Quit.
+  LibraryHandle sdl_;
+  SubsystemHandle video_subsystem_;  // initialised when the display has been found
   WindowOptions window_options_;
   SoundOptions sound_;
+  WindowProbe* const probe_;
   RealClock clock_;
   Video video_;
-  SpeakerAudio audio_{clock_};
+  SpeakerAudio audio_;
   SpeakerRecorder recorder_;
   Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
 
-  bool video_ready_ = false;
   bool cursor_visible_ = false;
   bool relative_ = false;
   RelativeMotion relative_motion_;
@@ -95,58 +95,33 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  // AMOBA_FRAME_LOG: when each frame was shown and each key or click came in, on the system's wall clock in
-  // nanoseconds, for the benchmark of start-up and of the time from a key to the frame that shows it.
-  std::FILE* frame_log_ = nullptr;
+  bool ended_ = false;  // the probe has been told
 };
 
-void SdlBackend::log_line(const char* what, const std::string& extra) {
-  if (frame_log_ == nullptr) return;
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-  std::fprintf(frame_log_, "%s %lld%s\n", what, static_cast<long long>(ns), extra.c_str());
-  std::fflush(frame_log_);
-}
-
-void SdlBackend::log_frame(const Screen& s) {
-  bool blank = true;
-  for (const std::uint8_t p : s.pixels) {
-    if (!(s.palette[p] == Rgb{})) {
-      blank = false;
-      break;
-    }
-  }
-  char extra[64];
-  std::snprintf(extra, sizeof extra, " %llu %s", static_cast<unsigned long long>(s.generation),
-                blank ? "blank" : "picture");
-  log_line("frame", extra);
-}
-
 Status SdlBackend::probe_display() {
-  if (video_ready_) return std::nullopt;
+  if (video_subsystem_) return std::nullopt;
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failure(SDL_GetError());
+  if (Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   const std::string name = driver != nullptr ? driver : "";
   if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_subsystem_.reset();
     return failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
   }
-  video_ready_ = true;
+  sdl_.arm();
   return std::nullopt;
 }
 
 Status SdlBackend::enter_graphics(Machine& m) {
   if (Status failed = probe_display()) return failed;
   if (!video_.is_open()) {
-    if (std::string reason = video_.open(window_options_, kTitle); !reason.empty()) return failure(reason);
+    if (Status failed = video_.open(window_options_, kTitle)) return failed;
   }
   machine_ = &m;
   frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
@@ -155,8 +130,8 @@ Status SdlBackend::enter_graphics(Machine& m) {
   set_relative(!cursor_visible_);
   presented_any_ = false;
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
-    if (std::string reason = audio_.open(sound_); !reason.empty()) {
-      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", reason.c_str());
+    if (const Status failed = audio_.open(sound_)) {
+      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
     }
   }
   if (!sound_.wav_path.empty() && !recorder_.is_open()) {
@@ -182,7 +157,7 @@ void SdlBackend::present_if_due(Machine& m) {
   } else {
     video_.present(m.screen);
   }
-  if (frame_log_ != nullptr) log_frame(m.screen);
+  if (probe_ != nullptr) probe_->on_frame(m.screen);
   presented_ = m.screen.generation;
   presented_any_ = true;
   redraw_ = false;
@@ -205,7 +180,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
       m.deliver(ev);
       break;
     case SDL_KEYDOWN: {
-      log_line("key");
+      if (probe_ != nullptr) probe_->on_key();
       audio_.wake();
       const KeyAction a = map_key_down(e.key);
       swallow_text_ = a.swallow_text;
@@ -268,7 +243,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
         m.deliver(move);
       }
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        log_line("click");
+        if (probe_ != nullptr) probe_->on_click();
         audio_.wake();
       }
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::button_down : InputEvent::Kind::button_up;
@@ -424,24 +399,23 @@ void SdlBackend::finish(Micros now, int /*code*/) {
 }
 
 void SdlBackend::shut_down() {
-  if (frame_log_ != nullptr) {
-    log_line("end");
-    std::fclose(frame_log_);
-    frame_log_ = nullptr;
-  }
+  if (probe_ != nullptr && !ended_) probe_->on_end();
+  ended_ = true;
   audio_.close();
   video_.close();
   machine_ = nullptr;
-  if (video_ready_) {
-    SDL_Quit();
-    video_ready_ = false;
+  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was.
+  if (sdl_) {
+    video_subsystem_.reset();
+    sdl_.reset();
   }
 }
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound) {
-  return std::make_unique<SdlBackend>(window, sound);
+std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound,
+                                      const Probes& probes) {
+  return std::make_unique<SdlBackend>(window, sound, probes);
 }
 
 }  // namespace platform::sdl

@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/probes.h"
 #include "platform/window_options.h"
 
 namespace platform::sdl {
 
-std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound);
+// The backend of a window run. The probes, when given, watch it at work and must outlive it.
+std::unique_ptr<Backend> make_backend(const WindowOptions& window, const SoundOptions& sound,
+                                      const Probes& probes = {});
 
 }  // namespace platform::sdl

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -17,28 +18,21 @@ constexpr double kMarginSeconds = 0.003;
 constexpr double kSlideSamples = 0.25;
 // A device that stalled (or lost its buffers) is taken afresh.
 constexpr double kStallSeconds = 0.010;
-constexpr std::size_t kLogLimit = 1 << 20;
 // After this long without a sound the device is closed.
 constexpr Micros kRestAfter = 5000000;
 
 }  // namespace
 
-std::string SpeakerAudio::open(const SoundOptions& options) {
+Status SpeakerAudio::open(const SoundOptions& options) {
   close();
   options_ = options;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
-  subsystem_ = true;
-  if (const char* log = std::getenv("AMOBA_AUDIO_LOG"); log != nullptr && *log != '\0') {
-    log_path_ = log;
-    log_blocks_.reserve(1 << 16);
-    log_changes_.reserve(1 << 14);
-  }
-  std::string reason = open_device();
-  if (!reason.empty()) close();
-  return reason;
+  if (Status no_audio = subsystem_.init(SDL_INIT_AUDIO)) return no_audio;
+  Status no_device = open_device();
+  if (no_device) close();
+  return no_device;
 }
 
-std::string SpeakerAudio::open_device() {
+Status SpeakerAudio::open_device() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -51,8 +45,9 @@ std::string SpeakerAudio::open_device() {
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
     const std::string reason = SDL_GetError();
-    return reason.empty() ? std::string("no audio device") : reason;
+    return failure(reason.empty() ? std::string("no audio device") : reason);
   }
+  AudioDeviceHandle device(id);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!synth_ || have.freq != rate_) {
@@ -64,17 +59,18 @@ std::string SpeakerAudio::open_device() {
     anchored_ = false;
     last_sound_ = clock_.now();
   }
-  device_ = id;
+  device_ = std::move(device);
   enabled_ = true;
-  SDL_PauseAudioDevice(device_, 0);
-  return {};
+  if (probe_ != nullptr) probe_->on_open(rate_, buffer_);
+  SDL_PauseAudioDevice(device_.get(), 0);
+  return std::nullopt;
 }
 
 void SpeakerAudio::ensure_device() {
-  if (device_ != 0 || !enabled_) return;
-  if (std::string reason = open_device(); !reason.empty()) {
+  if (device_ || !enabled_) return;
+  if (const Status failed = open_device()) {
     // The device went away while it was closed: the game plays on silent.
-    std::fprintf(stderr, "amoba: no sound from here on: %s\n", reason.c_str());
+    std::fprintf(stderr, "amoba: no sound from here on: %s\n", failed->reason.c_str());
     enabled_ = false;
   }
 }
@@ -84,21 +80,20 @@ void SpeakerAudio::wake() {
 }
 
 void SpeakerAudio::rest(Micros real) {
-  if (device_ == 0) return;
+  if (!device_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!pending_.empty() || real - last_sound_ < kRestAfter) return;
   }
   // Long silent: the device is let go, so neither this program nor the sound server wakes for it; the next
   // key, click or tone takes it again.
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  device_.reset();
 }
 
 void SpeakerAudio::change(Micros at, std::uint32_t divisor) {
   if (!enabled_) return;
   ensure_device();
-  const Micros real = clock_.now();
+  const Micros real = probe_ != nullptr ? clock_.now() : 0;
   std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(Pending{at, real, divisor});
 }
@@ -124,22 +119,20 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
   }
   for (const Pending& p : pending_) {
     const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
-    // A change too late for its place takes the earliest one still open; the log keeps where it went.
-    const double placed = std::max(place, static_cast<double>(synth_->horizon()));
+    // A change too late for its place takes the earliest one still open; the probe learns where it went.
+    if (probe_ != nullptr) probe_->on_change(p.real, std::max(place, static_cast<double>(synth_->horizon())));
     synth_->set(place, p.divisor);
-    if (!log_path_.empty() && log_changes_.size() < kLogLimit)
-      log_changes_.push_back(LogChange{p.real, placed});
   }
   if (!pending_.empty() || !synth_->silent()) last_sound_ = now;
   pending_.clear();
   synth_->render(std::span<std::int16_t>(out, n));
-  if (!log_path_.empty() && log_blocks_.size() < kLogLimit) log_blocks_.push_back(LogBlock{now, first});
+  if (probe_ != nullptr) probe_->on_buffer(now, first);
   handed_ = first + static_cast<std::int64_t>(n);
   last_fill_ = now;
 }
 
 void SpeakerAudio::drain(Micros now, Micros limit) {
-  if (device_ == 0) return;
+  if (!device_) return;
   const Micros deadline = clock_.now() + limit;
   for (;;) {
     {
@@ -157,39 +150,11 @@ void SpeakerAudio::drain(Micros now, Micros limit) {
   }
 }
 
-void SpeakerAudio::write_log() {
-  std::FILE* f = std::fopen(log_path_.c_str(), "w");
-  if (f == nullptr) return;
-  std::fprintf(f, "rate %d buffer %d\n", rate_, buffer_);
-  // Each change's latency: from the call to the moment its sample is handed over, taking a buffer's samples
-  // as handed over one after the other from the moment the device asked for it.
-  double sum = 0, worst = 0;
-  int count = 0;
-  std::size_t b = 0;
-  for (const LogChange& c : log_changes_) {
-    while (b + 1 < log_blocks_.size() && static_cast<double>(log_blocks_[b + 1].first) <= c.place) ++b;
-    if (b >= log_blocks_.size() || static_cast<double>(log_blocks_[b].first) > c.place) continue;
-    if (b + 1 >= log_blocks_.size()) continue;  // not handed over before the end
-    const double out = static_cast<double>(log_blocks_[b].real) +
-                       (c.place - static_cast<double>(log_blocks_[b].first)) * 1e6 / rate_;
-    const double latency = out - static_cast<double>(c.real);
-    std::fprintf(f, "change real_us %lld latency_us %.0f\n", static_cast<long long>(c.real), latency);
-    sum += latency;
-    worst = std::max(worst, latency);
-    ++count;
-  }
-  if (count > 0) std::fprintf(f, "summary changes %d mean_us %.0f max_us %.0f\n", count, sum / count, worst);
-  std::fclose(f);
-}
-
 void SpeakerAudio::close() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  // The device first: its thread uses the synthesizer and the queue until it is closed.
+  device_.reset();
   enabled_ = false;
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  subsystem_ = false;
-  if (!log_path_.empty()) write_log();
-  log_path_.clear();
+  subsystem_.reset();
   synth_.reset();
   pending_.clear();
 }

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
+#include "platform/sdl/probes.h"
 #include "platform/sdl/real_clock.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/speaker_synth.h"
+#include "platform/status.h"
 #include "platform/window_options.h"
 
 namespace platform::sdl {
@@ -24,13 +26,14 @@ class SpeakerAudio {
   static constexpr int kRate = 48000;
   static constexpr int kBufferSamples = 256;
 
-  explicit SpeakerAudio(const RealClock& clock) : clock_(clock) {}
+  // The probe, when there is one, must outlive this.
+  explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr) : clock_(clock), probe_(probe) {}
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
   ~SpeakerAudio() { close(); }
 
-  // Opens the default device. Empty on success, otherwise why there is no sound.
-  std::string open(const SoundOptions& options);
+  // Opens the default device: nothing on success, otherwise why there is no sound (and nothing is left open).
+  Status open(const SoundOptions& options);
   // Whether sound is on (the device may be resting).
   bool is_open() const { return enabled_; }
   // After a long silence the device is closed (checked at real time `real`); a key or click takes it again
@@ -53,30 +56,21 @@ class SpeakerAudio {
  private:
   struct Pending {
     Micros at;
-    Micros real;  // real time of the call, for the latency log
+    Micros real;  // real time of the call, for the probe
     std::uint32_t divisor;
-  };
-  struct LogBlock {
-    Micros real;
-    std::int64_t first;
-  };
-  struct LogChange {
-    Micros real;
-    double place;
   };
 
   static void SDLCALL callback(void* self, Uint8* stream, int len);
-  std::string open_device();
+  Status open_device();
   void ensure_device();
   void fill(std::int16_t* out, std::size_t n);
-  void write_log();
 
   const RealClock& clock_;
+  AudioProbe* const probe_;
   SoundOptions options_;
-  SDL_AudioDeviceID device_ = 0;
-  bool enabled_ = false;    // sound is on; the device may be resting
-  bool subsystem_ = false;  // SDL's audio is initialised
-  Micros last_sound_ = 0;   // real time of the last buffer with sound, guarded by mutex_
+  SubsystemHandle subsystem_;  // SDL's audio, initialised while sound is on
+  bool enabled_ = false;       // sound is on; the device may be resting
+  Micros last_sound_ = 0;      // real time of the last buffer with sound, guarded by mutex_
   int rate_ = kRate;
   int buffer_ = kBufferSamples;
   std::mutex mutex_;
@@ -86,11 +80,8 @@ class SpeakerAudio {
   double offset_ = 0;        // stream sample = clock time * rate + offset_
   std::int64_t handed_ = 0;  // samples handed to the device, guarded by mutex_
   Micros last_fill_ = 0;     // real time of the last buffer, guarded by mutex_
-  // AMOBA_AUDIO_LOG: a record of buffers and changes, written on close, from which the benchmark reads the
-  // latency from each change to the buffer that carries it.
-  std::string log_path_;
-  std::vector<LogBlock> log_blocks_;
-  std::vector<LogChange> log_changes_;
+  // Last, so that it is closed first: the device's thread uses everything above.
+  AudioDeviceHandle device_;
 };
 
 }  // namespace platform::sdl

@@ -7,10 +7,11 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "platform/screen.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/status.h"
 #include "platform/window_options.h"
 
 namespace platform::sdl {
@@ -25,8 +26,8 @@ class Video {
   Video& operator=(const Video&) = delete;
   ~Video() { close(); }
 
-  // Opens the window. Empty on success, otherwise why it failed.
-  std::string open(const WindowOptions& options, const char* title);
+  // Opens the window: nothing on success, otherwise why it failed (and nothing is left open).
+  Status open(const WindowOptions& options, const char* title);
   void close();
   bool is_open() const { return window_ != nullptr; }
 
@@ -42,21 +43,24 @@ class Video {
   Rect dest() const { return dest_; }
   double pixel_ratio_x() const { return ratio_x_; }
   double pixel_ratio_y() const { return ratio_y_; }
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const { return window_.get(); }
   // The display's refresh rate, 60 when it does not say.
   int refresh_hz() const;
   void show_cursor(bool visible);
   void relayout();
 
  private:
-  std::string create_textures();
+  Status create_textures();
+  void destroy_textures();
   void draw();
 
   WindowOptions options_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* screen_ = nullptr;  // 320 x 200, drawn with nearest-neighbour
-  SDL_Texture* scaled_ = nullptr;  // the whole-multiple step of the sharp filter, drawn linearly
+  // In the order of making: the members are released the other way round, textures before the renderer
+  // before the window.
+  WindowHandle window_;
+  RendererHandle renderer_;
+  TextureHandle screen_;  // 320 x 200, drawn with nearest-neighbour
+  TextureHandle scaled_;  // the whole-multiple step of the sharp filter, drawn linearly
   Size scaled_size_{};
   Rect dest_{};
   double ratio_x_ = 1;

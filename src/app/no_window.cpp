@@ -1,0 +1,36 @@
+#include "app/no_window.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/exit.h"
+#include "platform/headless/headless_backend.h"
+
+namespace app {
+
+platform::Status NoWindowBackend::probe_display() {
+  return platform::failure(std::string(kNoWindowReason));
+}
+
+platform::Status NoWindowBackend::enter_graphics(platform::Machine& /*m*/) {
+  return platform::failure("no display");
+}
+
+platform::Micros NoWindowBackend::run_until(platform::Machine& /*m*/, platform::Micros now) {
+  return now;
+}
+
+platform::Micros NoWindowBackend::wait_for_input(platform::Machine& /*m*/, platform::Micros /*now*/) {
+  // Waiting would be for ever.
+  throw platform::Stall{};
+}
+
+platform::TimeOfDay NoWindowBackend::time_of_day(platform::Micros now) {
+  return platform::headless::add_time(platform::TimeOfDay{}, now);
+}
+
+void NoWindowBackend::text_line(int /*column*/, int /*row*/, std::string_view cp437_text) {
+  out_ << platform::cp437::to_utf8(cp437_text) << '\n' << std::flush;
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#include "platform/headless/input_script.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/exit.h"
+#include "platform/headless/observer.h"
+#include "platform/machine.h"
+
+namespace platform::headless {
+
+InputScript::InputScript(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+void InputScript::add(ScriptEvent ev) {
+  events_.push_back(std::move(ev));
+}
+
+std::optional<Micros> InputScript::next_at() const {
+  if (exhausted()) return std::nullopt;
+  return events_[next_].at;
+}
+
+void InputScript::fire(Machine& m, const ScriptEvent& ev, HeadlessObserver& observer) {
+  if (ev.kind == ScriptEvent::Kind::snap) {
+    observer.snapshot(ev.name, m);
+    return;
+  }
+  m.deliver(ev.input);
+}
+
+Micros InputScript::run_until(Machine& m, Micros now, HeadlessObserver& observer) {
+  if (now != spin_at_) {
+    spin_at_ = now;
+    spin_count_ = 0;
+  } else if (++spin_count_ >= kSpinLimit) {
+    spin_count_ = 0;
+    return wait_for_input(m, now, observer);
+  }
+  while (next_ < events_.size() && events_[next_].at <= now) fire(m, events_[next_++], observer);
+  if (exhausted()) {
+    const Micros last = events_.empty() ? 0 : events_.back().at;
+    if (now - last > run_on_limit) throw Stall{};
+  }
+  return now;
+}
+
+Micros InputScript::wait_for_input(Machine& m, Micros now, HeadlessObserver& observer) {
+  if (exhausted()) throw Stall{};
+  const Micros at = std::max(now, events_[next_].at);
+  return run_until(m, at, observer);
+}
+
+}  // namespace platform::headless
