@@ -43,6 +43,13 @@
     text() {
       return text.textContent;
     },
+    samples: 0,
+    // The sound stream: its state and latencies (seconds), or null before the first key or click.
+    audio() {
+      if (!audio) return null;
+      return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.queue, rate: audio.ctx.sampleRate,
+        base_latency: audio.ctx.baseLatency || 0, output_latency: audio.ctx.outputLatency || 0 };
+    },
   };
   window.amoba_debug = debug_state;
 
@@ -68,7 +75,22 @@
 
   // Sound: started by the first key, click or touch, as browsers want.
   let audio = null;
-  let muted = localStorage.getItem('amoba-mute') === '1';
+  // The mute switch is remembered where the page may keep it.
+  function stored(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  }
+  function store(key, value) {
+    try {
+      localStorage.setItem(key, value);
+    } catch {
+      // storage refused: the switch lasts for this page only
+    }
+  }
+  let muted = stored('amoba-mute') === '1';
   let last_sound = 0;
   function show_mute() {
     mute_button.setAttribute('aria-pressed', muted ? 'true' : 'false');
@@ -121,7 +143,7 @@
 
   mute_button.addEventListener('click', () => {
     muted = !muted;
-    localStorage.setItem('amoba-mute', muted ? '1' : '0');
+    store('amoba-mute', muted ? '1' : '0');
     if (audio) audio.gain.gain.value = muted ? 0 : 1;
     show_mute();
   });
@@ -133,6 +155,8 @@
     }
   }
   document.getElementById('fullscreen').addEventListener('click', toggle_fullscreen);
+  // The tools never keep the focus, so the game's keys (Space, Enter) never press them.
+  for (const b of document.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());
   again.addEventListener('click', () => {
     again.style.display = 'none';
     const p = play_again;
@@ -229,6 +253,7 @@
     audio_push(samples, start) {
       if (!audio || !audio.ready) return;
       last_sound = performance.now();
+      debug_state.samples += samples.length;
       if (audio.queue) {
         audio.queue.push(start, samples);
       } else {

@@ -84,6 +84,16 @@ try {
   await settle(page);
   await page.keyboard.press('x');  // the opening screen's key: the menu (and the sound stream starts)
   await settle(page);
+  const audio = await page.evaluate(() => window.amoba_debug.audio());
+  if (audio) {
+    // A speaker change is rendered the lead ahead of the stream's position (web_speaker.h), plus the margin
+    // for a clock lagging real time, then waits for the stream's own latencies.
+    const lead_ms = 15 + 3;
+    const total = lead_ms + 1000 * (audio.base_latency + audio.output_latency);
+    console.log(`  sound: ${audio.worklet ? 'AudioWorklet' : 'ScriptProcessor'} at ${audio.rate} Hz; from a speaker change to the` +
+      ` output: lead and margin ${lead_ms} ms + base latency ${(1000 * audio.base_latency).toFixed(1)} ms + output latency` +
+      ` ${(1000 * audio.output_latency).toFixed(1)} ms = ${total.toFixed(1)} ms (target 50 ms)`);
+  }
   const hz = 100;  // clock ticks a second on Linux
   const pid = browser.process().pid;
   // Two windows one after the other: the first begins as the menu shows (the sound stream started by the key

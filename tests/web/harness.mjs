@@ -56,8 +56,7 @@ export function chromium_path() {
 export async function launch_browser(extra_args = []) {
   const profile = mkdtempSync(join(tmpdir(), 'amoba-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-    '--autoplay-policy=no-user-gesture-required', ...extra_args];
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, ...extra_args];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromium_path(), headless: true, args, protocolTimeout: 180000,
@@ -199,7 +198,8 @@ function browser_key(k) {
 // The steps of a session, each some input and then the picture once the program waits again:
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
-// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units.
+// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units, and
+// { away: ms } (the page in a background tab for that long; nothing in the headless run).
 export function headless_script(steps) {
   const lines = [];
   let t = 0;
@@ -273,8 +273,25 @@ export async function play_input(page, step) {
       await page.touchscreen.touchEnd();
     } else if (a.pause) {
       await sleep(a.pause);
+    } else if (a.away) {
+      await away(page, a.away);
     }
   }
+}
+
+// Another tab comes to the front for `ms`: the page, now hidden, shows no new frame all that time; then it is
+// brought back.
+async function away(page, ms) {
+  const other = await page.browser().newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: 60000 });
+  const frames = await page.evaluate(() => window.amoba_debug.frames);
+  await sleep(ms);
+  const later = await page.evaluate(() => window.amoba_debug.frames);
+  if (later !== frames) throw new Error(`the hidden page showed ${later - frames} frames`);
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => !document.hidden, { timeout: 60000 });
 }
 
 // Touch events on the page's stage, one after the other in one task: [type, point or null (the last point)].

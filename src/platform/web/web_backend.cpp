@@ -26,11 +26,11 @@ constexpr Micros kSleepAhead = 1000;
 // Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps.
 constexpr Micros kBehindLimit = 10000;
 // The page gets its turn at least this often, even while the game computes without waiting.
-constexpr Micros kLongestBusy = 16000;
+constexpr Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do.
 constexpr double kLongestWaitMs = 1000;
 // While sound plays, its samples are rendered at least this often.
-constexpr Micros kAudioService = 5000;
+constexpr Micros kAudioService = 4000;
 constexpr Micros kFrameInterval = 1000000 / 60;
 // After a button goes down, the events behind it wait this long, or until the program waits for input:
 // the program looks at the button before its release (a tap's comes at once) can hide the press.

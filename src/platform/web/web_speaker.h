@@ -16,7 +16,7 @@ namespace platform::web {
 class WebSpeaker {
  public:
   // How far ahead of the stream's position samples are rendered: the change's latency, bar the device's.
-  static constexpr double kLeadSeconds = 0.025;
+  static constexpr double kLeadSeconds = 0.015;
 
   // Called often (at least every few milliseconds while sound plays): takes in the changes and renders
   // up to the lead. `real` is the real time on the game's clock.

@@ -2,7 +2,7 @@
 // move pair, the demonstration played to its end screen, the menu again; then the tones of the whole run
 // and the farewell after Esc.
 import assert from 'node:assert/strict';
-import { compare_session, trace_divisors, sleep } from '../harness.mjs';
+import { compare_session, trace_divisors } from '../harness.mjs';
 
 export const steps = [
   { name: 'opening' },
@@ -25,7 +25,10 @@ export async function keys_flow({ browser, site }, grey) {
   assert.match(text, /^  Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!/);
   const played = await page.evaluate(() => window.amoba_debug.speaker);
   assert.deepEqual(played, trace_divisors(trace), 'the speaker changes differ from the headless trace');
-  await sleep(0);
+  // The first key started the sound stream, and the game's tones went to it as samples.
+  const audio = await page.evaluate(() => window.amoba_debug.audio());
+  assert.ok(audio && audio.ready, 'the sound stream started with the first key');
+  assert.ok((await page.evaluate(() => window.amoba_debug.samples)) > 0, 'samples went to the sound stream');
 }
 
 export default (ctx) => keys_flow(ctx, false);
