@@ -100,6 +100,19 @@ export async function picture(page) {
   return Buffer.from(b64, 'base64');
 }
 
+// The picture's rectangle on the page, in CSS pixels.
+export async function picture_rect(page) {
+  return page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  });
+}
+
+// Whether the page shows the pointer over the picture.
+export async function pointer_shown(page) {
+  return page.$eval('#stage', (e) => getComputedStyle(e).cursor !== 'none');
+}
+
 // The page point at the centre of the screen pixel that the mouse driver's (x, y) names.
 export async function driver_point(page, x, y) {
   const r = await page.evaluate(() => {
@@ -199,7 +212,8 @@ function browser_key(k) {
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
 // { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units, and
-// { away: ms } (the page in a background tab for that long; nothing in the headless run).
+// { away: ms } (the page in a background tab for that long; nothing in the headless run). A step's `check`
+// (page => promise) looks at the page once its picture has been compared.
 export function headless_script(steps) {
   const lines = [];
   let t = 0;
@@ -330,11 +344,11 @@ export function difference(a, b) {
 
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
-export async function compare_session(browser, site, steps, { grey = false, touch = false } = {}) {
+export async function compare_session(browser, site, steps, { grey = false, touch = false, viewport = { width: 960, height: 720 } } = {}) {
   const headless = run_headless(steps, { grey });
   const clock = reseed_times(headless.trace).join(',');
   const query = `?debug${grey ? '&m' : ''}${clock ? '&clock=' + clock : ''}`;
-  const page = await open_game(browser, site.url, query, { width: 960, height: 720, hasTouch: touch });
+  const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {
     await play_input(page, step);
     if (step.final) break;
@@ -345,6 +359,7 @@ export async function compare_session(browser, site, steps, { grey = false, touc
       writeFileSync(join(tmpdir(), `amoba-web-${step.name}.rgb`), await picture(page));
       throw new Error(`the picture after step "${step.name}" differs from the headless runner's: ${diff}`);
     }
+    if (step.check) await step.check(page);
   }
   if (page.errors.length) throw new Error('the page reported errors: ' + page.errors.join('; '));
   return { page, trace: headless.trace };

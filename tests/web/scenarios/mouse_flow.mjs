@@ -1,18 +1,22 @@
 // The screens, click by click: the menu's play line, the marker moved by the mouse, a drop by the left
 // button and the computer's reply; then the demonstration, stopped by a key, back at the menu.
-import { compare_session } from '../harness.mjs';
+import assert from 'node:assert/strict';
+import { compare_session, pointer_shown } from '../harness.mjs';
+
+// The pointer shows at the menu, where the game shows the mouse's cursor, and nowhere else.
+const pointer = (shown) => async (page) => assert.equal(await pointer_shown(page), shown, 'the pointer shows');
 
 // The menu's lines are bands of pixel rows: play 60..85, description 86..112, quit 113..139, demo 140..165.
 const steps = [
-  { name: 'opening' },
-  { name: 'menu', input: [{ move: [320, 20] }, { key: 'x' }] },
-  { name: 'board', input: [{ click: [320, 72] }] },
+  { name: 'opening', check: pointer(false) },
+  { name: 'menu', input: [{ move: [320, 20] }, { key: 'x' }], check: pointer(true) },
+  { name: 'board', input: [{ click: [320, 72] }], check: pointer(false) },
   { name: 'marker-moved', input: [{ move: [400, 20] }] },
   { name: 'marker-moved-again', input: [{ move: [460, 20] }] },
   { name: 'dropped', input: [{ click: [460, 20] }] },
   { name: 'marker-back', input: [{ move: [300, 20] }] },
   { name: 'dropped-again', input: [{ click: [300, 20] }] },
-  { name: 'menu-after-game', input: [{ key: 'esc' }] },
+  { name: 'menu-after-game', input: [{ key: 'esc' }], check: pointer(true) },
   { name: 'demo-stopped', input: [{ key: 'd' }, { pause: 1500 }, { key: 'x' }], wait: 8000 },
   { input: [{ key: 'esc' }], final: true },
 ];
