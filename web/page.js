@@ -48,6 +48,7 @@
     audio() {
       if (!audio) return null;
       return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.queue, rate: audio.ctx.sampleRate,
+        gain: audio.gain.gain.value,
         base_latency: audio.ctx.baseLatency || 0, output_latency: audio.ctx.outputLatency || 0 };
     },
   };
