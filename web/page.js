@@ -158,11 +158,19 @@
   document.getElementById('fullscreen').addEventListener('click', toggle_fullscreen);
   // The tools never keep the focus, so the game's keys (Space, Enter) never press them.
   for (const b of document.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());
-  again.addEventListener('click', () => {
+  function start_again() {
     again.style.display = 'none';
     const p = play_again;
     play_again = null;
     if (p) p();
+  }
+  again.addEventListener('click', start_again);
+  // At the text screen Enter or Space plays again too.
+  window.addEventListener('keydown', (e) => {
+    if (play_again && (e.key === 'Enter' || e.key === ' ') && !e.repeat) {
+      e.preventDefault();
+      start_again();
+    }
   });
   // The page itself does not scroll, zoom or open menus while playing.
   document.addEventListener('contextmenu', (e) => e.preventDefault());

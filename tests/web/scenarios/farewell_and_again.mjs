@@ -1,5 +1,5 @@
 // Esc at the menu: the page shows the 80 x 25 text screen with the farewell line, and a way to play again,
-// which is a fresh run: the opening screen as at the start, the menu, the same tones.
+// by button or by Enter, which is a fresh run: the opening screen as at the start, the menu, the same tones.
 import assert from 'node:assert/strict';
 import { difference, open_game, picture, play_input, run_headless, settle, trace_divisors } from '../harness.mjs';
 
@@ -35,5 +35,10 @@ export default async ({ browser, site }) => {
   const all = await page.evaluate(() => window.amoba_debug.speaker);
   assert.deepEqual(all.slice(tones), trace_divisors(headless.trace), 'the second run plays the same tones');
   assert.equal(await page.evaluate(() => window.amoba_debug.runs), 2);
+  // And a third run from the keyboard.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.amoba_debug.finished === null, { timeout: 60000 });
+  await one_run(page, headless);
+  assert.equal(await page.evaluate(() => window.amoba_debug.runs), 3);
   assert.deepEqual(page.errors, []);
 };
