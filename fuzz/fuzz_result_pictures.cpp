@@ -1,13 +1,19 @@
 // The opening screen with any result pictures file: it loads, or ends the program with its runtime error
-// line; it never reads or writes outside its records.
+// line; the loaded pictures are drawn at the end screens' places. Nothing is read or written outside the
+// records or the screen.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "assets/picture.h"
 #include "assets/result_pictures.h"
 #include "fuzz_support.h"
+#include "layout/geometry.h"
 #include "platform/exit.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 
@@ -35,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assets::BEJ(unit, pictures);
   } catch (const platform::ProgramExit&) {
     // Ending the program with its runtime error line is an allowed outcome.
+    return 0;
+  }
+  // Each from a copy of exactly its record's bytes, so that a read past the record is caught.
+  const struct {
+    const assets::FEL& record;
+    layout::Point at;
+  } drawn[] = {{pictures.NY, layout::kPlayerWonPicture},
+               {pictures.NYT, layout::kComputerWonPicture},
+               {pictures.DN, layout::kDrawPicture}};
+  for (const auto& d : drawn) {
+    const auto copy = std::make_unique<std::uint8_t[]>(d.record.size());
+    std::copy(d.record.begin(), d.record.end(), copy.get());
+    platform::PUTIMAGE(d.at.x, d.at.y, std::span<const std::uint8_t>(copy.get(), d.record.size()),
+                       platform::NORMALPUT);
   }
   return 0;
 }

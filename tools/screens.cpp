@@ -200,20 +200,25 @@ void draw_opening(const Fonts& f) {
   paint::lettering(f.triplex, 160, 6, cp("Dirmegós"), FontScale{28, 21}, title);
   paint::lettering(f.triplex, 160, 46, cp("amôba"), FontScale{28, 21}, title);
 
-  // A little board where the player has just won along a diagonal.
-  constexpr int kW = 13, kH = 13;
-  const int bx = 26, by = 98;
-  const char* rows[] = {".......", "...R...", "..RY...", ".RYY...", "RYYRY..", "YRRYR.Y"};
-  paint::fill_rect(bx - 4, by - 4, bx + 7 * kW + 3, by + 6 * kH + 3, look::kBoard.at(19));
-  bevel(bx - 4, by - 4, bx + 7 * kW + 3, by + 6 * kH + 3, 2, look::kBoard.at(29), look::kBoard.at(5));
-  for (int r = 0; r < 6; ++r) {
-    for (int c = 0; c < 7; ++c) {
-      const char k = rows[r][c];
-      draw_cell(bx + c * kW, by + r * kH,
+  // A little board of the game's 7 x 8 cells where the player has just won along a diagonal, with the
+  // piece in column 5: a position a game can reach.
+  const layout::CellGrid& g = layout::kOpeningBoard;
+  const char* const rows[kRows] = {".......", ".......", "...Y...", "...Y...",
+                                   ".Y.RR..", "YRRRYR.", "RYRYRY.", "RRYRYYY"};
+  const layout::Point top_left = g.cell(1, 1);
+  const layout::Point bottom_right = g.cell(kColumns + 1, kRows + 1);
+  const int x0 = top_left.x - 4, y0 = top_left.y - 4, x1 = bottom_right.x + 3, y1 = bottom_right.y + 3;
+  paint::fill_rect(x0, y0, x1, y1, look::kBoard.at(19));
+  bevel(x0, y0, x1, y1, 2, look::kBoard.at(29), look::kBoard.at(5));
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      const char k = rows[r - 1][c - 1];
+      const layout::Point at = g.cell(c, r);
+      draw_cell(at.x, at.y,
                 k == 'R'   ? Cell::player
                 : k == 'Y' ? Cell::computer
                            : Cell::empty,
-                kW, kH);
+                g.cell_width, g.cell_height);
     }
   }
 
@@ -277,10 +282,13 @@ std::string description_text() {
       "vízszintesen, függôlegesen vagy átlósan.",
       "Ha 28 lépéspár után sincs nyertes: döntetlen.",
       "Billentyûk játék közben:",
-      "   +        a jelzô egy oszloppal jobbra lép",
-      "   -        a jelzô egy oszloppal balra lép",
-      "   szóköz   a korong leejtése",
-      "   Esc      vissza a menübe",
+      // Each key is followed by its meaning two spaces on, not by a column: in the small font a space is 5
+      // pixels wide and the keys' widths differ by amounts that spaces cannot make up, so a column of
+      // meanings would stand 3 pixels out of line at best.
+      "   +  a jelzô egy oszloppal jobbra lép",
+      "   -  a jelzô egy oszloppal balra lép",
+      "   szóköz  a korong leejtése",
+      "   Esc  vissza a menübe",
       "Egér: jobbra-balra mozgatva a jelzô lép,",
       "a bal gomb leejti a korongot.",
       "Menü: J játék, I ismertetô, D demó, Esc kilépés.",

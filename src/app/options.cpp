@@ -14,8 +14,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.footer(
       "The first argument \"m\" turns the colours into shades of grey; options may follow it.\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
-      "3 a data file could not be read or the data files were not found, 120 a result picture too large,\n"
-      "64 a bad command line or script, 74 a snapshot, trace or WAV file could not be written,\n"
+      "3 a data file could not be read or the data files were not found, 64 a bad command line or script,\n"
+      "74 a snapshot, trace or WAV file could not be written,\n"
       "124 a headless script ran out while the game waited for input.");
   cli.set_version_flag("--version", std::string("amoba ") + AMOBA_VERSION);
 

@@ -1,7 +1,7 @@
 // Where things are on the 320 x 200 screen: the board's cells, the column marker, the move number, the result
-// pictures, the rectangles of the menu picture the pieces are taken from, the menu's lines and the
-// description's text. Every part of the program, the tools that draw the pictures, and the tests take these
-// places from here.
+// pictures, the rectangles of the menu picture the pieces are taken from, the menu's lines, the opening
+// picture's little board and the description's text. Every part of the program, the tools that draw the
+// pictures, and the tests take these places from here.
 #pragma once
 
 namespace layout {
@@ -57,6 +57,18 @@ struct MenuBand {
 };
 constexpr char kEscChoice = 27;
 constexpr MenuBand kMenuBands[] = {{60, 85, 'j'}, {86, 112, 'i'}, {113, 139, kEscChoice}, {140, 165, 'd'}};
+
+// The little board of the opening picture, of the game's 7 columns and 8 rows: the top-left corner of
+// the cell in column 1, row 1 (the top row), and the size of a cell.
+struct CellGrid {
+  Point origin;
+  int cell_width = 0;
+  int cell_height = 0;
+  constexpr Point cell(int c, int r) const {
+    return {origin.x + (c - 1) * cell_width, origin.y + (r - 1) * cell_height};
+  }
+};
+constexpr CellGrid kOpeningBoard{{26, 88}, 12, 11};
 
 // The description: its lines from (5, 4) down, 12 pixels apart.
 constexpr int kDescriptionX = 5;

@@ -169,16 +169,22 @@ void GETIMAGE(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) {
 
 void PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, int /*mode*/) {
   if (image.size() < 4) return;
+  // An image whose top-left corner lies off the screen is not drawn.
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   const std::int64_t w = std::int64_t{read_word(image, 0)} + 1;
   const std::int64_t h = std::int64_t{read_word(image, 2)} + 1;
-  // An image that asks for more pixels than its buffer holds draws nothing.
-  if (4 + w * h > static_cast<std::int64_t>(image.size())) return;
-  // An image whose left, top or right edge lies off the screen is not drawn; rows below it are cut off.
-  if (x < 0 || y < 0 || y >= kScreenHeight || x + w > kScreenWidth) return;
+  // The pixels the image asks for, as far as its buffer holds them: an image that asks for more is drawn
+  // row by row up to the buffer's last pixel, that row only in part. Nothing is read from beyond the buffer.
+  const std::int64_t pixels = std::min<std::int64_t>(w * h, static_cast<std::int64_t>(image.size()) - 4);
+  // Columns right of the screen and rows below it are cut off.
+  const std::int64_t columns = std::min<std::int64_t>(w, kScreenWidth - x);
+  const std::int64_t rows = std::min<std::int64_t>((pixels + w - 1) / w, kScreenHeight - y);
+  if (rows <= 0) return;
   Machine& m = machine();
-  const std::int64_t rows = std::min<std::int64_t>(h, kScreenHeight - y);
   for (std::int64_t r = 0; r < rows; ++r) {
-    const auto src = image.subspan(static_cast<std::size_t>(4 + r * w), static_cast<std::size_t>(w));
+    const std::int64_t first = r * w;
+    const std::int64_t n = std::min(columns, pixels - first);
+    const auto src = image.subspan(static_cast<std::size_t>(4 + first), static_cast<std::size_t>(n));
     std::copy(src.begin(), src.end(), m.screen.pixels.begin() + (y + r) * kScreenWidth + x);
   }
   m.touch_screen();

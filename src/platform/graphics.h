@@ -48,6 +48,10 @@ int GETCOLOR();
 void LINE(int x1, int y1, int x2, int y2);
 std::uint16_t IMAGESIZE(int x1, int y1, int x2, int y2);
 void GETIMAGE(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);
+// Draws the image with its top-left corner at (x, y), replacing every pixel (the one mode). The columns
+// right of the screen and the rows below it are cut off; an image whose corner lies off the screen is not
+// drawn. An image that asks for more pixels than its buffer holds is drawn only as far as the buffer's
+// pixels reach: its whole rows, then the part of the next row that the buffer holds.
 void PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, int mode);
 void SETTEXTSTYLE(int font, int direction, int size);
 void OUTTEXTXY(int x, int y, std::string_view cp437_text);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "assets/picture.h"
 #include "data_files.h"
+#include "layout/geometry.h"
 #include "platform/crt.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
@@ -17,6 +22,7 @@ namespace {
 using platform::headless::ScriptEvent;
 using testing_support::Bytes;
 using testing_support::run_to_exit;
+using Pixels = std::array<std::uint8_t, platform::kScreenPixels>;
 
 // One record: width - 1 and height - 1 as little-endian words, then pixels of `fill`, the rest zeros.
 Bytes record(int w, int h, std::uint8_t fill) {
@@ -119,6 +125,102 @@ TEST_F(ResultPictures, PicturesThatFillTheirRecordOrTheScreenWidthLoad) {
   EXPECT_EQ(pictures.DN[0], 177);
 }
 
+// A record whose pixels count 1, 2, ... 250, 1, 2, ... after its size words, all 10 236 of them, so that
+// each pixel on the screen tells where in the record it came from.
+Bytes patterned_record(int w, int h) {
+  Bytes r = record(w, h, 0);
+  for (std::size_t i = 4; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(1 + (i - 4) % 250);
+  return r;
+}
+
+// What a put-image of the record at `at` shows on a black screen, worked out pixel by pixel: each of the
+// record's pixels that the size words ask for goes where they put it, if that is on the screen.
+Pixels expected_drawing(const Bytes& rec, layout::Point at) {
+  Pixels screen{};
+  const std::int64_t w = (rec[0] | (rec[1] << 8)) + 1;
+  const std::int64_t h = (rec[2] | (rec[3] << 8)) + 1;
+  const std::int64_t held = static_cast<std::int64_t>(rec.size()) - 4;
+  for (std::int64_t i = 0; i < std::min(w * h, held); ++i) {
+    const std::int64_t x = at.x + i % w;
+    const std::int64_t y = at.y + i / w;
+    if (x < platform::kScreenWidth && y < platform::kScreenHeight) {
+      screen[static_cast<std::size_t>(y * platform::kScreenWidth + x)] = rec[static_cast<std::size_t>(4 + i)];
+    }
+  }
+  return screen;
+}
+
+int drawn_pixels(const platform::Screen& s) {
+  return static_cast<int>(
+      std::count_if(s.pixels.begin(), s.pixels.end(), [](std::uint8_t p) { return p != 0; }));
+}
+
+struct OversizedCase {
+  const char* name;
+  int slot;  // 0 the player's win, 1 the computer's, 2 the draw
+  int w;
+  int h;
+  int drawn;  // pixels on the screen
+  friend void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// At (142, 110) and (142, 118) a row shows 178 pixels, at (147, 116) 173; 10 236 pixels follow the size
+// words.
+const OversizedCase kOversizedCases[] = {
+    {"PlayerWonOnePixelTooWide", 0, 179, 20, 178 * 20},
+    {"ComputerWonOnePixelTooWide", 1, 174, 20, 173 * 20},
+    {"DrawOnePixelTooWide", 2, 179, 8, 178 * 8},
+    // 60 rows of 170 are 10 200 pixels: the 61st row has only its first 36 in the record.
+    {"OneRowTooMany", 0, 170, 61, 60 * 170 + 36},
+    // 57 rows of 179 are 10 203 pixels: 33 of the 58th; every row cut at the screen's edge.
+    {"OneRowTooManyAndOnePixelTooWide", 2, 179, 58, 57 * 178 + 33},
+    // 853 rows of 12 fill the record exactly; of 854 only the 90 rows above the screen's bottom show.
+    {"NarrowOneRowTooManyAndTallerThanTheScreen", 0, 12, 854, 90 * 12},
+    // One row of 65 536 pixels asked for: the record holds 10 236 of it, the screen shows 178.
+    {"HugeWidthAndHeight", 0, 65536, 65536, 178},
+    {"HugeHeight", 1, 170, 65536, 60 * 170 + 36},
+    // 10 rows of 1 000 and 236 pixels of the 11th, each row cut after 178.
+    {"ThousandByThousand", 2, 1000, 1000, 11 * 178},
+};
+
+class OversizedPicture : public ResultPictures, public ::testing::WithParamInterface<OversizedCase> {};
+
+TEST_P(OversizedPicture, LoadsAndDrawsOnlyWhatItsRecordHoldsCutAtTheScreensEdge) {
+  const OversizedCase& c = GetParam();
+  Bytes records[] = {record(36, 20, 1), record(26, 12, 2), record(36, 8, 3)};
+  records[c.slot] = patterned_record(c.w, c.h);
+  const Bytes file = join({records[0], records[1], records[2]});
+  dir.write("nyert.sc", file);
+  backend.script().add(key_at(1000, 'x'));
+  opening();  // the file loads and the opening screen waits for its key as always
+  ASSERT_TRUE(platform::KEYPRESSED());
+  const assets::FEL* loaded[] = {&pictures.NY, &pictures.NYT, &pictures.DN};
+  const layout::Point places[] = {layout::kPlayerWonPicture, layout::kComputerWonPicture,
+                                  layout::kDrawPicture};
+  ASSERT_TRUE(holds(*loaded[c.slot], file, 10240 * static_cast<std::size_t>(c.slot)));
+  const layout::Point at = places[c.slot];
+  const Pixels expected = expected_drawing(records[c.slot], at);
+
+  // From a buffer of exactly the record's 10 240 bytes, so that the sanitizer build sees any read past it.
+  const auto exact = std::make_unique<std::uint8_t[]>(10240);
+  std::copy(loaded[c.slot]->begin(), loaded[c.slot]->end(), exact.get());
+  platform::CLEARDEVICE();
+  platform::PUTIMAGE(at.x, at.y, std::span<const std::uint8_t>(exact.get(), 10240), platform::NORMALPUT);
+  EXPECT_EQ(drawn_pixels(m().screen), c.drawn);
+  EXPECT_TRUE(m().screen.pixels == expected);
+
+  // From a record followed by bytes of colour 255, which no pixel of the record has: none reaches the screen.
+  Bytes padded(loaded[c.slot]->begin(), loaded[c.slot]->end());
+  padded.resize(2 * 10240, 255);
+  platform::CLEARDEVICE();
+  platform::PUTIMAGE(at.x, at.y, std::span<const std::uint8_t>(padded.data(), 10240), platform::NORMALPUT);
+  EXPECT_EQ(std::count(m().screen.pixels.begin(), m().screen.pixels.end(), 255), 0);
+  EXPECT_TRUE(m().screen.pixels == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OversizedPicture, ::testing::ValuesIn(kOversizedCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct FailureCase {
   const char* name;
   Bytes file;
@@ -137,14 +239,9 @@ std::vector<FailureCase> failure_cases() {
        "Runtime error 100 at nyert.sc:0."},
       {"OneByteShort", Bytes(good.begin(), good.end() - 1), true, 100,
        "Runtime error 100 at nyert.sc:20480."},
-      {"TooManyPixels", join({record(36, 20, 1), record(13, 788, 2), record(36, 8, 3)}), true, 120,
-       "Runtime error 120 at nyert.sc:10240."},
-      {"HugeFields", join({record(65536, 65536, 1), record(26, 12, 2), record(36, 8, 3)}), true, 120,
-       "Runtime error 120 at nyert.sc:0."},
-      {"TooWideForItsPlace", join({record(36, 20, 1), record(174, 10, 2), record(36, 8, 3)}), true, 120,
-       "Runtime error 120 at nyert.sc:10240."},
-      {"DrawTooWide", join({record(36, 20, 1), record(26, 12, 2), record(179, 8, 3)}), true, 120,
-       "Runtime error 120 at nyert.sc:20480."},
+      {"OversizedPicturesThenAShortRecord",
+       join({record(65536, 65536, 1), record(174, 10, 2), Bytes(good.begin() + 20480, good.end() - 1)}), true,
+       100, "Runtime error 100 at nyert.sc:20480."},
   };
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "assets/palette.h"
+#include "cell_art.h"
 #include "data_fixture.h"
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/font.h"
+#include "rules/state.h"
+#include "rules/win.h"
 
 namespace {
 
@@ -96,14 +100,98 @@ TEST_F(DataFiles, EachMenuLineLiesInsideItsMouseBand) {
 }
 
 TEST_F(DataFiles, EveryEmptyBoardCellAndMarkerPlaceIsTheMenusEmptyCell) {
-  const auto m = block(decode(file("menu.tom")), layout::kEmptyCell.x1, layout::kEmptyCell.y1, kCellW, kCellH);
+  const auto m =
+      block(decode(file("menu.tom")), layout::kEmptyCell.x1, layout::kEmptyCell.y1, kCellW, kCellH);
   const Pixels board = decode(file("tabla.tom"));
   for (int c = 1; c <= 7; ++c) {
-    EXPECT_TRUE(block(board, column_x(c), layout::kMarkerY, kCellW, kCellH) == m) << "marker place of column " << c;
+    EXPECT_TRUE(block(board, column_x(c), layout::kMarkerY, kCellW, kCellH) == m)
+        << "marker place of column " << c;
     for (int r = 1; r <= 8; ++r) {
       EXPECT_TRUE(block(board, column_x(c), row_y(r), kCellW, kCellH) == m) << "cell " << c << "," << r;
     }
   }
+}
+
+std::uint8_t& piece(rules::TABLA& side, int c, int r) {
+  return side[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+}
+
+// True when some piece of the side's board lies in a line of four.
+bool has_four(rules::TABLA side) {
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    for (int r = 1; r <= rules::HOSSZ; ++r) {
+      if (piece(side, c, r) != 0 && rules::completes_line(side, c, r)) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(DataFiles, OpeningPictureShowsTheGamesBoardOfSevenColumnsAndEightRows) {
+  const Pixels opening = decode(file("fokep.tom"));
+  const layout::CellGrid& g = layout::kOpeningBoard;
+  // The three cells at the grid's size, drawn alone: dithered by the place inside the cell, each is the
+  // same picture wherever it stands.
+  const auto drawn_alone = [&](tools::Cell kind) {
+    clear();
+    tools::draw_cell(0, 0, kind, g.cell_width, g.cell_height);
+    return block(screen().pixels, 0, 0, g.cell_width, g.cell_height);
+  };
+  const auto empty = drawn_alone(tools::Cell::empty);
+  const auto player = drawn_alone(tools::Cell::player);
+  const auto computer = drawn_alone(tools::Cell::computer);
+  const auto cell_at = [&](int c, int r) {
+    const layout::Point p = g.cell(c, r);
+    return block(opening, p.x, p.y, g.cell_width, g.cell_height);
+  };
+  const auto is_cell = [&](const std::vector<std::uint8_t>& b) {
+    return b == empty || b == player || b == computer;
+  };
+
+  // Every place of the game's 7 x 8 holds a cell, and none beside them: the board has no more columns or
+  // rows.
+  rules::TABLA reds{}, yellows{};
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    for (int r = 1; r <= rules::HOSSZ; ++r) {
+      const auto b = cell_at(c, r);
+      ASSERT_TRUE(is_cell(b)) << "column " << c << ", row " << r;
+      piece(reds, c, r) = b == player ? 1 : 0;
+      piece(yellows, c, r) = b == computer ? 1 : 0;
+    }
+    EXPECT_FALSE(is_cell(cell_at(c, 0))) << "a cell above column " << c;
+    EXPECT_FALSE(is_cell(cell_at(c, rules::HOSSZ + 1))) << "a cell below column " << c;
+  }
+  for (int r = 0; r <= rules::HOSSZ + 1; ++r) {
+    EXPECT_FALSE(is_cell(cell_at(0, r))) << "a cell left of row " << r;
+    EXPECT_FALSE(is_cell(cell_at(rules::SZEL + 1, r))) << "a cell right of row " << r;
+  }
+
+  // A position a game reaches: the pieces lie on the bottom or on pieces, the two sides took turns, and the
+  // player's last piece, on top of its column, has just made the only line of four.
+  int red_count = 0, yellow_count = 0;
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    for (int r = 1; r <= rules::HOSSZ; ++r) {
+      red_count += piece(reds, c, r);
+      yellow_count += piece(yellows, c, r);
+      if (r < rules::HOSSZ && piece(reds, c, r) + piece(yellows, c, r) != 0) {
+        EXPECT_NE(piece(reds, c, r + 1) + piece(yellows, c, r + 1), 0)
+            << "a piece over a hole, column " << c << ", row " << r;
+      }
+    }
+  }
+  EXPECT_TRUE(red_count == yellow_count || red_count == yellow_count + 1)
+      << red_count << " / " << yellow_count;
+  EXPECT_TRUE(has_four(reds));
+  EXPECT_FALSE(has_four(yellows));
+  bool a_last_move = false;
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    int top = 1;
+    while (top <= rules::HOSSZ && piece(reds, c, top) + piece(yellows, c, top) == 0) ++top;
+    if (top > rules::HOSSZ || piece(reds, c, top) == 0) continue;
+    rules::TABLA before = reds;
+    piece(before, c, top) = 0;
+    a_last_move = a_last_move || !has_four(before);
+  }
+  EXPECT_TRUE(a_last_move) << "no piece of the player's could have been the winning one";
 }
 
 TEST_F(DataFiles, BoardIsColourZeroBehindEveryMoveNumber) {
@@ -187,6 +275,58 @@ TEST_F(DataFiles, DescriptionFitsTheScreenLineByLine) {
   EXPECT_NE(text.find('\x96'), std::string::npos);
   for (const char* word : {"Esc", "+", "-", "sz\xa2k\x94z", "J ", "I ", "D ", "Eg\x82r", "dem\xa2"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(DataFiles, DescriptionFollowsEachKeyByItsMeaningAtTheSameDistance) {
+  const auto doc = read_bytes(file("ismer.doc"));
+  std::vector<std::string> lines;
+  const std::string text(doc.begin(), doc.end());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = std::min(text.find("\r\n", i), text.size());
+    lines.push_back(text.substr(i, end - i));
+    i = end + 2;
+  }
+  // The first and the last column of ink of a text drawn where the description draws its lines, from
+  // column `from` on; -1 when there is none.
+  const auto ink_columns = [&](const std::string& s, int from) {
+    clear();
+    platform::draw_text(layout::kDescriptionX, layout::kDescriptionTop, s, platform::TextStyle{2, 0, 4}, 200);
+    std::pair<int, int> ink{-1, -1};
+    for (int x = from; x < platform::kScreenWidth; ++x) {
+      for (int y = 0; y < platform::kScreenHeight; ++y) {
+        if (screen().at(x, y) == 0) continue;
+        if (ink.first < 0) ink.first = x;
+        ink.second = x;
+      }
+    }
+    return ink;
+  };
+  struct Seen {
+    std::string key;
+    int key_left;
+    int gap;  // pixels without ink between the key and its meaning
+  };
+  std::vector<Seen> seen;
+  for (const std::string key : {"+", "-", "sz\xa2k\x94z", "Esc"}) {
+    // The key's line: indented, the key, spaces, its meaning.
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      const std::size_t k = l.find_first_not_of(' ');
+      return k > 0 && k != std::string::npos && l.compare(k, key.size() + 1, key + " ") == 0;
+    });
+    ASSERT_NE(line, lines.end()) << "no indented line starts with " << key;
+    const std::size_t key_end = line->find_first_not_of(' ') + key.size();
+    const int key_left = ink_columns(line->substr(0, key_end), 0).first;
+    const int key_right = ink_columns(line->substr(0, key_end), 0).second;
+    const int meaning_left = ink_columns(*line, key_right + 1).first;
+    ASSERT_GT(meaning_left, key_right) << "no meaning after " << key;
+    seen.push_back({key, key_left, meaning_left - key_right - 1});
+  }
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(s.key_left, seen.front().key_left) << "the keys start at different places";
+    EXPECT_NEAR(s.gap, seen.front().gap, 1) << "the meanings stand at different distances from their keys";
+    EXPECT_GE(s.gap, 8) << "the meaning runs into its key";
   }
 }
 

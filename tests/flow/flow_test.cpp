@@ -1,6 +1,7 @@
 // Whole runs of the program through the headless runner: a table of scripts and the facts of their traces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "game/main_program.h"
 #include "golden_outputs.h"
 #include "golden_scripts.h"
+#include "layout/geometry.h"
 #include "platform/cp437.h"
 #include "platform/png_writer.h"
 #include "run_support.h"
@@ -494,6 +496,34 @@ TEST(Flow, ImagesBackInPlaceAfterADemoWin) {
   ASSERT_EQ(run.of("screen").size(), 1u);
   EXPECT_EQ(run.of("screen")[0].str("name"), "player-won");
   EXPECT_EQ(marker, std::vector<std::uint8_t>{colour::kPlayerPiece + 1});
+}
+
+// A result picture too large for its record and the screen does not stop the program: the game runs to its
+// end screen, which shows the picture as far as its record holds it and the screen reaches.
+TEST(Flow, OversizedResultPictureIsDrawnCutAtTheScreensEdge) {
+  FixtureData data;
+  // The player's win asks for 65 536 x 65 536 pixels: its record holds 10 236 of its first row.
+  std::vector<std::uint8_t> results(3 * 10240, 0);
+  std::fill_n(results.begin(), 4, std::uint8_t{0xFF});
+  std::fill(results.begin() + 4, results.begin() + 10240, colour::kPlayerWon);
+  data.write("nyert.sc", results);
+  RunSetup setup;
+  setup.data = data.dir();
+  setup.clock = platform::TimeOfDay{12, 0, 0, 0};
+  platform::Screen end;
+  setup.on_snap = [&](const std::string&, const platform::Machine& m) { end = m.screen; };
+  const std::string at_end = "at " + std::to_string(move_time(18));
+  const RunResult run = run_script(
+      "at 0 key j\n" + moves_script("122134232121355445") + at_end + " snap end\n" + at_end + " key esc\n",
+      setup);
+  EXPECT_EQ(run.code, 0);
+  ASSERT_EQ(run.of("screen").size(), 1u);
+  ASSERT_EQ(run.of("screen")[0].str("name"), "player-won");
+  const layout::Point at = layout::kPlayerWonPicture;
+  for (int x = 0; x < platform::kScreenWidth; ++x) {
+    EXPECT_EQ(end.at(x, at.y) == colour::kPlayerWon, x >= at.x) << x;
+    EXPECT_NE(end.at(x, at.y + 1), colour::kPlayerWon) << x;
+  }
 }
 
 TEST(Flow, ReplayGivesTheSameTrace) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "machine_fixture.h"
@@ -109,34 +112,61 @@ TEST_F(Graphics, PutImageReplacesEveryPixelIncludingColourZero) {
 TEST_F(Graphics, PutImageEdgeRules) {
   struct Case {
     int x, y;
-    bool drawn;
-    int rows;  // rows that reach the screen when drawn
+    int columns, rows;  // what reaches the screen
   };
   const Image img = make_image(18, 19, 1);
   const Case cases[] = {
-      {0, 0, true, 19},   {302, 0, true, 19},  // right edge exactly at x = 319
-      {303, 0, false, 0}, {-1, 0, false, 0},  {0, -1, false, 0},
-      {0, 181, true, 19}, {0, 190, true, 10},  // rows below 199 are cut off
-      {0, 199, true, 1},  {0, 200, false, 0},
+      {0, 0, 18, 19},   {302, 0, 18, 19},                 // right edge exactly at x = 319
+      {303, 0, 17, 19}, {319, 0, 1, 19},                  // columns right of x = 319 are cut off
+      {320, 0, 0, 0},   {-1, 0, 0, 0},    {0, -1, 0, 0},  // a corner off the screen draws nothing
+      {0, 181, 18, 19}, {0, 190, 18, 10},                 // rows below 199 are cut off
+      {0, 199, 18, 1},  {0, 200, 0, 0},   {310, 190, 10, 10},
   };
   for (const auto& c : cases) {
     platform::CLEARDEVICE();
     platform::PUTIMAGE(c.x, c.y, img, platform::NORMALPUT);
-    EXPECT_EQ(64000 - count(0), c.drawn ? 18 * c.rows : 0) << c.x << "," << c.y;
+    EXPECT_EQ(64000 - count(0), c.columns * c.rows) << c.x << "," << c.y;
+    // What shows is the image's top-left part, each row from its first pixel.
+    for (int r = 0; r < c.rows; ++r) {
+      for (int k = 0; k < c.columns; ++k) {
+        ASSERT_EQ(px(c.x + k, c.y + r), img[static_cast<std::size_t>(4 + r * 18 + k)]) << c.x << "," << c.y;
+      }
+    }
   }
 }
 
-TEST_F(Graphics, PutImageNeverReadsPastItsBuffer) {
-  Image img = make_image(18, 19, 1);
-  img.resize(img.size() - 1);  // the header asks for one pixel more than the buffer holds
-  platform::PUTIMAGE(0, 0, img, platform::NORMALPUT);
-  EXPECT_EQ(count(0), 64000);
-  const Image tiny = {0, 0, 0};
-  platform::PUTIMAGE(0, 0, tiny, platform::NORMALPUT);
-  EXPECT_EQ(count(0), 64000);
-  Image huge = {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
-  platform::PUTIMAGE(0, 0, huge, platform::NORMALPUT);
-  EXPECT_EQ(count(0), 64000);
+TEST_F(Graphics, PutImageDrawsOnlyThePixelsItsBufferHolds) {
+  struct Case {
+    const char* name;
+    Image image;
+    int pixels;  // drawn from the top-left corner, row after row of the image's width
+    int width;
+  };
+  Image one_short = make_image(18, 19, 1);
+  one_short.pop_back();  // the header asks for one pixel more than the buffer holds
+  Image rows_short = make_image(18, 19, 1);
+  rows_short.resize(4 + 18 * 5 + 7);  // five rows and 7 pixels of the sixth
+  const Case cases[] = {
+      {"one pixel short", one_short, 18 * 19 - 1, 18},
+      {"five rows and a part row", rows_short, 18 * 5 + 7, 18},
+      {"no header", {0, 0, 0}, 0, 1},
+      {"a header and no pixels", {0, 0, 0, 0}, 0, 1},
+      {"huge size words", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}, 3, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A buffer of exactly the image's bytes, so that the sanitizer build sees any read past it.
+    const auto exact = std::make_unique<std::uint8_t[]>(c.image.size());
+    std::copy(c.image.begin(), c.image.end(), exact.get());
+    platform::CLEARDEVICE();
+    const auto before = m().screen.generation;
+    platform::PUTIMAGE(0, 0, std::span<const std::uint8_t>(exact.get(), c.image.size()), platform::NORMALPUT);
+    EXPECT_EQ(64000 - count(0), c.pixels);
+    for (int i = 0; i < c.pixels; ++i) {
+      ASSERT_EQ(px(i % c.width, i / c.width), c.image[static_cast<std::size_t>(4 + i)]) << i;
+    }
+    EXPECT_EQ(m().screen.generation > before, c.pixels > 0);  // a new frame only when something was drawn
+  }
 }
 
 TEST_F(Graphics, PaletteComponentsAreSixBits) {
