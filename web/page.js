@@ -44,6 +44,9 @@
       return text.textContent;
     },
     samples: 0,
+    // Each speaker change's latency in milliseconds, from the change to its sound leaving the stream.
+    latencies: [],
+    late_frames: 0,
     // The sound stream: its state and latencies (seconds), or null before the first key or click.
     audio() {
       if (!audio) return null;
@@ -263,6 +266,9 @@
       if (!audio || !audio.ready) return;
       last_sound = performance.now();
       debug_state.samples += samples.length;
+      // Frames of the block that the stream has already passed: they are lost.
+      const now = audio.ctx.currentTime * audio.ctx.sampleRate;
+      if (start < now) debug_state.late_frames += Math.min(samples.length, now - start);
       if (audio.queue) {
         audio.queue.push(start, samples);
       } else {
@@ -279,6 +285,13 @@
     },
     log_speaker(at_ms, divisor) {
       if (debug && debug_state.speaker.length < 100000) debug_state.speaker.push(divisor);
+    },
+    log_placed(frame) {
+      // How far ahead of what the stream plays now the change was placed, plus the stream's own latencies.
+      if (!audio || debug_state.latencies.length >= 10000) return;
+      const ctx = audio.ctx;
+      const ahead = frame / ctx.sampleRate - ctx.currentTime;
+      debug_state.latencies.push(1000 * (ahead + (ctx.baseLatency || 0) + (ctx.outputLatency || 0)));
     },
     state(settled, generation) {
       debug_state.settled = settled;

@@ -1,7 +1,8 @@
 // The browser build's figures, printed by `make bench` (measured, never asserted):
 //  - the site's transfer size with gzip (each file compressed at level 9, as a server would send it);
 //  - the time from navigation to the first frame in headless chromium (the median of several loads);
-//  - the CPU of the page's renderer process while the game idles at its menu for 20 s.
+//  - the CPU of the page's renderer process while the game idles at its menu for 20 s;
+//  - the sound's latency over a game's first moves.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -84,16 +85,6 @@ try {
   await settle(page);
   await page.keyboard.press('x');  // the opening screen's key: the menu (and the sound stream starts)
   await settle(page);
-  const audio = await page.evaluate(() => window.amoba_debug.audio());
-  if (audio) {
-    // A speaker change is rendered the lead ahead of the stream's position (web_speaker.h), plus the margin
-    // for a clock lagging real time, then waits for the stream's own latencies.
-    const lead_ms = 15 + 3;
-    const total = lead_ms + 1000 * (audio.base_latency + audio.output_latency);
-    console.log(`  sound: ${audio.worklet ? 'AudioWorklet' : 'ScriptProcessor'} at ${audio.rate} Hz; from a speaker change to the` +
-      ` output: lead and margin ${lead_ms} ms + base latency ${(1000 * audio.base_latency).toFixed(1)} ms + output latency` +
-      ` ${(1000 * audio.output_latency).toFixed(1)} ms = ${total.toFixed(1)} ms (target 50 ms)`);
-  }
   const hz = 100;  // clock ticks a second on Linux
   const pid = browser.process().pid;
   // Two windows one after the other: the first begins as the menu shows (the sound stream started by the key
@@ -107,6 +98,23 @@ try {
     const used = used_ticks(before, renderer_ticks(pid)) / hz;
     console.log(`  CPU of the renderer idling at the menu, ${label}: ${((100 * used) / seconds).toFixed(2)} % of a core` +
       ` over ${seconds.toFixed(0)} s (target 1 %)`);
+  }
+  // A game's tones: the latency of each speaker change, from the call to its sound leaving the stream.
+  await page.keyboard.press('j');
+  await settle(page);
+  for (const key of ['+', ' ', '-', ' ', ' ']) {
+    await page.keyboard.press(key === ' ' ? 'Space' : key);
+    await settle(page);
+  }
+  const audio = await page.evaluate(() => window.amoba_debug.audio());
+  const latencies = (await page.evaluate(() => window.amoba_debug.latencies)).sort((a, b) => a - b);
+  const late = await page.evaluate(() => window.amoba_debug.late_frames);
+  if (audio && latencies.length > 0) {
+    const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))].toFixed(1);
+    console.log(`  sound latency (${audio.worklet ? 'AudioWorklet' : 'ScriptProcessor'}, ${audio.rate} Hz, of which the stream's` +
+      ` own ${(1000 * (audio.base_latency + audio.output_latency)).toFixed(1)} ms): median ${at(0.5)} ms, 95th percentile` +
+      ` ${at(0.95)} ms, largest ${latencies[latencies.length - 1].toFixed(1)} ms over ${latencies.length} changes (target 50 ms);` +
+      ` ${late.toFixed(0)} frames came too late for the stream`);
   }
   await close();
 } finally {

@@ -43,5 +43,7 @@ int amoba_page_grey();
 // For the page's tests: each speaker change, and whether the program is waiting for input with every
 // input delivered and the last frame shown.
 void amoba_page_log_speaker(double at_ms, std::uint32_t divisor);
+// A change has been placed at this frame of the sound stream, for the latency's measure.
+void amoba_page_log_placed(double frame);
 void amoba_page_state(int settled, double generation);
 }

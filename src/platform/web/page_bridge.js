@@ -69,6 +69,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_log_speaker: function (at_ms, divisor) {
     amoba_page.log_speaker(at_ms, divisor >>> 0);
   },
+  amoba_page_log_placed: function (frame) {
+    amoba_page.log_placed(frame);
+  },
   amoba_page_state: function (settled, generation) {
     amoba_page.state(settled !== 0, generation);
   },

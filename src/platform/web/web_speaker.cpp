@@ -61,10 +61,15 @@ void WebSpeaker::service(Micros real) {
     rate_ = amoba_page_audio_rate();
     restart(played + lead, divisor_);
   }
+  const double target = played + lead;
   double rendered = base_ + static_cast<double>(synth_->rendered());
-  if (rendered < played - kStallSeconds * rate_) {
+  if (synth_->silent() && rendered < target) {
+    // Silence needs no samples: the synthesis' start moves along with the stream.
+    base_ += std::ceil(target - rendered);
+    rendered = base_ + static_cast<double>(synth_->rendered());
+  } else if (rendered < played - kStallSeconds * rate_) {
     // Far behind the stream: start again at its place, with the tone that sounds now.
-    restart(played + lead, divisor_);
+    restart(target, divisor_);
     rendered = base_;
   }
   // The stream frame a change made now takes: past what is handed over and the step's reach, with the margin.
@@ -77,17 +82,13 @@ void WebSpeaker::service(Micros real) {
     offset_ = std::max(measured, offset_ - kSlideFrames);
   }
   for (const Pending& p : pending_) {
-    synth_->set(static_cast<double>(p.at) * rate_ / 1e6 + offset_ - base_, p.divisor);
+    const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
+    synth_->set(place - base_, p.divisor);
+    amoba_page_log_placed(std::max(place, base_ + static_cast<double>(synth_->horizon())));
     divisor_ = p.divisor;
   }
   pending_.clear();
-  const double target = played + lead;
-  if (rendered >= target) return;
-  if (synth_->silent()) {
-    // Silence needs no samples: the synthesis' start moves along with the stream.
-    base_ += std::ceil(target - rendered);
-    return;
-  }
+  if (rendered >= target || synth_->silent()) return;
   const auto count = static_cast<std::size_t>(std::min(target - rendered, kMostSeconds * rate_));
   block_.resize(count);
   synth_->render(block_);
