@@ -101,6 +101,7 @@
   }
   show_mute();
   function start_audio() {
+    sounded();
     if (audio) {
       if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
       return;
@@ -138,9 +139,22 @@
     window.addEventListener(type, start_audio, { capture: true, passive: true });
   }
   // A stream long silent rests, so the page idles; the next tone, key or click takes it again.
-  setInterval(() => {
-    if (audio && audio.ctx.state === 'running' && performance.now() - last_sound > 5000) audio.ctx.suspend();
-  }, 1000);
+  const rest_after = 5000;
+  let rest_timer = 0;
+  function rest_check() {
+    rest_timer = 0;
+    if (!audio || audio.ctx.state !== 'running') return;
+    const quiet = performance.now() - last_sound;
+    if (quiet >= rest_after) {
+      audio.ctx.suspend();
+    } else {
+      rest_timer = setTimeout(rest_check, rest_after - quiet + 50);
+    }
+  }
+  function sounded() {
+    last_sound = performance.now();
+    if (!rest_timer) rest_timer = setTimeout(rest_check, rest_after + 50);
+  }
   document.addEventListener('visibilitychange', () => {
     if (document.hidden && audio && audio.ctx.state === 'running') audio.ctx.suspend();
   });
@@ -260,11 +274,11 @@
     },
     audio_wanted() {
       if (audio && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
-      last_sound = performance.now();
+      sounded();
     },
     audio_push(samples, start) {
       if (!audio || !audio.ready) return;
-      last_sound = performance.now();
+      sounded();
       debug_state.samples += samples.length;
       // Frames of the block that the stream has already passed: they are lost.
       const now = audio.ctx.currentTime * audio.ctx.sampleRate;

@@ -27,8 +27,9 @@ constexpr Micros kSleepAhead = 1000;
 constexpr Micros kBehindLimit = 10000;
 // The page gets its turn at least this often, even while the game computes without waiting.
 constexpr Micros kLongestBusy = 8000;
-// A wait for input wakes at least this often with nothing to do.
-constexpr double kLongestWaitMs = 1000;
+// A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
+// wakes it at once).
+constexpr double kLongestWaitMs = 10000;
 // While sound plays, its samples are rendered at least this often.
 constexpr Micros kAudioService = 4000;
 constexpr Micros kFrameInterval = 1000000 / 60;
