@@ -1,11 +1,26 @@
 # The everyday commands. `make run` starts the game, `make test` runs every test in the normal and the
-# sanitizer build (the browser tests in the normal one). Both install missing Debian packages first
-# (scripts/install-deps.sh). `make web` builds the browser site in build/web/site, `make serve` serves it.
+# sanitizer build (the browser tests in the normal one), `make deb` builds a Debian package, `make web` builds
+# the browser site in build/web/site and `make serve` serves it. They install missing Debian packages first
+# (scripts/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-dev test-asan bench fuzz build release data docs format clean deps-build deps-test \
+# Quiet by default: a build shows what it compiles and what goes wrong, not the targets that were already
+# up to date nor the directories that make enters; a test run shows one line a test and a failing test's
+# output in full. `make V=1 ...` shows everything.
+SHELL := bash
+.SHELLFLAGS := -o pipefail -c
+MAKEFLAGS += --no-print-directory
+ifeq ($(V),1)
+QUIET_BUILD := cat
+QUIET_TEST := cat
+else
+QUIET_BUILD := { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^g?make\[[0-9]+\]: (Entering|Leaving) directory |^Consolidate compiler generated dependencies of target ' || true; }
+QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' || true; }
+endif
+
+.PHONY: all run test test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
 	deps-web web serve
 
 all: build
@@ -20,33 +35,42 @@ deps-web:
 	@scripts/install-deps.sh web
 
 web: deps-web
-	JOBS=$(JOBS) scripts/build-web.sh
+	@JOBS=$(JOBS) scripts/build-web.sh 2>&1 | $(QUIET_BUILD)
 
 serve: web
-	scripts/serve-web.sh
+	@scripts/serve-web.sh
 
 build: deps-build
-	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j $(JOBS)
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) 2>&1 | $(QUIET_BUILD)
 
 release: deps-build
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target amoba amoba_data
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target amoba amoba_data 2>&1 | $(QUIET_BUILD)
 
 run: release
-	./build/release/amoba $(ARGS)
+	@./build/release/amoba $(ARGS)
 
 test: deps-test test-dev test-asan
 
 test-dev:
-	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -j $(JOBS)
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) 2>&1 | $(QUIET_BUILD)
+	@ctest --preset dev -j $(JOBS) 2>&1 | $(QUIET_TEST)
 
 test-asan:
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) 2>&1 | $(QUIET_BUILD)
+	@ctest --preset asan -j $(JOBS) 2>&1 | $(QUIET_TEST)
+
+# A Debian package of the game (build/package/amoba_VERSION_ARCH.deb), checked by lintian.
+deb:
+	@scripts/install-deps.sh deb
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS) 2>&1 | $(QUIET_BUILD)
+	@cd build/package && cpack -G DEB 2>&1 | { grep -v -E '^CPack: (- )?(Install|Create|Run|Build)' || true; }
+	@lintian --fail-on error build/package/amoba_*.deb
+	@ls build/package/amoba_*.deb
 
 bench: deps-test
 	cmake --preset release >/dev/null

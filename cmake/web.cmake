@@ -7,7 +7,7 @@ amoba_layer(amoba_web SOURCES ${AMOBA_WEB_SOURCES} LINKS amoba_platform)
 
 set(AMOBA_SITE ${CMAKE_BINARY_DIR}/site)
 set(AMOBA_WEB_BRIDGE ${CMAKE_SOURCE_DIR}/src/platform/web/page_bridge.js)
-file(GLOB AMOBA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+file(GLOB AMOBA_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 
 add_executable(amoba_web_app src/app/web/main.cpp)
 set_target_properties(amoba_web_app PROPERTIES OUTPUT_NAME amoba SUFFIX ".js"
@@ -28,7 +28,7 @@ target_link_options(amoba_web_app PRIVATE
   --js-library ${AMOBA_WEB_BRIDGE}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/.gitkeep")
-set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDGE} ${AMOBA_DATA_FILES})
+set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDGE} ${AMOBA_WEB_DATA})
 
 # The page's own files beside the module.
 set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js

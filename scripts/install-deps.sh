@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when they are missing, and
 # for the browser build the tests' node modules (tests/web, pinned by its package-lock.json).
-# Usage: scripts/install-deps.sh [build|test|fuzz|tools|web]   (test, fuzz and web include build; test
-# includes web)
+# Usage: scripts/install-deps.sh [build|test|fuzz|tools|deb|web]   (each includes build; test includes web)
 set -euo pipefail
 
 what=${1:-build}
@@ -14,12 +13,13 @@ with_web=0
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
-                   "${web_packages[@]}")
+               dpkg-dev file gzip "${web_packages[@]}")
         with_web=1 ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
+  deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
   web) packages+=("${web_packages[@]}"); with_web=1 ;;
-  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools or web)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools, deb or web)" >&2; exit 2 ;;
 esac
 if [ "$with_web" -eq 1 ]; then
   command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -12,9 +12,10 @@ namespace app {
 std::optional<int> parse_options(const std::vector<std::string>& args, Options& out) {
   CLI::App cli{"A game of four in a row against the computer, on an upright board of 7 x 8.", "amoba"};
   cli.footer(
-      "The first argument \"m\" turns the colours into shades of grey; options may follow it.\n"
+      "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
+      "Any other word that is none of these options is ignored, and the game starts.\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
-      "3 a data file could not be read or the data files were not found, 64 a bad command line or script,\n"
+      "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
       "74 a snapshot, trace or WAV file could not be written,\n"
       "124 a headless script ran out while the game waited for input.");
   cli.set_version_flag("--version", std::string("amoba ") + AMOBA_VERSION);
@@ -52,12 +53,20 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.add_flag("--mute", out.sound.mute, "No sound");
   cli.add_option("--wav", out.sound.wav_path, "Write what the speaker plays to a WAV file");
 
+  // The game reads only whether its first argument is "m" (the palette loader does that itself); every
+  // other word is no concern of the game's, so a word that is none of the port's options is passed over.
+  cli.allow_extras();
+
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
-  // The first argument "m" is the game's own: the palette loader reads it from the command line.
   if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);
+    if (const std::vector<std::string> ignored = cli.remaining(); !ignored.empty()) {
+      std::cerr << "amoba: ignored:";
+      for (const auto& word : ignored) std::cerr << " '" << word << "'";
+      std::cerr << " (only a first argument \"m\" means something to the game: grey)\n";
+    }
     if (out.headless && out.script.empty()) {
       throw CLI::ValidationError("--headless", "needs --script FILE");
     }

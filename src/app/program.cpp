@@ -30,7 +30,8 @@ std::filesystem::path program_dir() {
   return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-// The data directory: the one named on the command line, else the first place that holds the files.
+// The data directory: the one named on the command line, else the first place that holds any of the files.
+// The game then reads each file from there, and a file missing there is reported as the game reports it.
 std::optional<std::filesystem::path> choose_data_dir(const app::Options& options) {
   if (!options.data_dir.empty()) return std::filesystem::path(options.data_dir);
   platform::DataSearch search;
@@ -43,13 +44,13 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   };
   search.installed_dir = AMOBA_DATADIR;
   if (auto dir = platform::find_data_dir(search)) return dir;
-  std::cerr << "amoba: cannot find the data files (";
+  std::cerr << "amoba: cannot find the data files: none of ";
   bool first = true;
-  for (const auto& name : platform::required_data_files()) {
+  for (const auto& name : platform::data_file_names()) {
     std::cerr << (first ? "" : ", ") << name;
     first = false;
   }
-  std::cerr << "); looked in:\n";
+  std::cerr << " is in any of these places:\n";
   for (const auto& dir : platform::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
   std::cerr << "Name their directory with --data DIR.\n";
   return std::nullopt;

@@ -9,25 +9,30 @@
 
 namespace platform {
 
-// The data files that a data directory must hold to be taken (the description text is optional).
-const std::vector<std::string>& required_data_files();
+// Every file the game reads from its data directory: the palette, the three packed pictures, the result
+// pictures, the description and the two stroked fonts.
+const std::vector<std::string>& data_file_names();
 
-// Whether `dir` holds every required data file.
-bool holds_data_files(const std::filesystem::path& dir);
+// Whether `dir` holds at least one of the data files. Such a directory is the data directory: the game then
+// reads each file from it as it reads it from a directory named with --data, and a file missing there is
+// reported by the loader that wanted it.
+bool holds_any_data_file(const std::filesystem::path& dir);
 
 struct DataSearch {
   std::filesystem::path current_dir;
-  std::filesystem::path program_dir;  // the directory of the executable; empty when unknown
+  std::filesystem::path
+      program_dir;  // the directory of the executable, symbolic links resolved; empty when unknown
   std::function<std::optional<std::string>(const char*)> getenv;
-  std::filesystem::path installed_dir;  // the directory installed with the program
+  std::filesystem::path installed_dir;  // the directory compiled into the program
 };
 
-// The places to look, in order: the current directory, <program dir>/data, each XDG data directory
+// The places to look, in order and each once: the current directory, <program dir>/data (the build tree),
+// <program dir>/../share/amoba (an installed tree, wherever its prefix is), each XDG data directory
 // ($XDG_DATA_HOME or ~/.local/share, then each of $XDG_DATA_DIRS or /usr/local/share:/usr/share) with
 // "/amoba", and the installed directory.
 std::vector<std::filesystem::path> data_dir_candidates(const DataSearch& search);
 
-// The first candidate that holds the data files.
+// The first candidate that holds any of the data files.
 std::optional<std::filesystem::path> find_data_dir(const DataSearch& search);
 
 }  // namespace platform

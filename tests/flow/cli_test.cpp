@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -76,9 +77,12 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
     const char* says;  // a piece of the message on standard error
   };
   const std::vector<Case> cases = {
-      {{"--bogus"}, "--bogus"},
       {{"--scale", "0"}, "--scale"},
       {{"--scale", "two"}, "--scale"},
+      {{"--scale", "abc"}, "--scale"},
+      {{"m", "--scale", "abc"}, "--scale"},
+      {{"foo", "--scale", "abc"}, "--scale"},
+      {{"--scale"}, "--scale"},
       {{"--volume", "101"}, "--volume"},
       {{"--filter", "blurry"}, "blurry"},
       {{"--speaker", "loud"}, "loud"},
@@ -89,9 +93,6 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       {{"--headless", "--script", script, "--clock", "25:00:00.00"}, "25:00:00.00"},
       {{"--headless", "--script", script, "--clock", "12:00"}, "12:00"},
       {{"--headless", "--script", script, "--snap-dir", "/nonexistent/snaps"}, "/nonexistent/snaps"},
-      {{"M"}, "M"},
-      {{"x"}, "x"},
-      {{"--headless", "--script", script, "m"}, "m"},
   };
   for (const auto& c : cases) {
     const ChildResult r = run_amoba(c.args);
@@ -168,6 +169,68 @@ TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
   }
 }
 
+// The game reads only whether its first argument is exactly "m"; any other word that is none of the port's
+// options is ignored (with one line on standard error), and the game starts.
+TEST(CommandLine, WordsThatAreNoOptionsAreIgnoredAndOnlyAFirstMIsGrey) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
+  const std::vector<std::string> run = {
+      "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()};
+  struct Case {
+    const char* name;
+    std::vector<std::string> before, after;  // the words before and after the headless run's options
+    bool grey;
+    const char* ignored;  // what the line on standard error names, or nothing when no word is ignored
+  };
+  const std::vector<Case> cases = {
+      {"NoWords", {}, {}, false, nullptr},
+      {"FirstM", {"m"}, {}, true, nullptr},
+      {"FirstCapitalM", {"M"}, {}, false, "'M'"},
+      {"DashM", {"-m"}, {}, false, "'-m'"},
+      {"SlashM", {"/m"}, {}, false, "'/m'"},
+      {"DoubleM", {"mm"}, {}, false, "'mm'"},
+      {"AWord", {"foo"}, {}, false, "'foo'"},
+      {"FirstMThenAWord", {"m", "foo"}, {}, true, "'foo'"},
+      {"FirstMTwice", {"m", "m"}, {}, true, "'m'"},
+      {"AWordThenM", {"foo", "m"}, {}, false, "'foo' 'm'"},
+      {"MAfterTheOptions", {}, {"m"}, false, "'m'"},
+      {"FirstMAndMoreAfterTheOptions", {"m"}, {"bar", "baz"}, true, "'bar' 'baz'"},
+      {"AnOptionThatIsNotOurs", {"--bogus"}, {}, false, "'--bogus'"},
+      {"FirstMThenAnOptionThatIsNotOurs", {"m"}, {"--grey=yes"}, true, "'--grey=yes'"},
+  };
+  const platform::Rgb c = fixture_palette(colour::kOpening);
+  const int g = (30 * c.r + 59 * c.g + 11 * c.b + 50) / 100;
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    std::vector<std::string> args = cs.before;
+    args.insert(args.end(), run.begin(), run.end());
+    args.insert(args.end(), cs.after.begin(), cs.after.end());
+    std::filesystem::remove(files.path("opening.png"));
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, kFarewellUtf8);
+    if (cs.ignored == nullptr) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err.rfind("amoba: ignored: " + std::string(cs.ignored) + " ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const Rgba png = read_png(files.path("opening.png"));
+    ASSERT_EQ(png.pixels.size(), 320u * 200u * 3u);
+    EXPECT_EQ(png.pixels[0], platform::widen_6_to_8(static_cast<std::uint8_t>(cs.grey ? g : c.r)));
+    EXPECT_EQ(png.pixels[2], platform::widen_6_to_8(static_cast<std::uint8_t>(cs.grey ? g : c.b)));
+  }
+}
+
+TEST(CommandLine, HelpTellsWhatTheWordsMean) {
+  const ChildResult help = run_amoba({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("The first argument \"m\" (exactly that)"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Any other word that is none of these options is ignored"), std::string::npos)
+      << help.out;
+}
+
 TEST(CommandLine, OutputThatCannotBeWrittenIsAnError) {
   FixtureData data;
   TempFiles files;
@@ -218,6 +281,78 @@ TEST(CommandLine, DataDirectorySearch) {
   const std::string real = read_file(trace);
   EXPECT_NE(real.find(R"("ev":"description")"), std::string::npos);
   EXPECT_EQ(real.find("fixture text"), std::string::npos);
+}
+
+// Without --data, the first place that holds any data file is the data directory, and each file is read from
+// it as from a directory named with --data: a file missing there ends the game as the game ends on it.
+TEST(CommandLine, ADataDirectoryWithAFileMissingIsReadAsWithData) {
+  struct Case {
+    const char* name;
+    const char* missing;
+    int code;
+    std::string out;  // standard output exactly
+    const char* err;  // a piece of standard error, or nothing when it is empty
+  };
+  const std::vector<Case> cases = {
+      {"ResultPictures", "nyert.sc", 2, "Runtime error 002 at nyert.sc:0.\n", nullptr},
+      {"Palette", "dirmegos.col", 3, "", "dirmegos.col"},
+      {"OpeningPicture", "fokep.tom", 3, "", "fokep.tom"},
+      {"MenuPicture", "menu.tom", 3, "", "menu.tom"},
+  };
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 0 key j\nat 10 key esc\nat 20 key esc\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureData data;
+    std::filesystem::remove(data.dir() / c.missing);
+    ChildSetup in_data;
+    in_data.cwd = data.dir();
+    const ChildResult found = run_amoba({"--headless", "--script", script}, in_data);
+    const ChildResult named = run_amoba({"--headless", "--script", script, "--data", data.dir().string()});
+    EXPECT_EQ(found.code, c.code) << found.err;
+    EXPECT_EQ(found.out, c.out);
+    if (c.err == nullptr) {
+      EXPECT_EQ(found.err, "");
+    } else {
+      EXPECT_NE(found.err.find((data.dir() / c.err).string()), std::string::npos) << found.err;
+    }
+    EXPECT_EQ(found.err.find("cannot find the data files"), std::string::npos) << found.err;
+    EXPECT_EQ(named.code, found.code);
+    EXPECT_EQ(named.out, found.out);
+    EXPECT_EQ(named.err, found.err);
+  }
+}
+
+// A current directory that holds no data file is passed over; when no place holds any, the places are listed,
+// each once.
+TEST(CommandLine, NoPlaceHoldsAnyDataFile) {
+  TempFiles files;
+  const std::filesystem::path bin = files.dir() / "prefix" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(AMOBA_BINARY, bin / "amoba");
+  const std::filesystem::path home = files.dir() / "home";
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "notes.txt") << "not a data file\n";
+  const std::string script = files.file("s.txt", "at 0 key esc\n");
+  ChildSetup setup;
+  setup.cwd = home;
+  setup.env = {{"HOME", home.string()},
+               {"XDG_DATA_HOME", home.string()},
+               {"XDG_DATA_DIRS", home.string() + ":" + home.string() + "/"}};
+  setup.program = bin / "amoba";
+  if (std::filesystem::exists(AMOBA_DATADIR)) GTEST_SKIP() << "the data is installed in " << AMOBA_DATADIR;
+  const ChildResult none = run_amoba({"--headless", "--script", script}, setup);
+  EXPECT_EQ(none.code, 3);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err.rfind("amoba: cannot find the data files: none of dirmegos.col, ", 0), 0u) << none.err;
+  for (const std::filesystem::path& place : {home, bin / "data", files.dir() / "prefix" / "share" / "amoba",
+                                             home / "amoba", std::filesystem::path(AMOBA_DATADIR)}) {
+    const std::string line = "\n  " + place.string() + "\n";
+    const auto at = none.err.find(line);
+    EXPECT_NE(at, std::string::npos) << place << "\n" << none.err;
+    EXPECT_EQ(none.err.find(line, at + 1), std::string::npos) << "twice: " << place << "\n" << none.err;
+  }
+  EXPECT_NE(none.err.find("--data DIR"), std::string::npos) << none.err;
 }
 
 // The program copied to a directory without data beside it: the XDG directories, then nothing at all.
