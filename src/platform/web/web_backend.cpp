@@ -33,9 +33,10 @@ constexpr double kLongestWaitMs = 10000;
 // While sound plays, its samples are rendered at least this often.
 constexpr Micros kAudioService = 4000;
 constexpr Micros kFrameInterval = 1000000 / 60;
-// After a button goes down, the events behind it wait this long, or until the program waits for input:
-// the program looks at the button before its release (a tap's comes at once) can hide the press.
-constexpr Micros kPressShown = 30000;
+// After a button goes down, the events behind it wait this long (a click's length), or until the program
+// waits for input: the program looks at the button before its release (a tap's comes at once) can hide the
+// press.
+constexpr Micros kPressShown = 100000;
 // At the end, the last sound may play out for this long.
 constexpr Micros kDrainLimit = 300000;
 
