@@ -76,6 +76,8 @@
     if (w) w();
   }
   let play_again = null;
+  const yielder = new MessageChannel();
+  yielder.port1.onmessage = resume;
 
   // Sound: started by the first key, click or touch, as browsers want.
   let audio = null;
@@ -259,7 +261,13 @@
     },
     wait(ms, wake_up) {
       waiting = wake_up;
-      timer = setTimeout(resume, Math.max(0, ms));
+      if (ms > 0) {
+        timer = setTimeout(resume, ms);
+      } else {
+        // Only the browser's turn: a message comes back at once, where a timer nested this deep would wait
+        // 4 ms.
+        yielder.port2.postMessage(0);
+      }
     },
     wake() {
       if (waiting) Promise.resolve().then(resume);
