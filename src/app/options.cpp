@@ -14,9 +14,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.footer(
       "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
       "Any other word that is none of these options is ignored, and the game starts.\n"
+      "Comfort controls: amoba --controls comfort. Record a session: amoba --record FILE; watch it:\n"
+      "amoba --replay FILE; replay it without a window: amoba --headless --script FILE --trace OUT.\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
       "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
-      "74 a snapshot, trace or WAV file could not be written,\n"
+      "74 a snapshot, trace, recording or WAV file could not be written,\n"
       "124 a headless script ran out while the game waited for input.");
   cli.set_version_flag("--version", std::string("amoba ") + AMOBA_VERSION);
 
@@ -24,18 +26,31 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                                 "Run without a window, with input from a script and virtual time");
   cli.add_option("--script", out.script, "The script of timed input events (with --headless)")
       ->needs(headless);
-  cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE (with --headless)")
-      ->needs(headless);
-  cli.add_option("--clock", out.clock, "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
-      ->needs(headless)
-      ->check([](const std::string& v) {
-        platform::TimeOfDay t;
-        return platform::headless::parse_clock(v, t) ? std::string()
-                                                     : "'" + v + "' is no time of day HH:MM:SS.cc";
-      });
+  cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE");
+  auto* clock = cli.add_option("--clock", out.clock,
+                               "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
+                    ->needs(headless)
+                    ->check([](const std::string& v) {
+                      platform::TimeOfDay t;
+                      return platform::headless::parse_clock(v, t)
+                                 ? std::string()
+                                 : "'" + v + "' is no time of day HH:MM:SS.cc";
+                    });
   cli.add_option("--snap-dir", out.snap_dir, "Where snapshots are written (with --headless)")
       ->needs(headless)
       ->check(CLI::ExistingDirectory);
+  auto* controls = cli.add_option(
+      "--controls", out.controls,
+      "The controls: classic (the game as it always was) or comfort (the marker follows the pointer, "
+      "arrows and 1-7 move it, Enter, space and down drop, a held button or a key typed ahead is not taken "
+      "twice, Esc on an end screen or the description goes back to the menu)");
+  controls->check(CLI::IsMember({"classic", "comfort"}));
+  cli.add_option("--record", out.record,
+                 "Write the session to FILE as it goes, as a script that --headless --script replays");
+  cli.add_option("--replay", out.replay,
+                 "Play a recorded session in the window at its own pace; a key ends it")
+      ->excludes(headless)
+      ->check(CLI::ExistingFile);
   cli.add_option("--data", out.data_dir, "The directory of the data files")->check(CLI::ExistingDirectory);
 
   cli.add_flag("--fullscreen", out.window.fullscreen, "Start in desktop fullscreen");
@@ -82,6 +97,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     return platform::exit_code::kUsage;
   }
   platform::headless::parse_clock(out.clock, out.start);
+  out.clock_given = clock->count() > 0;
+  out.controls_given = controls->count() > 0;
   out.window.aspect = !no_aspect;
   out.window.filter = filter == "nearest" ? platform::Filter::nearest : platform::Filter::sharp;
   out.sound.model = speaker == "raw" ? platform::SpeakerModel::raw : platform::SpeakerModel::filtered;

@@ -16,7 +16,12 @@ struct Options {
   std::string trace;
   std::string clock = "00:00:00.00";
   platform::TimeOfDay start{};
+  bool clock_given = false;  // --clock was on the command line
   std::string snap_dir;
+  std::string record;                // --record: the session is written there as a script
+  std::string replay;                // --replay: a recording played in the window
+  std::string controls = "classic";  // --controls: classic or comfort
+  bool controls_given = false;
   std::string data_dir;
   platform::WindowOptions window;
   platform::SoundOptions sound;

@@ -12,9 +12,13 @@
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
+#include "platform/headless/recorder.h"
+#include "platform/headless/replay_backend.h"
 #include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/machine.h"
+#include "platform/trace.h"
+#include "screen/controls.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
@@ -56,49 +60,161 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   return std::nullopt;
 }
 
-int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
-                 const std::vector<std::string>& args) {
-  platform::headless::HeadlessRun run;
-  run.data_dir = data_dir;
-  run.arguments = args;
-  try {
-    run.events = platform::headless::load_script(options.script);
-  } catch (const platform::headless::ScriptError& e) {
-    std::cerr << "amoba: " << e.what() << "\n";
-    return platform::exit_code::kUsage;
+bool grey(const std::vector<std::string>& args) {
+  return args.size() > 1 && args[1] == "m";
+}
+
+// What a run is to be: the command line's settings, with those a script names where the command line
+// names none. A recording's "grey" puts the first argument "m" in; its controls and clock apply unless the
+// command line gives its own.
+struct RunSettings {
+  std::vector<std::string> arguments;
+  screen::Controls controls;
+  platform::TimeOfDay clock{};
+};
+
+std::optional<RunSettings> settle(const app::Options& options, const std::vector<std::string>& args,
+                                  const platform::headless::ScriptSettings* script, const std::string& file) {
+  RunSettings s;
+  s.arguments = args;
+  if (script != nullptr && script->grey && !grey(args)) {
+    s.arguments.insert(s.arguments.begin() + (s.arguments.empty() ? 0 : 1), "m");
   }
-  std::ofstream trace;
-  if (!options.trace.empty()) {
-    trace.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      std::cerr << "amoba: --trace: cannot write " << options.trace << "\n";
-      return platform::exit_code::kOutput;
-    }
-    run.trace = &trace;
+  std::string controls = options.controls;
+  if (!options.controls_given && script != nullptr && !script->controls.empty()) controls = script->controls;
+  const auto chosen = screen::Controls::by_name(controls);
+  if (!chosen) {
+    std::cerr << "amoba: " << file << ": unknown controls '" << controls << "' (classic or comfort)\n";
+    return std::nullopt;
   }
-  run.clock = options.start;
-  run.text_out = &std::cout;
-  run.snap_dir = options.snap_dir;
-  run.wav_path = options.sound.wav_path;
-  run.wav_model = options.sound.model;
-  const int code = platform::headless::run_headless(run, [] { return game::run_program(); });
-  if (trace.is_open()) {
-    trace.close();
-    if (!trace) {
-      std::cerr << "amoba: --trace: cannot write " << options.trace << "\n";
-      return code == 0 ? platform::exit_code::kOutput : code;
-    }
+  s.controls = *chosen;
+  s.clock = options.start;
+  if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
+  return s;
+}
+
+// The file a run writes its trace to; false (said on standard error) when it cannot be created.
+bool open_output(const std::string& path, const char* option, std::ofstream& out) {
+  out.open(path, std::ios::binary | std::ios::trunc);
+  if (out) return true;
+  std::cerr << "amoba: " << option << ": cannot write " << path << "\n";
+  return false;
+}
+
+// The trace is complete once the run is over; a trace that could not be written turns success into 74.
+int close_trace(std::ofstream& trace, const std::string& path, int code) {
+  if (!trace.is_open()) return code;
+  trace.close();
+  if (trace) return code;
+  std::cerr << "amoba: --trace: cannot write " << path << "\n";
+  return code == 0 ? platform::exit_code::kOutput : code;
+}
+
+// Starts the recording of the session, when asked for: its settings are the run's.
+bool start_recording(const app::Options& options, const RunSettings& settings, platform::TimeOfDay start,
+                     platform::headless::SessionRecorder& recorder) {
+  if (options.record.empty()) return true;
+  platform::headless::ScriptSettings header;
+  header.clock = start;
+  header.grey = grey(settings.arguments);
+  header.controls = std::string(settings.controls.name());
+  if (const platform::Status failed = recorder.open(options.record, header)) {
+    std::cerr << "amoba: --record: " << failed->reason << "\n";
+    return false;
+  }
+  return true;
+}
+
+int close_recording(platform::headless::SessionRecorder& recorder, int code) {
+  if (const platform::Status failed = recorder.close()) {
+    std::cerr << "amoba: --record: " << failed->reason << "\n";
+    return code == 0 ? platform::exit_code::kOutput : code;
   }
   return code;
 }
 
+std::optional<platform::headless::Script> read_script(const std::string& path) {
+  try {
+    return platform::headless::read_script_file(path);
+  } catch (const platform::headless::ScriptError& e) {
+    std::cerr << "amoba: " << e.what() << "\n";
+    return std::nullopt;
+  }
+}
+
+int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
+                 const std::vector<std::string>& args) {
+  auto script = read_script(options.script);
+  if (!script) return platform::exit_code::kUsage;
+  const auto settings = settle(options, args, &script->settings, options.script);
+  if (!settings) return platform::exit_code::kUsage;
+
+  platform::headless::HeadlessRun run;
+  run.data_dir = data_dir;
+  run.arguments = settings->arguments;
+  run.events = std::move(script->events);
+  std::ofstream trace;
+  if (!options.trace.empty()) {
+    if (!open_output(options.trace, "--trace", trace)) return platform::exit_code::kOutput;
+    run.trace = &trace;
+  }
+  platform::headless::SessionRecorder recorder;
+  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
+  if (recorder.is_open()) run.input_observer = &recorder;
+  run.clock = settings->clock;
+  run.text_out = &std::cout;
+  run.snap_dir = options.snap_dir;
+  run.wav_path = options.sound.wav_path;
+  run.wav_model = options.sound.model;
+  const screen::Controls controls = settings->controls;
+  int code = platform::headless::run_headless(run, [&controls] { return game::run_program(controls); });
+  code = close_trace(trace, options.trace, code);
+  return close_recording(recorder, code);
+}
+
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
                const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
-  std::unique_ptr<platform::Backend> backend = make_window(options);
-  platform::Machine machine(backend.get());
-  machine.data_dir = data_dir;
-  machine.arguments = args;
-  return game::run_program();
+  std::optional<platform::headless::Script> replay;
+  if (!options.replay.empty()) {
+    replay = read_script(options.replay);
+    if (!replay) return platform::exit_code::kUsage;
+  }
+  const auto settings =
+      settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
+  if (!settings) return platform::exit_code::kUsage;
+
+  std::ofstream trace_file;
+  if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
+    return platform::exit_code::kOutput;
+  }
+  std::unique_ptr<platform::Backend> window = make_window(options);
+  std::optional<platform::headless::ReplayBackend> replayer;
+  platform::Backend* backend = window.get();
+  if (replay) {
+    replayer.emplace(*window, platform::headless::InputScript(std::move(replay->events)),
+                     replay->settings.clock.value_or(settings->clock));
+    backend = &*replayer;
+  }
+  platform::headless::SessionRecorder recorder;
+  if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
+    return platform::exit_code::kOutput;
+  }
+  int code = 0;
+  {
+    platform::Machine machine(backend);
+    machine.data_dir = data_dir;
+    machine.arguments = settings->arguments;
+    if (replayer) replayer->attach(machine);
+    std::optional<platform::Trace> trace;
+    if (trace_file.is_open()) {
+      trace.emplace(trace_file);
+      machine.trace = &*trace;
+    }
+    if (recorder.is_open()) machine.input_observer = &recorder;
+    code = game::run_program(settings->controls);
+  }
+  code = close_trace(trace_file, options.trace, code);
+  return close_recording(recorder, code);
 }
 
 }  // namespace

@@ -9,6 +9,16 @@
 #include "screen/mouse.h"
 
 namespace game {
+namespace {
+
+// The end screen waits for a key or the left button; the key is left for the menu, but for an Esc that the
+// comfort controls take there.
+void wait_at_end_screen(Program& p) {
+  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
+  if (p.controls.esc_returns_to_menu) screen::take_esc();
+}
+
+}  // namespace
 
 void NYERTJAT(Program& p) {
   platform::trace("screen", {{"name", "player-won"}});
@@ -20,7 +30,7 @@ void NYERTJAT(Program& p) {
     if (I == 255) break;
   }
   platform::NOSOUND();
-  screen::wait_for_key_or_button(p.mouse);
+  wait_at_end_screen(p);
   platform::SETCOLOR(0);
   // The lines reach y = 479, beyond the screen: the even rows fill from the top, then after 40 passes
   // off the screen the odd rows from the bottom.
@@ -41,7 +51,7 @@ void NYERTGEP(Program& p) {
     if (I == 1) break;
   }
   platform::NOSOUND();
-  screen::wait_for_key_or_button(p.mouse);
+  wait_at_end_screen(p);
   platform::SETCOLOR(0);
   for (std::uint16_t K = 0; K <= 320; ++K) {
     platform::LINE(2 * K, 0, 2 * K, 479);
@@ -52,7 +62,7 @@ void NYERTGEP(Program& p) {
 void DONTETLEN(Program& p) {
   platform::trace("screen", {{"name", "draw"}});
   platform::PUTIMAGE(layout::kDrawPicture.x, layout::kDrawPicture.y, p.results.DN, platform::NORMALPUT);
-  screen::wait_for_key_or_button(p.mouse);
+  wait_at_end_screen(p);
   // The frequency is the difference taken in 16 bits: 4092 down to 0, then 65535 down to 61445.
   for (std::int16_t K = 1; K <= 8184; ++K) platform::SOUND(static_cast<std::uint16_t>(4093 - K));
   platform::NOSOUND();

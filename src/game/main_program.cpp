@@ -75,9 +75,9 @@ void run(Program& p) {
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
-  screen::wait_for_key_or_button(p.mouse);
+  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files) == screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls) == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -98,7 +98,11 @@ int finish(int code) {
 }  // namespace
 
 int run_program() {
-  Program program;
+  return run_program(screen::Controls::classic());
+}
+
+int run_program(const screen::Controls& controls) {
+  Program program(controls);
   return run_program(program);
 }
 

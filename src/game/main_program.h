@@ -21,6 +21,8 @@ void shutdown();
 // ends it with its own code. Every way out is traced as `exit` and told to the backend. A stalled script
 // (platform::Stall) is left to the caller.
 int run_program();
+// The same with the controls chosen on the command line.
+int run_program(const screen::Controls& controls);
 // The same with the program's state made by the caller (on the run's machine), which may look at it while
 // the program runs.
 int run_program(Program& program);

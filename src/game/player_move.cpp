@@ -1,10 +1,12 @@
 #include "game/player_move.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
+#include "platform/scan_codes.h"
 #include "rules/board.h"
 #include "screen/mouse.h"
 
@@ -12,6 +14,7 @@ namespace game {
 namespace {
 
 constexpr char kEsc = 27;
+constexpr char kEnter = 13;
 // A mouse motion of more than this many horizontal driver units (ten pixels) moves the marker.
 constexpr int kMotion = 20;
 
@@ -19,9 +22,115 @@ int moved(const screen::MouseState& mouse) {
   return int{mouse.E1} - int{mouse.E4};
 }
 
+// The column under the pointer at horizontal driver position `x` (two units a pixel): the nearest one
+// when the pointer is beside the board.
+std::int16_t column_under(std::int16_t x) {
+  constexpr int kWidth = layout::column_x(2) - layout::column_x(1);
+  const int pixel = x / 2;
+  const int c = pixel < layout::column_x(1) ? 1 : (pixel - layout::column_x(1)) / kWidth + 1;
+  return static_cast<std::int16_t>(std::clamp(c, 1, int{rules::SZEL}));
+}
+
+// The player's move with controls other than the classic game's; each of its rules is the controls' own.
+void move_with(Program& p, const screen::Controls& c) {
+  rules::GameState& g = p.state;
+  screen::MouseState& mouse = p.mouse;
+  g.KI = false;
+  std::int16_t marked = g.JATLEPETT;
+  if (c.forget_keys_typed_ahead) {
+    while (platform::KEYPRESSED()) platform::READKEY();
+  }
+  bool held = c.held_button_waits_for_release && screen::left_button_down();
+  for (;;) {
+    const int x = layout::column_x(marked);
+    platform::PUTIMAGE(x, layout::kMarkerY, *g.P, platform::NORMALPUT);
+    mouse.E4 = mouse.E1;
+    char CH = 0;
+    bool clicked = false;
+    std::int16_t pointed = marked;  // the pointer's column, when the marker follows it
+    for (;;) {
+      mouse.E1 = screen::EGER();
+      if (c.marker_follows_pointer) {
+        if (mouse.E1 != mouse.E4) {
+          mouse.E4 = mouse.E1;
+          pointed = column_under(mouse.E1);
+          if (pointed != marked) break;
+        }
+      } else if (moved(mouse) > kMotion || moved(mouse) < -kMotion) {
+        CH = moved(mouse) > kMotion ? '+' : '-';
+        break;
+      }
+      if (platform::KEYPRESSED()) {
+        CH = static_cast<char>(platform::READKEY());
+        break;
+      }
+      const bool down = screen::BALGOMB(mouse);
+      if (held) {
+        held = screen::left_button_down();
+      } else if (down) {
+        clicked = true;
+        break;
+      }
+    }
+    platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
+    bool drop = false;
+    if (clicked) {
+      // The marker stands where the pointer last went (or where the keys have put it since).
+      drop = true;
+      // A click on a full column counts once, not again and again while the button is held.
+      held = c.held_button_waits_for_release;
+    } else if (c.marker_follows_pointer && CH == 0 && pointed != marked) {
+      marked = pointed;
+    } else if (c.column_keys && CH == 0) {
+      // A key without a character: its scan code follows.
+      switch (platform::READKEY()) {
+        case platform::scan::kLeft:
+          marked = static_cast<std::int16_t>(std::max(1, marked - 1));
+          break;
+        case platform::scan::kRight:
+          marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
+          break;
+        case platform::scan::kDown:
+          drop = true;
+          break;
+        default:
+          break;
+      }
+    } else if (c.column_keys && CH >= '1' && CH < '1' + rules::SZEL) {
+      marked = static_cast<std::int16_t>(CH - '0');
+    } else {
+      switch (CH) {
+        case '+':
+          marked = static_cast<std::int16_t>(marked == rules::SZEL ? 1 : marked + 1);
+          break;
+        case '-':
+          marked = static_cast<std::int16_t>(marked == 1 ? rules::SZEL : marked - 1);
+          break;
+        case kEsc:
+          g.KI = true;
+          return;
+        case ' ':
+          drop = true;
+          break;
+        case kEnter:
+          drop = c.column_keys;
+          break;
+        default:
+          break;
+      }
+    }
+    if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
+  }
+  rules::piece_drop(g, marked, rules::Side::player);
+}
+
 }  // namespace
 
 void JATLEP(Program& p) {
+  if (p.controls.changes_the_move()) {
+    move_with(p, p.controls);
+    return;
+  }
   rules::GameState& g = p.state;
   screen::MouseState& mouse = p.mouse;
   g.KI = false;

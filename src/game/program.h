@@ -4,6 +4,7 @@
 #include "assets/fastload.h"
 #include "assets/result_pictures.h"
 #include "rules/state.h"
+#include "screen/controls.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 
@@ -12,15 +13,17 @@ namespace game {
 // Constructed when the program starts (on the run's machine, whose mouse it reads) and destroyed when it
 // ends, so two runs never share a board, an image or a flag.
 struct Program {
-  Program() : mouse(screen::start_mouse()) {}
+  explicit Program(const screen::Controls& chosen = screen::Controls::classic())
+      : controls(chosen), mouse(screen::start_mouse()) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  rules::GameState state;          // the boards, landing rows, move number, flags and piece images
-  screen::MouseState mouse;        // E1, E3, E4
-  screen::MenuState menu;          // the menu's own, and the captured images the state points at
-  assets::ResultPictures results;  // NY, NYT, DN
-  assets::FastLoad files;          // the buffered file reader's FASTRESULT
+  const screen::Controls controls;  // how the player's input is read, chosen at the start
+  rules::GameState state;           // the boards, landing rows, move number, flags and piece images
+  screen::MouseState mouse;         // E1, E3, E4
+  screen::MenuState menu;           // the menu's own, and the captured images the state points at
+  assets::ResultPictures results;   // NY, NYT, DN
+  assets::FastLoad files;           // the buffered file reader's FASTRESULT
 };
 
 }  // namespace game

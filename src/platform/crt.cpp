@@ -45,6 +45,11 @@ std::uint8_t READKEY() {
   return m.keys.read();
 }
 
+std::optional<std::uint8_t> next_key() {
+  if (!KEYPRESSED()) return std::nullopt;
+  return machine().keys.peek();
+}
+
 void TEXTMODE(int /*mode*/) {
   Machine& m = machine();
   NOSOUND();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void DELAY(int ms);
 bool KEYPRESSED();
 // Takes the next character; a key without one gives 0 and then its scan code. Waits when none is there.
 std::uint8_t READKEY();
+// The character READKEY would give next, left waiting (the keyboard service's look at the buffer); nothing
+// when no character is waiting.
+std::optional<std::uint8_t> next_key();
 
 // The text screen (code page 437 bytes).
 constexpr int CO80 = 3;

@@ -23,6 +23,12 @@ std::uint8_t KeyQueue::read() {
   return key.ch;
 }
 
+std::uint8_t KeyQueue::peek() const {
+  if (second_ != 0) return second_;
+  if (count_ == 0) return 0;
+  return keys_[head_].ch;
+}
+
 void KeyQueue::clear() {
   head_ = count_ = 0;
   second_ = 0;

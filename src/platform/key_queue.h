@@ -26,6 +26,8 @@ class KeyQueue {
   // The next character; a key without a character gives 0 now and its scan code on the next call.
   // Only called when pending() is true; gives 0 otherwise.
   std::uint8_t read();
+  // The character read() would give next, without taking it; 0 when none is waiting.
+  std::uint8_t peek() const;
   std::size_t size() const { return count_; }
   void clear();
 

@@ -39,15 +39,37 @@ void Machine::check_quit() {
   }
 }
 
+void Machine::returned(Micros requested, bool count_jump) {
+  if (input_observer != nullptr) {
+    if (count_jump && now_ > requested) input_observer->clock_jump(requested, calls_at(requested), now_);
+    for (const InputEvent& ev : delivered_) input_observer->input(now_, calls_at(now_), ev);
+    delivered_.clear();
+  }
+  if (now_ == counted_at_) {
+    ++calls_counted_;
+  } else {
+    counted_at_ = now_;
+    calls_counted_ = 1;
+  }
+}
+
 void Machine::advance(Micros dt) {
   now_ += dt;
-  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  if (backend_ != nullptr) {
+    const Micros requested = now_;
+    now_ = backend_->run_until(*this, now_);
+    returned(requested, true);
+  }
   activity_ = true;
   check_quit();
 }
 
 void Machine::pump() {
-  if (backend_ != nullptr) now_ = backend_->run_until(*this, now_);
+  if (backend_ != nullptr) {
+    const Micros requested = now_;
+    now_ = backend_->run_until(*this, now_);
+    returned(requested, true);
+  }
   check_quit();
 }
 
@@ -59,12 +81,24 @@ void Machine::idle_poll() {
   }
   if (++idle_polls_ < kIdlePolls) return;
   idle_polls_ = 0;
-  if (backend_ != nullptr) now_ = backend_->wait_for_input(*this, now_);
+  if (backend_ != nullptr) {
+    // A wait goes on until input comes: a replay's clock goes on to the next event by itself.
+    const Micros requested = now_;
+    now_ = backend_->wait_for_input(*this, now_);
+    returned(requested, false);
+  }
   check_quit();
 }
 
-void Machine::deliver(const InputEvent& ev) {
+void Machine::deliver(const InputEvent& given) {
+  std::optional<InputEvent> filtered;
+  if (input_filter != nullptr) {
+    filtered = input_filter->filter(given);
+    if (!filtered) return;
+  }
+  const InputEvent& ev = filtered ? *filtered : given;
   activity_ = true;
+  if (input_observer != nullptr) delivered_.push_back(ev);
   switch (ev.kind) {
     case InputEvent::Kind::key:
       keys.push(ev.key);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,28 @@ namespace platform {
 constexpr Micros kLineCost = 900;  // one LINE call: a wipe of 480..642 lines takes about half a second
 constexpr Micros kSoundCost = 37;  // one SOUND call: the glide of 8184 calls takes about 0.3 s
 
+// Told of the input the game receives, for a recording of the session: each event with the clock time from
+// which the game can see it, and each jump of the clock that no delay of the game asked for (a window run's
+// clock catching up with real time after it fell behind). The game looks at the clock many times at one
+// time (polling does not move it), so each also comes with the number of the backend's calls that had
+// already come back at that time (Machine::calls_at). Replaying the events at those times and calls, with
+// those jumps, on a virtual clock takes the game through the same states.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void input(Micros at, int call, const InputEvent& ev) = 0;
+  // The clock, asked to move to `from` (at that call), went on to `to`.
+  virtual void clock_jump(Micros from, int call, Micros to) = 0;
+};
+
+// Stands between a backend and the machine: each input event the backend delivers is replaced by what the
+// filter gives back, or dropped when it gives nothing.
+class InputFilter {
+ public:
+  virtual ~InputFilter() = default;
+  virtual std::optional<InputEvent> filter(const InputEvent& ev) = 0;
+};
+
 // The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
 // operations act on; destroying it ends the run. There is one at a time.
 class Machine {
@@ -45,9 +68,11 @@ class Machine {
   Random rng;
   std::uint32_t speaker_divisor = 0;  // 0: silent
   Trace* trace = nullptr;
-  GraphicsDriver driver;               // the registered display driver and the last graphics result
-  std::vector<std::string> arguments;  // the command line (argument 0 is the program)
-  std::filesystem::path data_dir;      // where the data files are opened; empty: the current directory
+  InputObserver* input_observer = nullptr;  // when set, told of every input event
+  InputFilter* input_filter = nullptr;      // when set, every input event goes through it
+  GraphicsDriver driver;                    // the registered display driver and the last graphics result
+  std::vector<std::string> arguments;       // the command line (argument 0 is the program)
+  std::filesystem::path data_dir;           // where the data files are opened; empty: the current directory
   FontCache fonts;
 
   Backend& backend() { return *backend_; }
@@ -66,6 +91,10 @@ class Machine {
   void deliver(const InputEvent& ev);
   bool quit_requested() const { return quit_requested_; }
 
+  // How many of the backend's calls have come back with the clock at `t` so far (0 for any time but the
+  // clock's latest).
+  int calls_at(Micros t) const { return t == counted_at_ ? calls_counted_ : 0; }
+
   // Marks the screen changed.
   void touch_screen() {
     screen.touch();
@@ -74,6 +103,9 @@ class Machine {
 
  private:
   void check_quit();
+  // The backend was asked for `requested` and the clock is now at now_: tells the input observer of the
+  // jump, if the backend made one and `count_jump`, and of the events delivered meanwhile.
+  void returned(Micros requested, bool count_jump);
 
   Backend* backend_ = nullptr;
   Micros now_ = 0;
@@ -81,6 +113,9 @@ class Machine {
   bool activity_ = false;
   bool quit_requested_ = false;
   bool quit_thrown_ = false;
+  Micros counted_at_ = -1;             // the time of the last return from the backend
+  int calls_counted_ = 0;              // the returns at that time
+  std::vector<InputEvent> delivered_;  // input delivered during the backend's call, for the observer
 };
 
 // The machine of the run; only while one exists.

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
+#include "screen/controls.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -36,7 +37,7 @@ std::vector<std::string> description_lines(std::string_view text) {
   return lines;
 }
 
-void ISMERTETO(MouseState& mouse) {
+void ISMERTETO(MouseState& mouse, const Controls& controls) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
@@ -48,7 +49,8 @@ void ISMERTETO(MouseState& mouse) {
     platform::OUTTEXTXY(layout::kDescriptionX, Y, S);
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
-  wait_for_key_or_button(mouse);
+  wait_for_key_or_button(mouse, controls.menu_click_chooses_once || controls.held_button_waits_for_release);
+  if (controls.esc_returns_to_menu) take_esc();
 }
 
 }  // namespace screen

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/controls.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -16,6 +17,8 @@ std::vector<std::string> description_lines(std::string_view text);
 
 // Shows "ismer.doc" and waits for a key or the left button, leaving the key pending. Without the file it
 // returns at once on the cleared screen.
-void ISMERTETO(MouseState& mouse);
+// With the controls' esc_returns_to_menu an Esc that ends the wait is taken; with menu_click_chooses_once a
+// button already down when the text is shown counts only once released.
+void ISMERTETO(MouseState& mouse, const Controls& controls = Controls::classic());
 
 }  // namespace screen

@@ -35,4 +35,30 @@ void wait_for_key_or_button(MouseState& m) {
   }
 }
 
+bool left_button_down() {
+  return (platform::mouse_read().buttons & 1) != 0;
+}
+
+void take_esc() {
+  constexpr std::uint8_t kEsc = 27;
+  if (platform::next_key() == kEsc) platform::READKEY();
+}
+
+void wait_for_key_or_button(MouseState& m, bool held_button_waits) {
+  if (!held_button_waits) {
+    wait_for_key_or_button(m);
+    return;
+  }
+  bool held = left_button_down();
+  for (;;) {
+    if (platform::KEYPRESSED()) return;
+    const bool down = BALGOMB(m);
+    if (held) {
+      held = left_button_down();
+    } else if (down) {
+      return;
+    }
+  }
+}
+
 }  // namespace screen

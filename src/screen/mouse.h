@@ -24,5 +24,12 @@ bool BALGOMB(MouseState& m);  // true while the left button alone is held; sets 
 // Until a key is waiting (it is not taken) or the left button is down: the opening screen's, the
 // description's and the end screens' wait, and the menu's.
 void wait_for_key_or_button(MouseState& m);
+// The same, where a left button already down when the wait begins counts only once it has been released,
+// when `held_button_waits` (otherwise the classic wait above).
+void wait_for_key_or_button(MouseState& m, bool held_button_waits);
+// Whether the left button is down now (with any other).
+bool left_button_down();
+// Takes an Esc waiting in the keyboard buffer; any other key is left waiting.
+void take_esc();
 
 }  // namespace screen

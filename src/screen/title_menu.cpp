@@ -48,7 +48,8 @@ char menu_band(std::int16_t e3) {
   return ' ';
 }
 
-MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files) {
+MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files,
+                  const Controls& controls) {
   for (;;) {
     g.KI = false;
     assets::KBE(files, "menu.tom");
@@ -57,7 +58,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
     ECURBE();
     bool redraw = false;
     while (!redraw) {
-      wait_for_key_or_button(mouse);
+      wait_for_key_or_button(mouse, controls.menu_click_chooses_once);
       char CH = 0;
       if (platform::KEYPRESSED()) {
         CH = static_cast<char>(platform::READKEY());
@@ -74,7 +75,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
         case 'i':
           platform::trace("menu", {{"choice", "description"}});
           ECURKI();
-          ISMERTETO(mouse);
+          ISMERTETO(mouse, controls);
           redraw = true;
           break;
         case 'D':

@@ -8,6 +8,7 @@
 #include "assets/fastload.h"
 #include "platform/graphics.h"
 #include "rules/state.h"
+#include "screen/controls.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -29,6 +30,9 @@ enum class MenuChoice { play, demo, quit };
 // description, each by key or by a click on its line. It runs the description itself and returns for play
 // (KI false), the demonstration (KI false; the caller runs it and calls the menu again, which draws itself
 // anew) or quit (KI true). The first call captures the piece images P, N and M.
-MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files);
+// With the controls' menu_click_chooses_once, a button already down when the menu waits counts only once
+// released; the controls go on to the description.
+MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files,
+                  const Controls& controls = Controls::classic());
 
 }  // namespace screen

@@ -89,7 +89,10 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       {{"--data", "/nonexistent/amoba-data"}, "/nonexistent/amoba-data"},
       {{"--headless"}, "--script"},
       {{"--script", script}, "--headless"},
-      {{"--trace", "t.jsonl"}, "--headless"},
+      {{"--snap-dir", "."}, "--headless"},  // a window run writes a trace, but takes no snapshots
+      {{"--controls", "fast"}, "fast"},
+      {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
+      {{"--headless", "--script", script, "--replay", script}, "--replay"},
       {{"--headless", "--script", script, "--clock", "25:00:00.00"}, "25:00:00.00"},
       {{"--headless", "--script", script, "--clock", "12:00"}, "12:00"},
       {{"--headless", "--script", script, "--snap-dir", "/nonexistent/snaps"}, "/nonexistent/snaps"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "game/main_program.h"
 #include "platform/headless/runner.h"
@@ -25,8 +26,9 @@ int RunResult::count(const std::string& ev) const {
 RunResult run_script(const std::string& script, const RunSetup& setup) {
   RunResult result;
   platform::headless::HeadlessRun run;
+  platform::headless::Script parsed;
   try {
-    run.events = platform::headless::parse_script(script, "script");
+    parsed = platform::headless::read_script(script, "script");
   } catch (const platform::headless::ScriptError& e) {
     ADD_FAILURE() << e.what();
     return result;
@@ -35,14 +37,17 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   std::ostringstream out;
   run.trace = setup.trace_stream != nullptr ? setup.trace_stream : &trace;
   run.text_out = &out;
-  run.clock = setup.clock;
+  run.events = std::move(parsed.events);
+  // A recording's clock is the run's.
+  run.clock = parsed.settings.clock.value_or(setup.clock);
   run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
   run.wav_path = setup.wav_path;
   run.data_dir = setup.data;
   run.arguments = setup.args;
+  run.input_observer = setup.input_observer;
   result.code = platform::headless::run_headless(run, [&setup] {
-    if (setup.live == nullptr) return game::run_program();
-    game::Program program;
+    if (setup.live == nullptr) return game::run_program(setup.controls);
+    game::Program program(setup.controls);
     *setup.live = &program;
     const int code = game::run_program(program);
     *setup.live = nullptr;

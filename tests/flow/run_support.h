@@ -10,6 +10,7 @@
 #include "game/program.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "screen/controls.h"
 #include "trace_reader.h"
 
 namespace flow_test {
@@ -34,6 +35,10 @@ struct RunSetup {
   std::function<void(const std::string& name, const platform::Machine& m)> on_snap;
   // When set, what the speaker plays is written there as a WAV file.
   std::string wav_path;
+  // The controls the program is started with.
+  screen::Controls controls = screen::Controls::classic();
+  // When set, told of every input event the program receives.
+  platform::InputObserver* input_observer = nullptr;
   // When set, points at the program's state while the program runs (and at nothing before and after).
   const game::Program** live = nullptr;
 };

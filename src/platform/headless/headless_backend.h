@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/observer.h"
+#include "platform/time_of_day.h"
 #include "platform/types.h"
 
 namespace platform::headless {
@@ -47,7 +48,7 @@ class HeadlessBackend : public Backend {
   HeadlessObserver& observer_;
 };
 
-// Time of day `elapsed` after `start`, to the hundredth of a second, wrapping at midnight.
-TimeOfDay add_time(const TimeOfDay& start, Micros elapsed);
+// Time of day `elapsed` after `start` (platform/time_of_day.h).
+using platform::add_time;
 
 }  // namespace platform::headless

@@ -28,6 +28,10 @@ void InputScript::fire(Machine& m, const ScriptEvent& ev, HeadlessObserver& obse
   m.deliver(ev.input);
 }
 
+bool InputScript::due(const ScriptEvent& ev, const Machine& m, Micros now) {
+  return ev.at < now || (ev.at == now && m.calls_at(now) >= ev.call);
+}
+
 Micros InputScript::run_until(Machine& m, Micros now, HeadlessObserver& observer) {
   if (now != spin_at_) {
     spin_at_ = now;
@@ -36,7 +40,14 @@ Micros InputScript::run_until(Machine& m, Micros now, HeadlessObserver& observer
     spin_count_ = 0;
     return wait_for_input(m, now, observer);
   }
-  while (next_ < events_.size() && events_[next_].at <= now) fire(m, events_[next_++], observer);
+  while (next_ < events_.size() && due(events_[next_], m, now)) {
+    const ScriptEvent& ev = events_[next_++];
+    if (ev.kind == ScriptEvent::Kind::skip) {
+      now = std::max(now, ev.to);
+      continue;
+    }
+    fire(m, ev, observer);
+  }
   if (exhausted()) {
     const Micros last = events_.empty() ? 0 : events_.back().at;
     if (now - last > run_on_limit) throw Stall{};

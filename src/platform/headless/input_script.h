@@ -15,11 +15,17 @@ namespace platform::headless {
 class HeadlessObserver;
 
 struct ScriptEvent {
-  enum class Kind : std::uint8_t { input, snap };
+  // skip: the clock, having reached `at`, goes on to `to` (a recorded window run's clock catching up with
+  // real time).
+  enum class Kind : std::uint8_t { input, snap, skip };
   Micros at = 0;
+  // The event is due once the clock is past `at`, or at `at` once this many of the backend's calls have
+  // come back at that time (Machine::calls_at).
+  int call = 0;
   Kind kind = Kind::input;
   InputEvent input{};
   std::string name;  // snap: the picture's name
+  Micros to = 0;     // skip: where the clock goes on to
 };
 
 // The events in time order and the position in them. Only delays and the cost of drawing move the clock;
@@ -49,6 +55,7 @@ class InputScript {
 
  private:
   void fire(Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
+  static bool due(const ScriptEvent& ev, const Machine& m, Micros now);
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;

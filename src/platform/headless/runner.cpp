@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -56,16 +55,6 @@ class RunObserver : public HeadlessObserver {
 
 }  // namespace
 
-bool parse_clock(const std::string& text, TimeOfDay& out) {
-  static const std::regex form(R"(([0-9]{2}):([0-9]{2}):([0-9]{2})(\.([0-9]{2}))?)");
-  std::smatch m;
-  if (!std::regex_match(text, m, form)) return false;
-  TimeOfDay t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[5].matched ? std::stoi(m[5]) : 0};
-  if (t.hours > 23 || t.minutes > 59 || t.seconds > 59) return false;
-  out = t;
-  return true;
-}
-
 int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   RunObserver observer(run);
   HeadlessBackend backend(InputScript(run.events), run.clock, &observer);
@@ -82,6 +71,7 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   Machine m(&backend);
   m.data_dir = run.data_dir;
   m.arguments = run.arguments;
+  m.input_observer = run.input_observer;
   if (run.configure) run.configure(backend);
   std::optional<Trace> trace;
   if (run.trace != nullptr) {

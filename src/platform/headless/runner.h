@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "platform/machine.h"
 #include "platform/types.h"
 #include "platform/window_options.h"
 
@@ -26,6 +28,8 @@ struct HeadlessRun {
   SpeakerModel wav_model = SpeakerModel::filtered;
   // Called at each snapshot instead of writing a PNG file, when set.
   std::function<void(const std::string& name, const Machine& m)> on_snap;
+  // When set, told of every input event the program receives (a recording of the run).
+  InputObserver* input_observer = nullptr;
   // Called once the backend is attached and before the program starts (settings of the backend).
   std::function<void(HeadlessBackend& backend)> configure;
 };
@@ -35,8 +39,5 @@ struct HeadlessRun {
 // (traced as `stall` and `exit`), or exit_code::kOutput when a snapshot or the WAV file could not be
 // written (said on standard error).
 int run_headless(const HeadlessRun& run, const std::function<int()>& program);
-
-// Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
-bool parse_clock(const std::string& text, TimeOfDay& out);
 
 }  // namespace platform::headless

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -113,6 +114,40 @@ class LineParser {
     return v;
   }
 
+  // Milliseconds with up to three decimals, in microseconds, and the call after '@' where `with_call`.
+  std::int64_t time(std::size_t k, const char* what, int* call = nullptr) const {
+    if (k >= words_.size()) fail(std::string("missing ") + what);
+    std::string_view w = words_[k];
+    if (const std::size_t at = w.find('@'); at != std::string_view::npos && call != nullptr) {
+      const std::string_view n = w.substr(at + 1);
+      int v = 0;
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+      if (n.empty() || n.front() < '0' || n.front() > '9' || ec != std::errc() ||
+          end != n.data() + n.size() || v > 1'000'000) {
+        fail("the call after '@' must be a whole number from 0 to 1000000, not '" + std::string(n) + "'");
+      }
+      *call = v;
+      w = w.substr(0, at);
+    }
+    const std::size_t dot = w.find('.');
+    const std::string_view whole = w.substr(0, dot);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view() : w.substr(dot + 1);
+    const auto digits = [](std::string_view d) {
+      return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::int64_t ms = 0;
+    const auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), ms);
+    const bool fraction = dot != std::string_view::npos;
+    if (!digits(whole) || (fraction && (!digits(part) || part.size() > 3)) || ec != std::errc() ||
+        end != whole.data() + whole.size() || ms > kMaxMs || (fraction && ms == kMaxMs)) {
+      fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(kMaxMs) + ", not '" +
+           std::string(w) + "' (it may have up to three decimals)");
+    }
+    std::int64_t us = 0;
+    for (std::size_t i = 0; i < 3; ++i) us = us * 10 + (i < part.size() ? part[i] - '0' : 0);
+    return ms * 1000 + us;
+  }
+
   void expect_end(std::size_t count) const {
     if (words_.size() > count) {
       fail("unexpected '" + std::string(words_[count]) + "' after the event (a comment starts with '#')");
@@ -178,9 +213,76 @@ std::optional<KeyStroke> key_by_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string> name_of_key(KeyStroke key) {
+  if (key.ch == 0) {
+    for (const auto& k : kNamedKeys) {
+      if (k.key.ch == 0 && k.key.scan == key.scan) return std::string(k.name);
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+      if (scan::of_letter(c) == key.scan) return std::string("alt+") + c;
+    }
+    return std::nullopt;
+  }
+  for (const auto& k : kNamedKeys) {
+    if (k.key.ch == key.ch) return std::string(k.name);
+  }
+  if (key.ch >= 0x21 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+  if (key.ch >= 0x80) {
+    std::string out;
+    utf8::append(out, cp437::to_unicode(key.ch));
+    if (key_by_name(out) == KeyStroke{key.ch, 0}) return out;
+  }
+  return std::nullopt;
+}
+
+std::string format_time(Micros t, int call) {
+  std::string out = std::to_string(t / 1000);
+  if (const Micros us = t % 1000; us != 0) {
+    std::string part = std::to_string(us);
+    part.insert(0, 3 - part.size(), '0');
+    while (part.back() == '0') part.pop_back();
+    out += '.';
+    out += part;
+  }
+  if (call > 0) out += "@" + std::to_string(call);
+  return out;
+}
+
+std::string format_clock(const TimeOfDay& t) {
+  char text[16];
+  const auto two = [](char* at, int v) {
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
+  };
+  two(text, t.hours);
+  text[2] = ':';
+  two(text + 3, t.minutes);
+  text[5] = ':';
+  two(text + 6, t.seconds);
+  text[8] = '.';
+  two(text + 9, t.hundredths);
+  return std::string(text, 11);
+}
+
+bool parse_clock(const std::string& text, TimeOfDay& out) {
+  static const std::regex form(R"(([0-9]{2}):([0-9]{2}):([0-9]{2})(\.([0-9]{2}))?)");
+  std::smatch m;
+  if (!std::regex_match(text, m, form)) return false;
+  TimeOfDay t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[5].matched ? std::stoi(m[5]) : 0};
+  if (t.hours > 23 || t.minutes > 59 || t.seconds > 59) return false;
+  out = t;
+  return true;
+}
+
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file) {
-  std::vector<ScriptEvent> events;
-  std::int64_t last_ms = 0;
+  return read_script(text, file).events;
+}
+
+Script read_script(std::string_view text, const std::string& file) {
+  Script script;
+  std::vector<ScriptEvent>& events = script.events;
+  std::int64_t last_us = 0;
+  int last_call = 0;
   int number = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -195,17 +297,42 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
     LineParser p(line, file, number);
     p.strip_comment();
     if (p.empty()) continue;
-    if (p.word(0) != "at") p.fail("an event begins with 'at MS', not '" + std::string(p.word(0)) + "'");
-    const std::int64_t ms = p.number(1, "the time MS", kMaxMs);
-    if (ms < last_ms) {
-      p.fail("time " + std::to_string(ms) + " is earlier than the event before it (" +
-             std::to_string(last_ms) + "); events must come in time order");
+    const std::string_view first = p.word(0);
+    if (first == "clock" || first == "grey" || first == "controls") {
+      if (!events.empty())
+        p.fail("the setting '" + std::string(first) + "' must come before the first event");
+      if (first == "grey") {
+        p.expect_end(1);
+        script.settings.grey = true;
+      } else if (first == "clock") {
+        p.expect_argument(1, "the time of day after 'clock' (HH:MM:SS.cc)");
+        TimeOfDay t;
+        if (!parse_clock(std::string(p.word(1)), t)) {
+          p.fail("'" + std::string(p.word(1)) + "' is no time of day HH:MM:SS.cc");
+        }
+        p.expect_end(2);
+        script.settings.clock = t;
+      } else {
+        p.expect_argument(1, "the controls' name after 'controls'");
+        p.expect_end(2);
+        script.settings.controls = std::string(p.word(1));
+      }
+      continue;
     }
-    last_ms = ms;
-    p.expect_argument(2, "the event after the time (key, mouse, press, release, snap or quit)");
+    if (first != "at") p.fail("an event begins with 'at MS', not '" + std::string(first) + "'");
+    int call = 0;
+    const std::int64_t us = p.time(1, "the time MS", &call);
+    if (us < last_us || (us == last_us && call < last_call)) {
+      p.fail("time " + format_time(us, call) + " is earlier than the event before it (" +
+             format_time(last_us, last_call) + "); events must come in time order");
+    }
+    last_us = us;
+    last_call = call;
+    p.expect_argument(2, "the event after the time (key, mouse, press, release, snap, quit or skip)");
 
     ScriptEvent ev;
-    ev.at = ms * 1000;
+    ev.at = us;
+    ev.call = call;
     const std::string_view kind = p.word(2);
     if (kind == "key") {
       p.expect_argument(3, "the key after 'key'");
@@ -240,21 +367,33 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
     } else if (kind == "quit") {
       p.expect_end(3);
       ev.input.kind = InputEvent::Kind::quit;
+    } else if (kind == "skip") {
+      ev.kind = ScriptEvent::Kind::skip;
+      ev.to = p.time(3, "the time the clock skips to");
+      if (ev.to < us) p.fail("the clock skips back, from " + format_time(us) + " to " + format_time(ev.to));
+      p.expect_end(4);
+      // The events after it come once the clock is there.
+      last_us = ev.to;
+      last_call = 0;
     } else {
-      p.fail("unknown event '" + std::string(kind) + "' (key, mouse, press, release, snap or quit)");
+      p.fail("unknown event '" + std::string(kind) + "' (key, mouse, press, release, snap, quit or skip)");
     }
     events.push_back(std::move(ev));
   }
-  return events;
+  return script;
 }
 
 std::vector<ScriptEvent> load_script(const std::string& path) {
+  return read_script_file(path).events;
+}
+
+Script read_script_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path, 0, "cannot open the script");
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw ScriptError(path, 0, "cannot read the script");
-  return parse_script(text.str(), path);
+  return read_script(text.str(), path);
 }
 
 }  // namespace platform::headless

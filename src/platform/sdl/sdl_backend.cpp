@@ -21,6 +21,7 @@
 #include "platform/sdl/video.h"
 #include "platform/speaker_recorder.h"
 #include "platform/text_screen.h"
+#include "platform/time_of_day.h"
 
 namespace platform::sdl {
 namespace {
@@ -38,6 +39,9 @@ constexpr Micros kPumpInterval = 500;
 constexpr int kLongestWaitMs = 1000;
 // At the end, the last sound may play out for this long.
 constexpr Micros kDrainLimit = 300000;
+
+// The time of day on the wall clock, to the hundredth of a second.
+TimeOfDay wall_clock();
 
 class SdlBackend final : public Backend {
  public:
@@ -95,7 +99,8 @@ class SdlBackend final : public Backend {
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  bool ended_ = false;  // the probe has been told
+  bool ended_ = false;                     // the probe has been told
+  TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
 };
 
 Status SdlBackend::probe_display() {
@@ -351,8 +356,13 @@ void SdlBackend::cursor(bool visible) {
   set_relative(!visible);
 }
 
-TimeOfDay SdlBackend::time_of_day(Micros /*now*/) {
-  // The game's clock keeps to real time, so the wall clock now is the time of day at `now`.
+TimeOfDay SdlBackend::time_of_day(Micros now) {
+  // The game's clock keeps to real time: the time of day is the wall clock's at the start plus the clock's
+  // time, which a recording of the session gives back exactly.
+  return add_time(start_of_day_, now);
+}
+
+TimeOfDay wall_clock() {
   const auto t = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(t);
   std::tm local{};

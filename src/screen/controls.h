@@ -1,0 +1,45 @@
+// How the game reads the player's input: the classic game's controls, or the comfort controls a player may
+// ask for. One policy is chosen when the program starts; the routines that read input ask it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace screen {
+
+struct Controls {
+  // The classic game, exactly: every rule below off.
+  static constexpr Controls classic() { return Controls{}; }
+  // Every rule below on.
+  static constexpr Controls comfort() { return Controls{true, true, true, true, true, true}; }
+  // "classic" or "comfort"; nothing for another name.
+  static std::optional<Controls> by_name(std::string_view name);
+  // "classic", "comfort", or "custom" for any other mix.
+  std::string_view name() const;
+
+  // A left button already down when a screen begins (the opening, the player's move, an end screen) counts
+  // only once it has been released.
+  bool held_button_waits_for_release = false;
+  // The column marker goes to the column under the pointer whenever the pointer moves, without wrapping; a
+  // click drops there.
+  bool marker_follows_pointer = false;
+  // Left and right move the marker without wrapping, 1..7 put it on that column, Enter, space and down drop.
+  bool column_keys = false;
+  // Keys typed while a piece falls or the computer moves are forgotten when the player's move begins.
+  bool forget_keys_typed_ahead = false;
+  // Esc on an end screen or the description goes back to the menu and is taken there, not left for the
+  // menu as its choice (Esc at the menu still quits).
+  bool esc_returns_to_menu = false;
+  // A button held on a menu line chooses once: the description and the menu count a button already down
+  // when they begin only once it has been released.
+  bool menu_click_chooses_once = false;
+
+  // Whether the player's move reads its input in any other way than the classic game.
+  bool changes_the_move() const {
+    return held_button_waits_for_release || marker_follows_pointer || column_keys || forget_keys_typed_ahead;
+  }
+
+  friend bool operator==(const Controls&, const Controls&) = default;
+};
+
+}  // namespace screen
