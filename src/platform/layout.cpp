@@ -1,11 +1,11 @@
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/mouse_driver.h"
 
-namespace platform::sdl {
+namespace platform {
 
 Size screen_shape(bool aspect) {
   return aspect ? Size{320, 240} : Size{kScreenWidth, kScreenHeight};
@@ -78,4 +78,4 @@ DriverPoint RelativeMotion::move(DriverPoint from, double dx, double dy, const R
   return to;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
