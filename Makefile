@@ -1,5 +1,6 @@
 # The everyday commands. `make run` starts the game, `make test` runs every test in the normal and the
-# sanitizer build, `make deb` builds a Debian package. They install missing Debian packages first
+# sanitizer build (the browser tests in the normal one), `make deb` builds a Debian package, `make web` builds
+# the browser site in build/web/site and `make serve` serves it. They install missing Debian packages first
 # (scripts/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
@@ -19,7 +20,8 @@ QUIET_BUILD := { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^g?
 QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' || true; }
 endif
 
-.PHONY: all run test test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test
+.PHONY: all run test test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
+	deps-web web serve
 
 all: build
 
@@ -28,6 +30,15 @@ deps-build:
 
 deps-test:
 	@scripts/install-deps.sh test
+
+deps-web:
+	@scripts/install-deps.sh web
+
+web: deps-web
+	@JOBS=$(JOBS) scripts/build-web.sh 2>&1 | $(QUIET_BUILD)
+
+serve: web
+	@scripts/serve-web.sh
 
 build: deps-build
 	@cmake --preset dev >/dev/null
@@ -66,6 +77,8 @@ bench: deps-test
 	cmake --build --preset release -j $(JOBS)
 	./build/release/amoba_bench
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba_window_probe; fi
+	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
+	node tests/web/bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

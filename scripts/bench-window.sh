@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Measures the window program under a virtual X display (Xvfb, 1280 x 1024), with the dummy audio driver:
-#   start-up      from starting the program to the first frame that shows a picture;
-#   idle CPU      the program's share of one core while the title menu waits: its first 5 s (the audio device
-#                 still open) and the 5 s after (the device resting);
+# Measures the window program under a virtual X display (Xvfb, 1280 x 1024, the window at its default size),
+# each figure the median of several runs:
 #   peak memory   VmHWM, the resident set at its largest;
-#   key to frame  from a key event's arrival to the frame that shows its effect (the menu's "j" and the game's
-#                 Esc, each redrawing the whole screen), against two display refreshes;
-#   tone latency  from each SOUND call to the moment its first sample is handed to the audio device, from the
-#                 program's audio log (the dummy driver takes a buffer each time it asks); a real device then
-#                 plays it out after the buffer before it, so one buffer's length is added for the audible figure.
+#   threads       the most the program had at any of the moments looked at;
+#   first frame   from starting the program to the first frame that shows a picture;
+#   idle CPU      the program's share of one core while the title menu waits, once the sound device rests;
+#   demo CPU      while the demonstration plays;
+#   game CPU      in a game, waiting for the player's move;
+#   key to frame  from a key's arrival to the first frame after it (the menu's "j" and the game's Esc),
+#                 median and 90th percentile over all runs' keys.
+# Then the sound, through a real sound server (PulseAudio with a null sink, started here) at device buffers
+# of 256, 512 and 1024 samples: the tone latency (from each SOUND call to the moment its first sample is
+# handed to the server, plus the latency the server reports for the stream) and the server's CPU while the
+# tones of a game play.
+#
 # The program runs as amoba_window_probe (built with the benchmarks): the same program with measuring probes
-# attached, which write the timestamps to the files named by AMOBA_FRAME_LOG and AMOBA_AUDIO_LOG; the script
+# attached, which write timestamps to the files named by AMOBA_FRAME_LOG and AMOBA_AUDIO_LOG; the script
 # sends the input.
+#
 # Usage: scripts/bench-window.sh PROBE   (e.g. build/release/amoba_window_probe)
+#   BENCH_RUNS=N               runs a renderer (default 3)
+#   BENCH_PREVIOUS_RENDERER=R  measure SDL's renderer R (e.g. opengl: the window's way before it drew the
+#                              screen itself) the same way, and print the ratios
+#   BENCH_AUDIO_BUFFERS="..."  the buffers to measure the sound at (default "256 512 1024"; empty: none)
 set -euo pipefail
 
 binary=${1:?usage: scripts/bench-window.sh PROBE (the amoba_window_probe program)}
@@ -26,12 +36,17 @@ for tool in Xvfb xdotool; do
     exit 0
   fi
 done
+runs=${BENCH_RUNS:-3}
+previous=${BENCH_PREVIOUS_RENDERER:-}
+buffers=${BENCH_AUDIO_BUFFERS-256 512 1024}
 
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+pulse_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -44,118 +59,260 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "bench-window: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-export AMOBA_FRAME_LOG="$work/frames.log"
-export AMOBA_AUDIO_LOG="$work/audio.log"
 
+ticks=$(getconf CLK_TCK)
 now_ns() { date +%s%N; }
+# CPU ticks of a process so far.
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Waits until the frame log has at least N lines matching PATTERN (up to 20 s).
 wait_lines() {
   local pattern=$1 n=$2
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     local count
     count=$(grep -c "$pattern" "$AMOBA_FRAME_LOG" 2>/dev/null || true)
     [ "${count:-0}" -ge "$n" ] && return 0
-    sleep 0.1
+    sleep 0.05
   done
   echo "bench-window: timed out waiting for '$pattern' (is $binary the amoba_window_probe program?)" >&2
+  grep -v "^frame" "$AMOBA_FRAME_LOG" >&2 || true
+  cat "$work/stderr" >&2 || true
   exit 1
 }
-
-start=$(now_ns)
-"$binary" >"$work/stdout" 2>"$work/stderr" &
-game_pid=$!
-wait_lines "^frame .* picture" 1
-first_frame=$(grep -m1 "^frame .* picture" "$AMOBA_FRAME_LOG" | cut -d' ' -f2)
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name Dirmeg 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "bench-window: the window did not appear" >&2; exit 1; }
-
-key() { xdotool key --window "$window" "$1"; }
 keys_seen() {
   local count
   count=$(grep -c "^key" "$AMOBA_FRAME_LOG" 2>/dev/null || true)
   echo "${count:-0}"
 }
-
-# The opening screen waits for a key; then the menu.
-sleep 0.5
-key space
-wait_lines "^key" 1
-sleep 1.5
-
-# Idle: the menu waits; for its first 5 s the audio device is still open (it rests after 5 silent seconds).
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-a0=$(cpu)
-s0=$(now_ns)
-sleep 5
-a1=$(cpu)
-s1=$(now_ns)
-sleep 1
-c0=$(cpu)
-t0=$(now_ns)
-sleep 5
-c1=$(cpu)
-t1=$(now_ns)
-
-# Key to frame: "j" starts a game (the board), Esc leaves it (the menu), five times each.
-for _ in 1 2 3 4 5; do
+most_threads=0
+count_threads() {
+  local n
+  n=$(ls "/proc/$game_pid/task" 2>/dev/null | wc -l)
+  [ "$n" -gt "$most_threads" ] && most_threads=$n
+  return 0
+}
+key() { xdotool key --window "$window" "$1" 2>/dev/null || true; }
+# A key that the program answers: sent, and waited for until the probe has seen it.
+key_seen() {
+  local n
   n=$(keys_seen)
-  key j
+  key "$1"
   wait_lines "^key" $((n + 1))
-  sleep 0.6
-  n=$(keys_seen)
+}
+# Percent of one core that process PID used over SECONDS.
+cpu_percent() {
+  local pid=$1 seconds=$2 c0 c1 t0 t1
+  c0=$(cpu_of "$pid")
+  t0=$(now_ns)
+  sleep "$seconds"
+  count_threads
+  c1=$(cpu_of "$pid")
+  t1=$(now_ns)
+  awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" -v k="$ticks" 'BEGIN { printf "%.2f", 100 * c / k / (t / 1e9) }'
+}
+
+# One run of the program: the figures as "name value" lines in $1.
+# With sound, the server's pid in $pulse_pid and the tones' phase measured too.
+measure() {
+  local out=$1
+  export AMOBA_FRAME_LOG="$work/frames.log" AMOBA_AUDIO_LOG="$work/audio.log"
+  rm -f "$AMOBA_FRAME_LOG" "$AMOBA_AUDIO_LOG"
+  most_threads=0
+  local start first
+  start=$(now_ns)
+  "$binary" >"$work/stdout" 2>"$work/stderr" &
+  game_pid=$!
+  wait_lines "^frame .* picture" 1
+  first=$(grep -m1 "^frame .* picture" "$AMOBA_FRAME_LOG" | cut -d' ' -f2)
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name Dirmeg 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "bench-window: the window did not appear" >&2; exit 1; }
+  count_threads
+  {
+    echo "first_frame_ms $(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')"
+    # The opening screen waits for a key; then the menu.
+    sleep 0.5
+    key_seen space
+    sleep 1
+    if [ -z "$pulse_pid" ]; then
+      # Idle: the menu waits, and once 5 silent seconds have passed, the sound device rests.
+      sleep 4.5
+      echo "idle_cpu $(cpu_percent "$game_pid" 4)"
+      # Key to frame: "j" starts a game (the board), Esc leaves it (the menu), five times each.
+      local keys_before
+      keys_before=$(keys_seen)
+      for _ in 1 2 3 4 5; do
+        key_seen j
+        sleep 0.6
+        key_seen Escape
+        sleep 0.6
+      done
+      echo "key_range $((keys_before + 1)) $(keys_seen)"
+      # A game, waiting for the player's move.
+      key_seen j
+      sleep 1
+      echo "game_cpu $(cpu_percent "$game_pid" 4)"
+      key_seen Escape
+      sleep 0.6
+      # The demonstration: the computer against itself.
+      key_seen d
+      sleep 1
+      echo "demo_cpu $(cpu_percent "$game_pid" 6)"
+      key_seen space
+      sleep 0.6
+    else
+      # Tones: a game with a few drops (the piece's fall sounds, and the computer's answer).
+      key_seen j
+      sleep 0.6
+      local p0 p1 g0 g1 t0 t1
+      p0=$(cpu_of "$pulse_pid")
+      g0=$(cpu_of "$game_pid")
+      t0=$(now_ns)
+      for _ in 1 2 3; do
+        key space
+        sleep 0.3
+        pactl list sink-inputs 2>/dev/null | grep -i "latency" >>"$work/pactl.txt" || true
+        sleep 2.2
+      done
+      p1=$(cpu_of "$pulse_pid")
+      g1=$(cpu_of "$game_pid")
+      t1=$(now_ns)
+      count_threads
+      awk -v c="$((p1 - p0))" -v t="$((t1 - t0))" -v k="$ticks" \
+        'BEGIN { printf "server_cpu %.2f\n", 100 * c / k / (t / 1e9) }'
+      awk -v c="$((g1 - g0))" -v t="$((t1 - t0))" -v k="$ticks" \
+        'BEGIN { printf "tones_cpu %.2f\n", 100 * c / k / (t / 1e9) }'
+      key_seen Escape
+      sleep 0.6
+    fi
+    echo "peak_memory_mib $(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$game_pid/status")"
+    count_threads
+    echo "threads $most_threads"
+  } >"$out"
   key Escape
-  wait_lines "^key" $((n + 1))
-  sleep 0.6
+  # xdotool presses a key of the focused window through the server's test extension and releases it the
+  # same way only while the window still has the focus; the window is gone by then, so the release is
+  # given here, or the next run's window would find Escape held down.
+  xdotool keyup Escape 2>/dev/null || true
+  wait "$game_pid" || true
+  game_pid=""
+  # The keys' latencies: each key of the range to the first frame after it.
+  local range
+  range=$(awk '$1 == "key_range" {print $2, $3}' "$out")
+  if [ -n "$range" ]; then
+    awk -v from="${range% *}" -v to="${range#* }" '
+      $1 == "key" { k++; if (k >= from && k <= to) pending = $2; else pending = "" }
+      $1 == "frame" && pending != "" { printf "key_ms %.2f\n", ($2 - pending) / 1e6; pending = "" }
+    ' "$AMOBA_FRAME_LOG" >>"$out"
+  fi
+  if [ -s "$AMOBA_AUDIO_LOG" ]; then
+    awk '/^rate/ { printf "rate %d\nbuffer %d\n", $2, $4 }
+         /^summary/ { printf "handed_mean_ms %.2f\nhanded_max_ms %.2f\n", $5 / 1000, $7 / 1000 }' \
+      "$AMOBA_AUDIO_LOG" >>"$out"
+  fi
+}
+
+# The median (and with "p90", the 90th percentile) of the values named NAME in the files given.
+stat_of() {
+  local what=$1 name=$2
+  shift 2
+  awk -v name="$name" -v what="$what" '
+    $1 == name { v[++n] = $2 }
+    END {
+      if (n == 0) { print "-"; exit }
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      if (what == "p90") { i = int(0.9 * n + 0.999999); if (i < 1) i = 1; print v[i] }
+      else if (n % 2) print v[(n + 1) / 2]; else printf "%.2f\n", (v[n / 2] + v[n / 2 + 1]) / 2
+    }' "$@"
+}
+count_of() { awk -v name="$2" '$1 == name { n++ } END { print n + 0 }' "${@:3}"; }
+
+# The window, for each renderer measured.
+renderers=(default)
+[ -n "$previous" ] && renderers+=("$previous")
+export SDL_AUDIODRIVER=dummy
+for r in "${renderers[@]}"; do
+  [ "$runs" -gt 0 ] || break
+  for i in $(seq "$runs"); do
+    if [ "$r" = default ]; then
+      (unset SDL_RENDER_DRIVER; measure "$work/run-$r-$i.txt")
+    else
+      (export SDL_RENDER_DRIVER="$r"; measure "$work/run-$r-$i.txt")
+    fi
+  done
 done
 
-# Tones: a game with a few drops (the piece's fall sounds, and the computer's answer).
-n=$(keys_seen)
-key j
-wait_lines "^key" $((n + 1))
-sleep 0.6
-for _ in 1 2 3; do
-  key space
-  sleep 2.5
-done
-hwm=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
-key Escape
-sleep 0.6
-key Escape
-wait "$game_pid" || true
-game_pid=""
+figures=(peak_memory_mib threads first_frame_ms idle_cpu demo_cpu game_cpu)
+labels=("peak memory (MiB)" "threads" "first frame (ms)" "CPU idle (% of a core)" "CPU in the demo (%)"
+        "CPU in a game (%)")
+printf "The window, medians of %d runs each (key to frame over all runs' keys):\n" "$runs"
+printf "  %-28s" ""
+for r in "${renderers[@]}"; do printf " %14s" "$([ "$r" = default ] && echo "this build" || echo "$r")"; done
+[ -n "$previous" ] && printf " %10s" "ratio"
+printf "\n"
+row() {
+  local label=$1 what=$2 name=$3
+  printf "  %-28s" "$label"
+  local vals=()
+  for r in "${renderers[@]}"; do
+    local v
+    v=$(stat_of "$what" "$name" "$work"/run-"$r"-*.txt)
+    vals+=("$v")
+    printf " %14s" "$v"
+  done
+  if [ -n "$previous" ]; then
+    awk -v a="${vals[0]}" -v b="${vals[1]}" 'BEGIN { if (a > 0 && b > 0) printf " %9.1fx", b / a; else printf " %10s", "-" }'
+  fi
+  printf "\n"
+}
+for i in "${!figures[@]}"; do row "${labels[$i]}" median "${figures[$i]}"; done
+row "key to frame, median (ms)" median key_ms
+row "key to frame, 90th pct (ms)" p90 key_ms
+printf "  %-28s" "keys measured"
+for r in "${renderers[@]}"; do printf " %14s" "$(count_of x key_ms "$work"/run-"$r"-*.txt)"; done
+printf "\n"
 
-refresh_hz=60
-awk -v start="$start" -v first="$first_frame" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" \
-    -v a0="$a0" -v a1="$a1" -v s0="$s0" -v s1="$s1" \
-    -v ticks="$ticks" -v hwm="$hwm" -v hz="$refresh_hz" '
-  FNR == NR {
-    if ($1 == "key") { pending = $2 }
-    else if ($1 == "frame" && pending != "") {
-      d = ($2 - pending) / 1e6; lat[++n] = d; sum += d; if (d > worst) worst = d; pending = ""
-    }
-    next
-  }
-  /^rate/ { rate = $2; buffer = $4 }
-  /^summary/ { tones = $3; mean = $5 / 1000; tmax = $7 / 1000 }
-  END {
-    printf "start-up to the first frame:   %.0f ms\n", (first - start) / 1e6
-    printf "CPU while the menu waits:      %.2f %% of one core (5 s, audio device open)\n", \
-           100 * (a1 - a0) / ticks / ((s1 - s0) / 1e9)
-    printf "                               %.2f %% of one core (the next 5 s, audio device resting)\n", \
-           100 * (c1 - c0) / ticks / ((t1 - t0) / 1e9)
-    printf "peak memory (VmHWM):           %.1f MiB\n", hwm / 1024
-    if (n > 0) printf "key to frame:                  mean %.1f ms, worst %.1f ms over %d keys (two refreshes: %.1f ms)\n", \
-                      sum / n, worst, n, 2000 / hz
-    if (tones > 0) {
-      printf "tone latency to the device:    mean %.1f ms, worst %.1f ms over %d tone changes\n", mean, tmax, tones
-      printf "  audible on a real device:    about %.1f ms worst (plus one %d-sample buffer at %d Hz)\n", \
-             tmax + 1000 * buffer / rate, buffer, rate
-    }
-  }' "$AMOBA_FRAME_LOG" "$AMOBA_AUDIO_LOG"
+# The sound through PulseAudio with a null sink, at each buffer.
+if [ -n "$buffers" ]; then
+  if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1; then
+    echo "bench-window: pulseaudio is not installed (scripts/install-deps.sh test); the sound is not measured" >&2
+    exit 0
+  fi
+  mkdir -p "$work/pulse" "$work/home"
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse"
+  export PULSE_SERVER="unix:$work/pulse/native"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit --log-target=file:"$work/pulse.log" \
+    --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=bench" --load="module-always-sink" >/dev/null 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "bench-window: PulseAudio did not start" >&2; exit 1; }
+  pactl set-default-sink bench >/dev/null 2>&1 || true
+  export SDL_AUDIODRIVER=pulseaudio
+  echo
+  echo "The sound through PulseAudio (a null sink), a game's tones, $runs runs a buffer:"
+  printf "  %-8s %10s %14s %14s %16s %12s %12s\n" buffer "ms a buffer" "handed, mean" "handed, worst" "server stream" "latency" "server CPU"
+  for b in $buffers; do
+    rm -f "$work/pactl.txt"
+    for i in $(seq "$runs"); do
+      (export AMOBA_AUDIO_BUFFER="$b"; measure "$work/sound-$b-$i.txt")
+    done
+    # The server's latency for the stream: its buffer and the sink's, as pactl reports them.
+    stream=$(awk '/Buffer Latency/ { b += $3; nb++ } /Sink Latency/ { s += $3; ns++ }
+                  /^[ \t]*Latency:/ { l += $2; nl++ }
+                  END { if (nb > 0) printf "%.2f", b / nb / 1000 + (ns > 0 ? s / ns / 1000 : 0);
+                        else if (nl > 0) printf "%.2f", l / nl / 1000; else print "-" }' "$work/pactl.txt" 2>/dev/null || echo "-")
+    rate=$(stat_of median rate "$work"/sound-"$b"-*.txt)
+    mean=$(stat_of median handed_mean_ms "$work"/sound-"$b"-*.txt)
+    worst=$(stat_of median handed_max_ms "$work"/sound-"$b"-*.txt)
+    server=$(stat_of median server_cpu "$work"/sound-"$b"-*.txt)
+    total=$(awk -v w="$worst" -v s="$stream" 'BEGIN { if (w == "-" || s == "-") print "-"; else printf "%.1f", w + s }')
+    printf "  %-8s %10s %11s ms %11s ms %13s ms %9s ms %11s %%\n" "$b" \
+      "$(awk -v b="$b" -v r="$rate" 'BEGIN { if (r > 0) printf "%.1f", 1000 * b / r; else print "-" }')" \
+      "$mean" "$worst" "$stream" "$total" "$server"
+  done
+  echo "  (latency: the worst hand-over plus the server's latency for the stream, the tone's delay to the sink)"
+fi

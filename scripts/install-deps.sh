@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need, when they are missing.
-# Usage: scripts/install-deps.sh [build|test|fuzz|tools|deb]   (each includes build)
+# Installs the Debian packages that building, running and testing the game need, when they are missing, and
+# for the browser build the tests' node modules (tests/web, pinned by its package-lock.json).
+# Usage: scripts/install-deps.sh [build|test|fuzz|tools|deb|web]   (each includes build; test includes web)
 set -euo pipefail
 
 what=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev)
+# The browser build: Debian's Emscripten, and Debian's chromium for its tests and benchmark.
+web_packages=(emscripten chromium chromium-driver python3)
+with_web=0
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
-               dpkg-dev file gzip) ;;
+               dpkg-dev file gzip pulseaudio pulseaudio-utils "${web_packages[@]}")
+        with_web=1 ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
   deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
-  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools or deb)" >&2; exit 2 ;;
+  web) packages+=("${web_packages[@]}"); with_web=1 ;;
+  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools, deb or web)" >&2; exit 2 ;;
 esac
+if [ "$with_web" -eq 1 ]; then
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+# The tests' node modules, exactly as the lock file pins them; again only when the lock file changed.
+node_modules() {
+  [ "$with_web" -eq 1 ] || return 0
+  local dir=$root/tests/web
+  if [ -f "$dir/node_modules/.package-lock.json" ] && [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+    return 0
+  fi
+  echo "install-deps: installing the browser tests' node modules (npm ci in tests/web)"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,7 +43,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  node_modules
+  exit 0
+fi
 
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: these packages are missing: ${missing[*]}" >&2
@@ -44,3 +69,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq || true
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+node_modules

@@ -3,6 +3,7 @@
 //
 //   AMOBA_FRAME_LOG  one line as each thing happens, on the system's wall clock in nanoseconds:
 //                      start NS | frame NS GENERATION blank|picture | key NS | click NS | end NS
+//   AMOBA_AUDIO_BUFFER  the sound device's buffer in samples, instead of the program's own choice
 //   AMOBA_AUDIO_LOG  written when the run has ended: "rate R buffer B", then for each speaker change
 //                      "change real_us T latency_us L" (from the call to the moment its first sample is
 //                      handed to the device), then "summary changes N mean_us M max_us X"
@@ -147,8 +148,11 @@ int main(int argc, char** argv) {
   FrameLog frames(env_path("AMOBA_FRAME_LOG"));
   AudioLog audio(env_path("AMOBA_AUDIO_LOG"));
   const platform::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
+  const std::string buffer = env_path("AMOBA_AUDIO_BUFFER");
   const int code = app::run(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
-    return platform::sdl::make_backend(options.window, options.sound, probes);
+    platform::SoundOptions sound = options.sound;
+    if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());
+    return platform::sdl::make_backend(options.window, sound, probes);
   });
   audio.write();
   return code;

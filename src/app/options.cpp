@@ -54,8 +54,10 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.add_option("--data", out.data_dir, "The directory of the data files")->check(CLI::ExistingDirectory);
 
   cli.add_flag("--fullscreen", out.window.fullscreen, "Start in desktop fullscreen");
-  cli.add_option("--scale", out.window.scale,
-                 "Window size as a multiple of 320 x 240, or of 320 x 200 with --no-aspect (1..16)")
+  cli.add_option(
+         "--scale", out.window.scale,
+         "Window size as a multiple of 320 x 240, or of 320 x 200 with --no-aspect (1..16); at most what "
+         "fits the desktop")
       ->check(CLI::Range(1, 16));
   bool no_aspect = false;
   cli.add_flag("--no-aspect", no_aspect, "Square pixels instead of the 4:3 shape of the screen");

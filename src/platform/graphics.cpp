@@ -111,6 +111,12 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
   const std::int64_t dx = std::llabs(bx - ax);
   const std::int64_t dy = std::llabs(by - ay);
+  // The line's pixels lie within the box of its ends; the part of it on the screen is marked changed.
+  const auto clip = [](std::int64_t v, int limit) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, limit));
+  };
+  s.mark(ScreenRect{clip(std::min(ax, bx), kScreenWidth), clip(std::min(ay, by), kScreenHeight),
+                    clip(std::max(ax, bx) + 1, kScreenWidth), clip(std::max(ay, by) + 1, kScreenHeight)});
   if (dx >= dy) {
     if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
     // Only the columns on the screen are visited, however far off the ends lie.
@@ -134,7 +140,7 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 void LINE(int x1, int y1, int x2, int y2) {
   Machine& m = machine();
   draw_line(x1, y1, x2, y2, static_cast<std::uint8_t>(m.colour));
-  m.touch_screen();
+  m.screen_drawn();
   m.advance(kLineCost);
 }
 
@@ -187,7 +193,8 @@ void PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, int /*mode*/) {
     const auto src = image.subspan(static_cast<std::size_t>(4 + first), static_cast<std::size_t>(n));
     std::copy(src.begin(), src.end(), m.screen.pixels.begin() + (y + r) * kScreenWidth + x);
   }
-  m.touch_screen();
+  m.screen.mark(ScreenRect{x, y, static_cast<int>(x + columns), static_cast<int>(y + rows)});
+  m.screen_drawn();
 }
 
 void SETTEXTSTYLE(int font, int direction, int size) {
@@ -200,8 +207,9 @@ void SETTEXTSTYLE(int font, int direction, int size) {
 void OUTTEXTXY(int x, int y, std::string_view cp437_text) {
   Machine& m = machine();
   if (cp437_text.empty()) return;
+  // The strokes mark what they draw.
   draw_text(x, y, cp437_text, m.text_style, static_cast<std::uint8_t>(m.colour));
-  m.touch_screen();
+  m.screen_drawn();
 }
 
 std::span<std::uint8_t, kScreenPixels> frame_buffer() {

@@ -95,8 +95,13 @@ class Machine {
   // clock's latest).
   int calls_at(Micros t) const { return t == counted_at_ ? calls_counted_ : 0; }
 
-  // Marks the screen changed.
+  // Marks the screen changed, all of it: for those that write its pixels without saying where.
   void touch_screen() {
+    screen.mark_all();
+    screen_drawn();
+  }
+  // Marks the screen changed where a drawing operation has already marked it (Screen::mark).
+  void screen_drawn() {
     screen.touch();
     activity_ = true;
   }

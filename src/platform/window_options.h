@@ -19,7 +19,8 @@ struct SoundOptions {
   SpeakerModel model = SpeakerModel::filtered;
   int volume = 100;  // 0..100
   bool mute = false;
-  std::string wav_path;  // when set, what the speaker plays is written there as a WAV file
+  std::string wav_path;    // when set, what the speaker plays is written there as a WAV file
+  int buffer_samples = 0;  // the sound device's buffer; 0: SpeakerAudio::kBufferSamples
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/geometry.h"
 #include "platform/machine.h"
 #include "platform/types.h"
 #include "rules/board.h"
@@ -188,6 +189,35 @@ INSTANTIATE_TEST_SUITE_P(
       return "Column" + std::to_string(d.column) + "LandingRow" + std::to_string(d.landing) +
              (d.side == Side::player ? "Player" : "Computer");
     });
+
+TEST_F(RulesTest, EachStepOfADropMarksOnlyTheCellsItDraws) {
+  // A picture halfway through each of the five steps into row 5 of column 2; what changed since the last.
+  std::vector<ScriptEvent> script;
+  for (int i = 1; i <= 5; ++i) {
+    ScriptEvent snap;
+    snap.at = (i - 1) * kStep + 25'000;
+    snap.kind = ScriptEvent::Kind::snap;
+    snap.name = std::to_string(i);
+    script.push_back(snap);
+  }
+  use_backend(platform::TimeOfDay{}, script);
+  std::vector<platform::ScreenRect> changed;
+  observed.on_snap = [&](const std::string&, const platform::Machine&) {
+    changed.push_back(platform::machine().screen.take_changed());
+  };
+  stack_below(g, 2, 5);
+  platform::machine().screen.take_changed();
+  rules::piece_drop(g, 2, Side::player);
+  ASSERT_EQ(changed.size(), 5u);
+  const int x = layout::column_x(2);
+  // The first step draws the piece in row 1; each later one empties the cell above and draws the next.
+  EXPECT_EQ(changed[0], (platform::ScreenRect{x, layout::row_y(1), x + 18, layout::row_y(1) + 19}));
+  for (int i = 2; i <= 5; ++i) {
+    EXPECT_EQ(changed[static_cast<std::size_t>(i - 1)],
+              (platform::ScreenRect{x, layout::row_y(i - 1), x + 18, layout::row_y(i) + 19}))
+        << "step " << i;
+  }
+}
 
 TEST_F(RulesTest, DropIntoTheLastFreeRowFillsTheColumn) {
   stack_below(g, 5, 1);

@@ -56,6 +56,18 @@ TEST(Layout, WindowSize) {
   EXPECT_EQ(platform::sdl::window_size(0, true, Size{200, 100}, 48), (Size{320, 240}));
 }
 
+TEST(Layout, ScaleTooLargeForTheDesktopIsClampedToTheLargestWholeMultipleThatFits) {
+  // 1280 x 1024 less 48 for the title bar: four times 320 x 240 fits (1280 x 960), five does not.
+  EXPECT_EQ(platform::sdl::fitting_scale(4, true, Size{1280, 1024}, 48), 4);
+  EXPECT_EQ(platform::sdl::fitting_scale(9, true, Size{1280, 1024}, 48), 4);
+  // With square pixels the height allows four (800) and the width four (1280).
+  EXPECT_EQ(platform::sdl::fitting_scale(6, false, Size{1280, 1024}, 48), 4);
+  // A scale that fits stays as asked.
+  EXPECT_EQ(platform::sdl::fitting_scale(2, true, Size{1920, 1080}, 48), 2);
+  // A desktop smaller than the screen itself: once.
+  EXPECT_EQ(platform::sdl::fitting_scale(3, true, Size{300, 200}, 48), 1);
+}
+
 struct PointerCase {
   const char* name;  // the test's name
   double x, y;

@@ -278,6 +278,37 @@ TEST_F(SdlWindow, WindowProbeIsToldOfTheStartEachFrameKeyAndClickAndTheEndOnce) 
   EXPECT_EQ(probe.starts, 1);
 }
 
+TEST_F(SdlWindow, EachChangeOfTheScreenIsShownAndNoFrameComesWithoutOne) {
+  CountingWindowProbe probe;
+  open(platform::WindowOptions{false, 2, false, platform::Filter::sharp}, {&probe, nullptr});
+  ASSERT_TRUE(run_until([&] { return probe.frames > 0; })) << "no frame reached the probe";
+  run_until([] { return false; }, 100ms);
+  const int before = probe.frames;
+  // Ten changes with time between them: ten frames, each showing its change.
+  for (int i = 0; i < 10; ++i) {
+    m().screen.at(10 + i, 10) = static_cast<std::uint8_t>(i + 1);
+    m().screen.mark(platform::ScreenRect{10 + i, 10, 11 + i, 11});
+    m().screen_drawn();
+    const std::uint64_t drawn = m().screen.generation;
+    ASSERT_TRUE(run_until([&] { return probe.last_generation == drawn; })) << "change " << i;
+    run_until([] { return false; }, 20ms);
+  }
+  EXPECT_EQ(probe.frames - before, 10);
+  // Nothing changes: no frame.
+  run_until([] { return false; }, 300ms);
+  EXPECT_EQ(probe.frames - before, 10);
+  // Changes that come together go out together, in fewer frames than there are changes.
+  for (int i = 0; i < 10; ++i) {
+    m().screen.at(10 + i, 20) = 3;
+    m().screen.mark(platform::ScreenRect{10 + i, 20, 11 + i, 21});
+    m().screen_drawn();
+  }
+  run_until([] { return false; }, 100ms);
+  EXPECT_GE(probe.frames - before, 11);
+  EXPECT_LT(probe.frames - before, 20);
+  close();  // while the probe lives
+}
+
 TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHandedOver) {
   RecordingAudioProbe probe;
   open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {nullptr, &probe});

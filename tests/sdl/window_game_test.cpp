@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "leak_guard.h"
+#include "platform/screen.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/scaler.h"
 #include "xvfb.h"
 
 namespace {
@@ -51,6 +56,49 @@ std::optional<Image> unscaled(const Image& shot) {
       img.rgb[o + 1] = static_cast<std::uint8_t>(c >> 8);
       img.rgb[o + 2] = static_cast<std::uint8_t>(c);
     }
+  }
+  return img;
+}
+
+// The screen that a snapshot shows: its colours as palette entries of six bits a component.
+platform::Screen screen_of(const Image& snap) {
+  platform::Screen s;
+  std::vector<std::uint32_t> colours;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const std::uint32_t c = snap.at(x, y);
+      auto it = std::find(colours.begin(), colours.end(), c);
+      if (it == colours.end()) {
+        if (colours.size() == 256) return s;
+        colours.push_back(c);
+        it = colours.end() - 1;
+      }
+      s.at(x, y) = static_cast<std::uint8_t>(it - colours.begin());
+    }
+  }
+  const auto six = [](std::uint32_t v) { return static_cast<std::uint8_t>(((v & 0xFF) * 63 + 127) / 255); };
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    s.palette[i] = platform::Rgb{six(colours[i] >> 16), six(colours[i] >> 8), six(colours[i])};
+  }
+  return s;
+}
+
+// What a window of `size` shows of the snapshot: the screen letterboxed in black, scaled with `filter`.
+Image window_picture(const Image& snap, platform::sdl::Size size, bool aspect, platform::Filter filter) {
+  const platform::sdl::Rect dest = platform::sdl::letterbox(size, aspect);
+  platform::sdl::Scaler scaler;
+  scaler.configure(platform::sdl::Size{dest.w, dest.h}, filter);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h), 0);
+  scaler.draw(screen_of(snap), platform::sdl::Rect{0, 0, dest.w, dest.h},
+              pixels.data() + static_cast<std::ptrdiff_t>(dest.y) * size.w + dest.x, size.w);
+  Image img;
+  img.width = size.w;
+  img.height = size.h;
+  img.rgb.reserve(pixels.size() * 3);
+  for (const std::uint32_t p : pixels) {
+    img.rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    img.rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    img.rgb.push_back(static_cast<std::uint8_t>(p));
   }
   return img;
 }
@@ -100,7 +148,8 @@ class GameWindow : public ::testing::Test {
                     const std::vector<std::string>& env = {}) {
     // The pointer rests outside the window, as it does (at the driver's centre) in the headless run.
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
-    std::vector<std::string> argv = {binary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
+    std::vector<std::string> argv = {binary};
+    argv.insert(argv.end(), base_.begin(), base_.end());
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
                                             "SDL_AUDIODRIVER=dummy",
@@ -128,6 +177,19 @@ class GameWindow : public ::testing::Test {
     return false;
   }
 
+  // Waits (generously) until the window is `want`, pixel for pixel at its size.
+  bool window_is(const Image& want) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto shot = x_.screenshot(window_)) {
+        last_shot_ = *shot;
+        if (shot->width == want.width && shot->height == want.height && shot->rgb == want.rgb) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
   void key(const std::string& k) {
     std::string out;
     ASSERT_EQ(x_.run("xdotool key --window " + window_ + " " + k + " 2>&1", &out), 0)
@@ -139,9 +201,11 @@ class GameWindow : public ::testing::Test {
     x_.run("xdotool key --window " + window_ + " " + k + " 2>/dev/null");
   }
 
+  // The program's exit code once it has ended; what it said on standard error goes with a failure.
   int wait_exit() {
     const auto code = game_.wait(30s);
     EXPECT_TRUE(code.has_value()) << "the program did not end";
+    if (code != 0) ADD_FAILURE() << "standard error: " << testing_support::read_text(path("window.err"));
     return code.value_or(-1);
   }
 
@@ -149,7 +213,150 @@ class GameWindow : public ::testing::Test {
   fs::path dir_;
   Child game_;
   std::string window_;
+  Image last_shot_;
+  // The window's options before a test's own: twice the screen, square pixels, nearest-neighbour.
+  std::vector<std::string> base_ = {"--scale", "2", "--no-aspect", "--filter", "nearest"};
 };
+
+// The headless run's screens of the menu and a game, for the window at other sizes.
+constexpr const char* kMenuAndGame =
+    "at 500 snap opening\n"
+    "at 1000 key space\n"
+    "at 1500 snap menu\n"
+    "at 2000 key j\n"
+    "at 3000 snap board\n"
+    "at 4000 key esc\n"
+    "at 5000 key esc\n";
+
+struct WindowSize {
+  const char* name;
+  std::vector<std::string> options;  // all the window's options
+  platform::sdl::Size size;
+  bool aspect;
+  platform::Filter filter;
+};
+
+class GameWindowSizes : public GameWindow, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(GameWindowSizes, ScreensMatchTheHeadlessRunScaledToTheWindow) {
+  const WindowSize& c = GetParam();
+  run_headless(kMenuAndGame);
+  base_ = c.options;
+  start_window();
+  EXPECT_TRUE(window_is(window_picture(snap("opening"), c.size, c.aspect, c.filter)))
+      << "opening screen; the window is " << last_shot_.width << " x " << last_shot_.height;
+  key("space");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), c.size, c.aspect, c.filter))) << "menu";
+  key("j");
+  EXPECT_TRUE(window_is(window_picture(snap("board"), c.size, c.aspect, c.filter))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), c.size, c.aspect, c.filter))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GameWindowSizes,
+    ::testing::Values(WindowSize{"ThreeTimesSquarePixelsNearest",
+                                 {"--scale", "3", "--no-aspect", "--filter", "nearest"},
+                                 {960, 600},
+                                 false,
+                                 platform::Filter::nearest},
+                      WindowSize{"ThreeTimesSquarePixelsSharp",
+                                 {"--scale", "3", "--no-aspect", "--filter", "sharp"},
+                                 {960, 600},
+                                 false,
+                                 platform::Filter::sharp},
+                      // 4:3: rows between two whole multiples, blended by the sharp filter.
+                      WindowSize{"TwiceFourThreeSharp",
+                                 {"--scale", "2", "--filter", "sharp"},
+                                 {640, 480},
+                                 true,
+                                 platform::Filter::sharp},
+                      WindowSize{"TwiceFourThreeNearest",
+                                 {"--scale", "2", "--filter", "nearest"},
+                                 {640, 480},
+                                 true,
+                                 platform::Filter::nearest},
+                      // Larger than the desktop (1280 x 1024): clamped to four times 320 x 240.
+                      WindowSize{"ScaleTooLargeIsClamped",
+                                 {"--scale", "9", "--filter", "sharp"},
+                                 {1280, 960},
+                                 true,
+                                 platform::Filter::sharp}),
+    testing_support::CaseName{});
+
+// The libraries of a GPU stack that the program has mapped (OpenGL, EGL, Mesa's drivers, LLVM).
+std::vector<std::string> gpu_libraries(pid_t pid) {
+  std::vector<std::string> found;
+  std::istringstream maps(testing_support::read_text("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* lib : {"libGL", "libEGL", "libLLVM", "_dri.so", "libgallium", "libvulkan"}) {
+      if (line.find(lib) != std::string::npos && std::find(found.begin(), found.end(), lib) == found.end()) {
+        found.emplace_back(lib);
+      }
+    }
+  }
+  return found;
+}
+
+TEST_F(GameWindow, DrawsWithoutLoadingAGpuStack) {
+  run_headless(kMenuAndGame);
+  start_window({}, kBinary, {"SDL_RENDER_DRIVER="});
+  ASSERT_TRUE(window_shows(snap("opening")));
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  EXPECT_EQ(gpu_libraries(game_.pid()), std::vector<std::string>{});
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+// SDL_RENDER_DRIVER chooses one of SDL's renderers instead (here OpenGL, drawn by Mesa in software), which
+// shows the same screens.
+TEST_F(GameWindow, RendererNamedInTheEnvironmentShowsTheSameScreens) {
+  run_headless(kMenuAndGame);
+  start_window({}, kBinary, {"SDL_RENDER_DRIVER=opengl"});
+  EXPECT_TRUE(window_shows(snap("opening"))) << "opening screen";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("j");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  EXPECT_NE(gpu_libraries(game_.pid()), std::vector<std::string>{}) << "no renderer of SDL's was made";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(GameWindow, ScaleTooLargeForTheDesktopSaysSoInOneLine) {
+  base_ = {"--scale", "9"};
+  start_window();
+  std::this_thread::sleep_for(500ms);
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  const std::string err = testing_support::read_text(path("window.err"));
+  EXPECT_NE(err.find("--scale 9"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(GameWindow, AResizeInTheMiddleOfAGameShowsTheGameAtTheNewSize) {
+  run_headless(kMenuAndGame);
+  base_ = {"--scale", "2", "--no-aspect", "--filter", "sharp"};
+  start_window();
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  // Between two whole multiples, and letterboxed: 800 x 500 at 10 pixels from the top.
+  ASSERT_EQ(x_.run("xdotool windowsize --sync " + window_ + " 800 520"), 0);
+  EXPECT_TRUE(window_is(window_picture(snap("board"), {800, 520}, false, platform::Filter::sharp)))
+      << "board; the window is " << last_shot_.width << " x " << last_shot_.height;
+  key("Escape");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), {800, 520}, false, platform::Filter::sharp)))
+      << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
 
 TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
   run_headless(

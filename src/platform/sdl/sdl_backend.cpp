@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -43,6 +44,9 @@ constexpr Micros kPumpInterval = 500;
 constexpr int kLongestWaitMs = 1000;
 // At the end, the last sound may play out for this long.
 constexpr Micros kDrainLimit = 300000;
+// A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
+// changes that come meanwhile, this long after it. Never a frame without a change.
+constexpr Micros kFrameGap = 4000;
 
 // The time of day on the wall clock, to the hundredth of a second.
 TimeOfDay wall_clock();
@@ -75,6 +79,7 @@ class SdlBackend final : public Backend {
   // Hands one event to the machine. False when the game should look before the next event comes: a button
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
   bool handle(Machine& m, const SDL_Event& e);
+  bool next_event(SDL_Event& e, int timeout_ms);
   bool frame_wanted(const Machine& m) const;
   void present_if_due(Machine& m);
   void set_relative(bool on);
@@ -101,7 +106,6 @@ class SdlBackend final : public Backend {
   std::uint64_t presented_ = 0;
   bool presented_any_ = false;
   Micros last_present_ = 0;
-  Micros frame_interval_ = 1000000 / 60;
   Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
@@ -146,7 +150,6 @@ Status SdlBackend::enter_graphics(Machine& m) {
     if (Status failed = video_.open(window_options_, kTitle)) return failed;
   }
   machine_ = &m;
-  frame_interval_ = 1000000 / std::max(1, video_.refresh_hz());
   SDL_StartTextInput();
   video_.show_cursor(cursor_visible_);
   set_relative(!cursor_visible_);
@@ -167,12 +170,8 @@ bool SdlBackend::frame_wanted(const Machine& m) const {
 void SdlBackend::present_if_due(Machine& m) {
   if (!frame_wanted(m)) return;
   const Micros real = clock_.now();
-  if (presented_any_ && real - last_present_ < frame_interval_) return;
-  if (presented_any_ && m.screen.generation == presented_) {
-    video_.redraw();
-  } else {
-    video_.present(m.screen);
-  }
+  if (presented_any_ && real - last_present_ < kFrameGap) return;
+  video_.present(m.screen, m.screen.take_changed());
   if (probe_ != nullptr) probe_->on_frame(m.screen);
   presented_ = m.screen.generation;
   presented_any_ = true;
@@ -286,6 +285,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          video_.redraw();
           redraw_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -300,6 +300,7 @@ bool SdlBackend::handle(Machine& m, const SDL_Event& e) {
       presented_any_ = false;
       break;
     case SDL_RENDER_TARGETS_RESET:
+      video_.redraw();
       redraw_ = true;
       break;
     default:
@@ -316,7 +317,7 @@ Micros SdlBackend::run_until(Machine& m, Micros now) {
     if (now - real <= kSleepAhead) break;
     // Sleep until the clock's time has come, or until a frame is due on the way.
     Micros wake = now;
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + frame_interval_);
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameGap);
     if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
     pump(m);
     present_if_due(m);
@@ -332,13 +333,28 @@ Micros SdlBackend::wait_for_input(Machine& m, Micros now) {
   present_if_due(m);
   int timeout = kLongestWaitMs;
   if (frame_wanted(m)) {
-    const Micros due = last_present_ + frame_interval_ - clock_.now();
+    const Micros due = last_present_ + kFrameGap - clock_.now();
     timeout = static_cast<int>(std::clamp<Micros>((due + 999) / 1000, 1, kLongestWaitMs));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout) != 0 && handle(m, e)) pump(m);
+  if (next_event(e, timeout) && handle(m, e)) pump(m);
   present_if_due(m);
   return std::max(now, clock_.now());
+}
+
+bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
+  const int fd = video_.display_fd();
+  if (fd < 0) return SDL_WaitEventTimeout(&e, timeout_ms) != 0;
+  // On X the wait is on the display's connection itself. SDL's own wait, whenever an event comes in while
+  // it waits, sends a wake-up message to the window over a second connection of its own; when the event
+  // ends the game and the window is destroyed, the server may take the destroy first and answer the message
+  // with an error, which Xlib's default handler turns into exit code 1 at SDL_Quit.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  pollfd p{fd, POLLIN, 0};
+  poll(&p, 1, timeout_ms);
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 void SdlBackend::speaker(Micros at, std::uint32_t divisor) {

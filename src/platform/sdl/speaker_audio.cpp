@@ -37,7 +37,7 @@ Status SpeakerAudio::open_device() {
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = kBufferSamples;
+  want.samples = static_cast<Uint16>(options_.buffer_samples > 0 ? options_.buffer_samples : kBufferSamples);
   want.callback = &SpeakerAudio::callback;
   want.userdata = this;
   SDL_AudioSpec have{};

@@ -22,7 +22,11 @@ namespace platform::sdl {
 
 class SpeakerAudio {
  public:
-  // 256 samples at 48 kHz: 5.3 ms a buffer.
+  // 256 samples at 48 kHz: 5.3 ms a buffer. Measured through PulseAudio with a null sink (make bench), from
+  // a SOUND call to its tone reaching the sink, at worst: 19.7 and 20.7 ms at 256 samples (two runs), 23.6
+  // and 25.3 ms at 512, 47 ms at 1024; the server's CPU while a game's tones play: 7.6-7.9 %, 4.1-4.5 % and
+  // 2.2 % of a core. A change lands past the buffer being filled and the server holds about one buffer, so
+  // the latency is about two buffers and 4 ms: only 256 keeps it under 25 ms with room to spare.
   static constexpr int kRate = 48000;
   static constexpr int kBufferSamples = 256;
 

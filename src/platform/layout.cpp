@@ -1,11 +1,11 @@
-#include "platform/sdl/layout.h"
+#include "platform/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/mouse_driver.h"
 
-namespace platform::sdl {
+namespace platform {
 
 Size screen_shape(bool aspect) {
   return aspect ? Size{320, 240} : Size{kScreenWidth, kScreenHeight};
@@ -42,6 +42,13 @@ Size window_size(int scale, bool aspect, Size usable, int reserved_height) {
   return Size{r.w, r.h};
 }
 
+int fitting_scale(int scale, bool aspect, Size usable, int reserved_height) {
+  const Size shape = screen_shape(aspect);
+  const int across = usable.w / shape.w;
+  const int down = (usable.h - reserved_height) / shape.h;
+  return std::clamp(std::min({scale, across, down}), 1, std::max(scale, 1));
+}
+
 DriverPoint pointer_to_driver(double px, double py, const Rect& dest) {
   if (dest.w <= 0 || dest.h <= 0) return DriverPoint{};
   const auto column = static_cast<int>(std::floor((px - dest.x) * kScreenWidth / dest.w));
@@ -71,4 +78,4 @@ DriverPoint RelativeMotion::move(DriverPoint from, double dx, double dy, const R
   return to;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/web/keymap.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
+
+namespace platform::web {
+namespace {
+
+// The named keys whose meaning does not depend on Num Lock or modifiers. The keypad's keys without Num Lock
+// come with the cursor keys' names, so they map the same way.
+constexpr std::array<std::pair<std::string_view, KeyStroke>, 16> kNamed = {{
+    {"Escape", scan::kEscKey},
+    {"Enter", scan::kEnterKey},
+    {"Backspace", scan::kBackspaceKey},
+    {"Tab", scan::kTabKey},
+    {"ArrowUp", scan::no_character(scan::kUp)},
+    {"ArrowLeft", scan::no_character(scan::kLeft)},
+    {"ArrowRight", scan::no_character(scan::kRight)},
+    {"ArrowDown", scan::no_character(scan::kDown)},
+    {"Home", scan::no_character(scan::kHome)},
+    {"End", scan::no_character(scan::kEnd)},
+    {"PageUp", scan::no_character(scan::kPageUp)},
+    {"PageDown", scan::no_character(scan::kPageDown)},
+    {"Insert", scan::no_character(scan::kInsert)},
+    {"Delete", scan::no_character(scan::kDelete)},
+    {"F12", scan::no_character(scan::kF12)},
+    {"Clear", KeyStroke{0, 0}},  // the keypad's 5 without Num Lock: nothing
+}};
+
+std::optional<KeyStroke> named_key(std::string_view key) {
+  for (const auto& [name, stroke] : kNamed) {
+    if (name != key) continue;
+    if (stroke.ch == 0 && stroke.scan == 0) return std::nullopt;
+    return stroke;
+  }
+  // F1..F10.
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    int n = 0;
+    for (const char c : key.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 10) return scan::no_character(static_cast<std::uint8_t>(scan::kF1 + n - 1));
+  }
+  return std::nullopt;
+}
+
+// The key's text when it is one character, else nothing.
+std::optional<char32_t> single_character(std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  std::size_t i = 0;
+  const auto c = utf8::decode(key, i);
+  if (!c || i != key.size()) return std::nullopt;
+  return *c;
+}
+
+}  // namespace
+
+std::uint8_t letter_scan_code(std::string_view code) {
+  if (code.size() != 4 || code.substr(0, 3) != "Key") return 0;
+  return scan::of_letter(code[3]);
+}
+
+KeyAction map_key_down(const DomKey& e) {
+  KeyAction a;
+  if ((e.alt && e.key == "Enter") || e.key == "F11") {
+    a.toggle_fullscreen = !e.repeat;
+    a.consumed = true;
+    return a;
+  }
+  // The keypad's + and - keep their own scan codes, with or without Num Lock.
+  if (e.code == "NumpadAdd") {
+    a.key = KeyStroke{'+', scan::kKeypadPlus};
+  } else if (e.code == "NumpadSubtract") {
+    a.key = KeyStroke{'-', scan::kKeypadMinus};
+  } else if (e.code == "NumpadEnter") {
+    a.key = scan::kEnterKey;
+  } else {
+    a.key = named_key(e.key);
+  }
+  if (!a.key && e.alt && !e.ctrl) {
+    if (const std::uint8_t sc = letter_scan_code(e.code); sc != 0) a.key = scan::no_character(sc);
+  }
+  if (!a.key && !e.meta && (!e.ctrl || e.alt)) {
+    // A typed character (Ctrl+Alt is AltGr on many layouts). Control characters come as keys above.
+    if (const auto c = single_character(e.key); c && *c >= 0x20 && *c != 0x7F) {
+      if (*c < 0x80) {
+        a.key = KeyStroke{static_cast<std::uint8_t>(*c), 0};
+      } else if (const auto b = cp437::from_unicode(*c); b && *b >= 0x80) {
+        a.key = KeyStroke{*b, 0};
+      } else {
+        a.consumed = true;  // a character the code page lacks: dropped, as the window drops it
+      }
+    }
+  }
+  if (a.key) a.consumed = true;
+  return a;
+}
+
+}  // namespace platform::web

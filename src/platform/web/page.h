@@ -1,0 +1,49 @@
+// The page's side of the web backend (page_bridge.js, which calls the page script's `amoba_page`): the
+// canvas, the text screen, the sound's queue, the waits and the time of day.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The viewport: width and height in CSS pixels, and device pixels per CSS pixel.
+void amoba_page_viewport(double* out3);
+// The picture's rectangle in device pixels within the viewport, and the sharp filter's whole multiples.
+void amoba_page_place(int x, int y, int w, int h, int kx, int ky);
+// Shows a 320 x 200 RGBA frame.
+void amoba_page_present(const std::uint8_t* rgba);
+// Draws the last frame again (after a change of the picture's place).
+void amoba_page_redraw();
+void amoba_page_cursor(int visible);
+// Graphics mode (1) or the 80 x 25 text screen (0).
+void amoba_page_graphics(int on);
+void amoba_page_text_line(int column, int row, const char* utf8);
+// The run has ended with `code`; the page offers another.
+void amoba_page_finished(int code);
+// Blocks (yielding to the browser) until the player asks for another run.
+void amoba_page_wait_play();
+// Blocks (yielding to the browser) for up to `ms` milliseconds, or until amoba_page_wake() is called.
+void amoba_page_wait(double ms);
+void amoba_page_wake();
+void amoba_page_toggle_fullscreen();
+
+// The sound stream: frames played so far (-1 while there is no running stream), its rate, and a block of
+// samples that starts at stream frame `start`.
+double amoba_page_audio_frames();
+int amoba_page_audio_rate();
+void amoba_page_audio_push(const float* samples, int count, double start);
+// A tone is coming: a resting stream is taken again.
+void amoba_page_audio_wanted();
+
+// The time of day: hours, minutes, seconds, hundredths.
+void amoba_page_time_of_day(int* out4);
+// Whether the address asks for the grey palette.
+int amoba_page_grey();
+
+// For the page's tests: each speaker change, and whether the program is waiting for input with every
+// input delivered and the last frame shown.
+void amoba_page_log_speaker(double at_ms, std::uint32_t divisor);
+// A change has been placed at this frame of the sound stream, for the latency's measure.
+void amoba_page_log_placed(double frame);
+void amoba_page_state(int settled, double generation);
+}

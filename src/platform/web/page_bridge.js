@@ -1,0 +1,78 @@
+// The page's side of the web backend: thin calls into the page script's `amoba_page` object (web/page.js),
+// which owns the document. The two waits suspend the program (ASYNCIFY) and give the browser its turn.
+mergeInto(LibraryManager.library, {
+  amoba_page_viewport: function (out) {
+    var v = amoba_page.viewport();
+    HEAPF64[out >> 3] = v.width;
+    HEAPF64[(out >> 3) + 1] = v.height;
+    HEAPF64[(out >> 3) + 2] = v.ratio;
+  },
+  amoba_page_place: function (x, y, w, h, kx, ky) {
+    amoba_page.place(x, y, w, h, kx, ky);
+  },
+  amoba_page_present: function (rgba) {
+    amoba_page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+  },
+  amoba_page_redraw: function () {
+    amoba_page.redraw();
+  },
+  amoba_page_cursor: function (visible) {
+    amoba_page.cursor(visible !== 0);
+  },
+  amoba_page_graphics: function (on) {
+    amoba_page.graphics(on !== 0);
+  },
+  amoba_page_text_line: function (column, row, text) {
+    amoba_page.text_line(column, row, UTF8ToString(text));
+  },
+  amoba_page_finished: function (code) {
+    amoba_page.finished(code);
+  },
+  amoba_page_wait_play: function () {
+    return Asyncify.handleSleep(function (wake_up) {
+      amoba_page.wait_play(wake_up);
+    });
+  },
+  amoba_page_wait: function (ms) {
+    return Asyncify.handleSleep(function (wake_up) {
+      amoba_page.wait(ms, wake_up);
+    });
+  },
+  amoba_page_wake: function () {
+    amoba_page.wake();
+  },
+  amoba_page_toggle_fullscreen: function () {
+    amoba_page.toggle_fullscreen();
+  },
+  amoba_page_audio_frames: function () {
+    return amoba_page.audio_frames();
+  },
+  amoba_page_audio_rate: function () {
+    return amoba_page.audio_rate();
+  },
+  amoba_page_audio_push: function (samples, count, start) {
+    amoba_page.audio_push(HEAPF32.slice(samples >> 2, (samples >> 2) + count), start);
+  },
+  amoba_page_audio_wanted: function () {
+    amoba_page.audio_wanted();
+  },
+  amoba_page_time_of_day: function (out) {
+    var t = amoba_page.time_of_day();
+    HEAP32[out >> 2] = t[0];
+    HEAP32[(out >> 2) + 1] = t[1];
+    HEAP32[(out >> 2) + 2] = t[2];
+    HEAP32[(out >> 2) + 3] = t[3];
+  },
+  amoba_page_grey: function () {
+    return amoba_page.grey() ? 1 : 0;
+  },
+  amoba_page_log_speaker: function (at_ms, divisor) {
+    amoba_page.log_speaker(at_ms, divisor >>> 0);
+  },
+  amoba_page_log_placed: function (frame) {
+    amoba_page.log_placed(frame);
+  },
+  amoba_page_state: function (settled, generation) {
+    amoba_page.state(settled !== 0, generation);
+  },
+});
