@@ -58,7 +58,7 @@ class WebBackend final : public Backend {
   TimeOfDay time_of_day(Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
-  void finish(Micros now, int code) override;
+  int finish(Micros now, int code) override;
 
  private:
   // Real time on the game's clock: microseconds since the backend started, less the time in the
@@ -424,12 +424,13 @@ void WebBackend::text_line(int column, int row, std::string_view cp437_text) {
   amoba_page_text_line(column, row, line.c_str());
 }
 
-void WebBackend::finish(Micros /*now*/, int /*code*/) {
+int WebBackend::finish(Micros /*now*/, int code) {
   const Micros until = real_now() + kDrainLimit;
   for (Micros real = real_now(); real < until && audio_.draining(real); real = real_now()) {
     audio_.service(real);
     sleep(real + kAudioService);
   }
+  return code;
 }
 
 }  // namespace
