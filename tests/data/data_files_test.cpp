@@ -220,7 +220,8 @@ TEST_F(DataFiles, BoardIsColourZeroBehindEveryMoveNumber) {
 TEST_F(DataFiles, ResultPicturesFitTheirRecordsAndTheScreenFromTheirPlaces) {
   const auto sc = read_bytes(file("nyert.sc"));
   ASSERT_EQ(sc.size(), 3u * 10240u);
-  const int places[3][2] = {{142, 110}, {147, 116}, {142, 118}};
+  const layout::Point places[3] = {layout::kPlayerWonPicture, layout::kComputerWonPicture,
+                                   layout::kDrawPicture};
   std::vector<std::vector<std::uint8_t>> pictures;
   for (std::size_t k = 0; k < 3; ++k) {
     const std::uint8_t* r = sc.data() + k * 10240;
@@ -228,8 +229,8 @@ TEST_F(DataFiles, ResultPicturesFitTheirRecordsAndTheScreenFromTheirPlaces) {
     const int h = (r[2] | (r[3] << 8)) + 1;
     SCOPED_TRACE("record " + std::to_string(k + 1));
     EXPECT_LE(w * h, 10236);
-    EXPECT_LE(w, 320 - places[k][0]);
-    EXPECT_LE(h, 200 - places[k][1]);
+    EXPECT_LE(w, platform::kScreenWidth - places[k].x);
+    EXPECT_LE(h, platform::kScreenHeight - places[k].y);
     const std::vector<std::uint8_t> pixels(r + 4, r + 4 + w * h);
     EXPECT_GT(std::set<std::uint8_t>(pixels.begin(), pixels.end()).size(), 10u);
     for (const auto& other : pictures) EXPECT_FALSE(other == pixels) << "two records hold the same picture";
