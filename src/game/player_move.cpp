@@ -13,6 +13,14 @@
 namespace game {
 namespace {
 
+// The marker's column one to the right and one to the left, wrapping from 7 to 1 and from 1 to 7.
+std::int16_t column_right(std::int16_t c) {
+  return static_cast<std::int16_t>(c == rules::SZEL ? 1 : c + 1);
+}
+std::int16_t column_left(std::int16_t c) {
+  return static_cast<std::int16_t>(c == 1 ? rules::SZEL : c - 1);
+}
+
 constexpr char kEsc = 27;
 constexpr char kEnter = 13;
 // A mouse motion of more than this many horizontal driver units (ten pixels) moves the marker.
@@ -101,10 +109,10 @@ void move_with(Program& p, const screen::Controls& c) {
     } else {
       switch (CH) {
         case '+':
-          marked = static_cast<std::int16_t>(marked == rules::SZEL ? 1 : marked + 1);
+          marked = column_right(marked);
           break;
         case '-':
-          marked = static_cast<std::int16_t>(marked == 1 ? rules::SZEL : marked - 1);
+          marked = column_left(marked);
           break;
         case kEsc:
           g.KI = true;
@@ -154,10 +162,10 @@ void JATLEP(Program& p) {
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
     switch (CH) {
       case '+':
-        marked = static_cast<std::int16_t>(marked == rules::SZEL ? 1 : marked + 1);
+        marked = column_right(marked);
         break;
       case '-':
-        marked = static_cast<std::int16_t>(marked == 1 ? rules::SZEL : marked - 1);
+        marked = column_left(marked);
         break;
       case kEsc:
         g.KI = true;
