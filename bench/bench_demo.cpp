@@ -11,8 +11,8 @@
 #include "platform/crt.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
-#include "platform/headless/runner.h"
-#include "platform/headless/script.h"
+#include "backends/headless/runner.h"
+#include "session/script.h"
 
 namespace {
 
@@ -26,26 +26,26 @@ std::filesystem::path data_dir() {
 
 // One 'd' every 100 s of virtual time: a demo game lasts well under a minute and then waits at its end
 // screen; the next 'd' ends that screen and the menu takes it for the next demo. Esc quits at the end.
-platform::headless::HeadlessRun demo_run() {
+backends::headless::HeadlessRun demo_run() {
   std::ostringstream script;
   for (int i = 0; i < kDemos; ++i) script << "at " << i * 100000 << " key d\n";
   script << "at " << kDemos * 100000 << " key esc\n";
-  platform::headless::HeadlessRun run;
+  backends::headless::HeadlessRun run;
   run.data_dir = data_dir();
   run.arguments = {"amoba"};
-  run.events = platform::headless::parse_script(script.str(), "demo bench");
+  run.events = session::parse_script(script.str(), "demo bench");
   run.clock = platform::TimeOfDay{9, 30, 0, 0};
   return run;
 }
 
 void BM_WholeDemoGames(benchmark::State& state) {
-  const platform::headless::HeadlessRun run = demo_run();
+  const backends::headless::HeadlessRun run = demo_run();
   // Once with a trace, to be sure each demo played to its end screen.
   {
     std::ostringstream trace;
-    platform::headless::HeadlessRun traced = run;
+    backends::headless::HeadlessRun traced = run;
     traced.trace = &trace;
-    const int code = platform::headless::run_headless(traced, [] { return game::run_program(); });
+    const int code = backends::headless::run_headless(traced, [] { return game::run_program(); });
     const std::string t = trace.str();
     int screens = 0;
     for (auto at = t.find("\"ev\":\"screen\""); at != std::string::npos;
@@ -58,7 +58,7 @@ void BM_WholeDemoGames(benchmark::State& state) {
     state.counters["end_screens"] = screens;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(platform::headless::run_headless(run, [] { return game::run_program(); }));
+    benchmark::DoNotOptimize(backends::headless::run_headless(run, [] { return game::run_program(); }));
   }
   state.counters["demo_games_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kDemos, benchmark::Counter::kIsRate);

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "game/main_program.h"
-#include "platform/headless/runner.h"
-#include "platform/headless/script.h"
+#include "backends/headless/runner.h"
+#include "session/script.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ int run_demos(int games) {
   script << "at " << std::int64_t{games} * 100000 << " key esc\n";
   CountingSink sink;
   std::ostream trace(&sink);
-  platform::headless::HeadlessRun run;
+  backends::headless::HeadlessRun run;
   run.data_dir = data_dir();
   run.arguments = {"amoba"};
-  run.events = platform::headless::parse_script(script.str(), "memory bench");
+  run.events = session::parse_script(script.str(), "memory bench");
   run.trace = &trace;
-  const int code = platform::headless::run_headless(run, [] { return game::run_program(); });
+  const int code = backends::headless::run_headless(run, [] { return game::run_program(); });
   // The demonstrations played to their end screens (a few outlast the 100 s and are ended by the next
   // 'd'), or the run does not count.
   return code == 0 && sink.end_screens >= games * 9 / 10 ? 0 : 1;

@@ -7,7 +7,7 @@
 
 #include "opponent/computer_move.h"
 #include "opponent/evaluation.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "rules/board.h"
 #include "rules/state.h"
@@ -64,7 +64,7 @@ void BM_WinTest(benchmark::State& state) {
 BENCHMARK(BM_WinTest);
 
 void BM_ComputerMoveWithDrop(benchmark::State& state) {
-  platform::headless::HeadlessBackend backend({}, platform::TimeOfDay{12, 0, 0, 0});
+  backends::headless::HeadlessBackend backend({}, platform::TimeOfDay{12, 0, 0, 0});
   // The moves run on in virtual time with no script at all; that is no stall here.
   backend.script().run_on_limit = std::numeric_limits<platform::Micros>::max();
   platform::Machine machine(&backend);

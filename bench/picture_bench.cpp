@@ -10,7 +10,7 @@
 
 #include "assets/picture.h"
 #include "platform/data_dir.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 namespace {
@@ -40,7 +40,7 @@ void BM_KbeFromFile(benchmark::State& state) {
     std::ofstream out(std::filesystem::path(dir) / "tabla.tom", std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  platform::headless::HeadlessBackend backend;
+  backends::headless::HeadlessBackend backend;
   {
     platform::Machine machine(&backend);
     machine.data_dir = dir;

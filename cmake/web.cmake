@@ -2,14 +2,14 @@
 # and the site directory `site/` with the page, the script, the WebAssembly module, the data files and the
 # icon. Included by CMakeLists.txt after the game's libraries when AMOBA_WEB is on.
 
-file(GLOB AMOBA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-amoba_layer(amoba_web SOURCES ${AMOBA_WEB_SOURCES} LINKS amoba_platform)
+file(GLOB AMOBA_WEB_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
+amoba_layer(amoba_web SOURCES ${AMOBA_WEB_SOURCES} LINKS amoba_backends_common)
 
 set(AMOBA_SITE ${CMAKE_BINARY_DIR}/site)
-set(AMOBA_WEB_BRIDGE ${CMAKE_SOURCE_DIR}/src/platform/web/page_bridge.js)
+set(AMOBA_WEB_BRIDGE ${CMAKE_SOURCE_DIR}/src/backends/web/page_bridge.js)
 file(GLOB AMOBA_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 
-add_executable(amoba_web_app src/app/web/main.cpp)
+add_executable(amoba_web_app src/app/web/web_main.cpp)
 set_target_properties(amoba_web_app PROPERTIES OUTPUT_NAME amoba SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${AMOBA_SITE})
 target_link_libraries(amoba_web_app PRIVATE amoba_game amoba_web)

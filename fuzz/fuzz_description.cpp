@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/description.h"
 #include "screen/mouse.h"
@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::write_data_file("ismer.doc", data, size);
-  platform::headless::ScriptEvent key;
+  session::ScriptEvent key;
   key.at = 1000;
   key.input.kind = platform::InputEvent::Kind::key;
   key.input.key = platform::KeyStroke{27, 0x01};
-  platform::headless::HeadlessBackend backend(platform::headless::InputScript({key}));
+  backends::headless::HeadlessBackend backend(session::InputScript({key}));
   platform::Machine machine(&backend);
   machine.data_dir = fuzz_support::scratch_data_dir();
   screen::MouseState mouse;

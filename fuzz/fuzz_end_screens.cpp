@@ -9,7 +9,7 @@
 #include "game/end_screens.h"
 #include "game/program.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/graphics_startup.h"
 
@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  platform::headless::ScriptEvent key;
+  session::ScriptEvent key;
   key.at = 100000000;
   key.input.kind = platform::InputEvent::Kind::key;
   key.input.key = platform::KeyStroke{' ', 0x39};
-  platform::headless::HeadlessBackend backend(platform::headless::InputScript({key}));
+  backends::headless::HeadlessBackend backend(session::InputScript({key}));
   platform::Machine machine(&backend);
   machine.data_dir = fuzz_support::scratch_data_dir();
   game::Program p;

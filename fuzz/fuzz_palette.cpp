@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::write_data_file("dirmegos.col", data, size);
-  platform::headless::HeadlessBackend backend;
+  backends::headless::HeadlessBackend backend;
   platform::Machine machine(&backend);
   machine.data_dir = fuzz_support::scratch_data_dir();
   machine.arguments =

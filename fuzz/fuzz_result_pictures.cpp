@@ -14,7 +14,7 @@
 #include "layout/geometry.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::write_data_file("nyert.sc", data, size);
-  platform::headless::ScriptEvent key;
+  session::ScriptEvent key;
   key.at = 1000;
   key.input.kind = platform::InputEvent::Kind::key;
   key.input.key = platform::KeyStroke{'j', 0x24};
-  platform::headless::HeadlessBackend backend(platform::headless::InputScript({key}));
+  backends::headless::HeadlessBackend backend(session::InputScript({key}));
   platform::Machine machine(&backend);
   machine.data_dir = fuzz_support::scratch_data_dir();
   assets::FastLoad unit;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/icon.h"
+#include "backends/common/icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -26,12 +26,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   png_init_io(png, f);
-  constexpr int kSize = platform::kIconSize;
+  constexpr int kSize = backends::common::kIconSize;
   png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(kSize * 4);
-  const auto& px = platform::icon_pixels();
+  const auto& px = backends::common::icon_pixels();
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const std::uint32_t argb = px[static_cast<std::size_t>(y * kSize + x)];

@@ -6,13 +6,13 @@
 
 namespace tools {
 
-void write_png(const platform::Screen& screen, const std::string& path, const platform::Region& region,
+void write_png(const platform::Screen& screen, const std::string& path, const backends::common::Region& region,
                int zoom, bool grey) {
   platform::Screen shown = screen;
   if (grey) {
     for (platform::Rgb& c : shown.palette) c = assets::grey(c);
   }
-  if (const platform::Status failed = platform::write_png(path, shown, region, zoom)) {
+  if (const platform::Status failed = backends::common::write_png(path, shown, region, zoom)) {
     throw std::runtime_error(path + ": " + failed->reason);
   }
 }

@@ -1,5 +1,5 @@
 // The page around the program: the picture's canvas, the text screen, sound, the tools and the program's
-// waits. The web backend calls into `amoba_page` (src/platform/web/page_bridge.js).
+// waits. The web backend calls into `amoba_page` (src/backends/web/page_bridge.js).
 'use strict';
 
 (function () {

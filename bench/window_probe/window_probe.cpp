@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
-#include "platform/sdl/probes.h"
-#include "platform/sdl/sdl_backend.h"
+#include "app/run.h"
+#include "backends/sdl/probes.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string env_path(const char* name) {
   return v != nullptr ? std::string(v) : std::string();
 }
 
-class FrameLog final : public platform::sdl::WindowProbe {
+class FrameLog final : public backends::sdl::WindowProbe {
  public:
   explicit FrameLog(const std::string& path) {
     if (!path.empty()) file_ = std::fopen(path.c_str(), "w");
@@ -73,7 +73,7 @@ class FrameLog final : public platform::sdl::WindowProbe {
 
 // Keeps the device's buffers and the changes' places during the run (on the device's thread, so only into
 // room reserved beforehand, mostly) and works out each change's latency afterwards.
-class AudioLog final : public platform::sdl::AudioProbe {
+class AudioLog final : public backends::sdl::AudioProbe {
  public:
   explicit AudioLog(std::string path) : path_(std::move(path)) {
     if (path_.empty()) return;
@@ -147,12 +147,12 @@ class AudioLog final : public platform::sdl::AudioProbe {
 int main(int argc, char** argv) {
   FrameLog frames(env_path("AMOBA_FRAME_LOG"));
   AudioLog audio(env_path("AMOBA_AUDIO_LOG"));
-  const platform::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
+  const backends::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
   const std::string buffer = env_path("AMOBA_AUDIO_BUFFER");
   const int code = app::run(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
     platform::SoundOptions sound = options.sound;
     if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());
-    return platform::sdl::make_backend(options.window, sound, probes);
+    return backends::sdl::make_backend(options.window, sound, probes);
   });
   audio.write();
   return code;

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/run.h"
 
 int main(int argc, char** argv) {
   return app::run(std::vector<std::string>(argv, argv + argc));

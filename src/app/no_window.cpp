@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/exit.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ platform::Micros NoWindowBackend::wait_for_input(platform::Machine& /*m*/, platf
 }
 
 platform::TimeOfDay NoWindowBackend::time_of_day(platform::Micros now) {
-  return platform::headless::add_time(platform::TimeOfDay{}, now);
+  return platform::add_time(platform::TimeOfDay{}, now);
 }
 
 void NoWindowBackend::text_line(int /*column*/, int /*row*/, std::string_view cp437_text) {

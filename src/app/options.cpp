@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "platform/exit.h"
-#include "platform/headless/runner.h"
+#include "backends/headless/runner.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                     ->needs(headless)
                     ->check([](const std::string& v) {
                       platform::TimeOfDay t;
-                      return platform::headless::parse_clock(v, t)
+                      return session::parse_clock(v, t)
                                  ? std::string()
                                  : "'" + v + "' is no time of day HH:MM:SS.cc";
                     });
@@ -98,7 +98,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
               << "Run 'amoba --help' for the options.\n";
     return platform::exit_code::kUsage;
   }
-  platform::headless::parse_clock(out.clock, out.start);
+  session::parse_clock(out.clock, out.start);
   out.clock_given = clock->count() > 0;
   out.controls_given = controls->count() > 0;
   out.window.aspect = !no_aspect;

@@ -1,7 +1,7 @@
 #include "screen/mouse.h"
 
 #include "platform/crt.h"
-#include "platform/mouse.h"
+#include "platform/mouse_functions.h"
 
 namespace screen {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "../flow/child_process.h"
-#include "../flow/fixture_data.h"
+#include "support/child_process.h"
+#include "support/fixture_data.h"
 #include "game/main_program.h"
 #include "platform/machine.h"
 

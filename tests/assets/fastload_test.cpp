@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "data_files.h"
+#include "support/data_files.h"
 
 namespace {
 

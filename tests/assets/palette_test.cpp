@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data_files.h"
+#include "support/data_files.h"
 #include "platform/crt.h"
 #include "platform/machine.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "data_files.h"
+#include "support/data_files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 

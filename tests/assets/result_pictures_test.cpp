@@ -9,17 +9,17 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "data_files.h"
+#include "support/data_files.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
 
 namespace {
 
-using platform::headless::ScriptEvent;
+using session::ScriptEvent;
 using testing_support::Bytes;
 using testing_support::run_to_exit;
 using Pixels = std::array<std::uint8_t, platform::kScreenPixels>;

@@ -6,7 +6,7 @@
 
 #include "assets/palette.h"
 #include "cell_art.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/font.h"

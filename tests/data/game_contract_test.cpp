@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 #include "game/move_number.h"
 #include "layout/geometry.h"
 #include "platform/graphics.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "layout/geometry.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/screen.h"

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "game/main_program.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
 
 namespace {
 
-using platform::headless::ScriptEvent;
+using session::ScriptEvent;
 using testing_support::MachineTest;
 
 class Crt : public MachineTest {};
@@ -81,7 +81,7 @@ TEST_F(Crt, PollingWithNoInputLeftStalls) {
 }
 
 TEST(CrtClock, ReseedReadsTheTimeOfDay) {
-  platform::headless::HeadlessBackend b({}, platform::TimeOfDay{23, 59, 59, 98});
+  backends::headless::HeadlessBackend b({}, platform::TimeOfDay{23, 59, 59, 98});
   const platform::Machine machine(&b);
   platform::DELAY(30);  // 3 hundredths later: past midnight
   EXPECT_EQ(platform::reseed_from_clock(), (1u << 16) | 0u);

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/graphics.h"
 
 namespace {

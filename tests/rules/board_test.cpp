@@ -11,11 +11,11 @@
 #include "platform/types.h"
 #include "rules/board.h"
 #include "rules/state.h"
-#include "rules_fixture.h"
+#include "support/rules_fixture.h"
 
 namespace {
 
-using platform::headless::ScriptEvent;
+using session::ScriptEvent;
 using rules::Side;
 using rules_test::kComputerColour;
 using rules_test::kEmptyColour;

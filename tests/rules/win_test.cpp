@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 #include "rules/state.h"
 #include "rules/win.h"
-#include "rules_fixture.h"
+#include "support/rules_fixture.h"
 
 namespace {
 

@@ -1,0 +1,313 @@
+#include "app/run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "game/main_program.h"
+#include "platform/data_search.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "session/recorder.h"
+#include "session/replay_backend.h"
+#include "backends/headless/runner.h"
+#include "session/script.h"
+#include "platform/machine.h"
+#include "platform/stop_signal.h"
+#include "platform/trace.h"
+#include "screen/controls.h"
+
+#ifdef AMOBA_HAVE_SDL
+#include "backends/sdl/sdl_backend.h"
+#else
+#include "app/no_window.h"
+#endif
+
+namespace {
+
+std::filesystem::path program_dir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// The data directory: the one named on the command line, else the first place that holds any of the files.
+// The game then reads each file from there, and a file missing there is reported as the game reports it.
+std::optional<std::filesystem::path> choose_data_dir(const app::Options& options) {
+  if (!options.data_dir.empty()) return std::filesystem::path(options.data_dir);
+  platform::DataSearch search;
+  std::error_code ec;
+  search.current_dir = std::filesystem::current_path(ec);
+  search.program_dir = program_dir();
+  search.getenv = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  };
+  search.installed_dir = AMOBA_DATADIR;
+  if (auto dir = platform::find_data_dir(search)) return dir;
+  std::cerr << "amoba: cannot find the data files: none of ";
+  bool first = true;
+  for (const auto& name : platform::data_file_names()) {
+    std::cerr << (first ? "" : ", ") << name;
+    first = false;
+  }
+  std::cerr << " is in any of these places:\n";
+  for (const auto& dir : platform::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
+  std::cerr << "Name their directory with --data DIR.\n";
+  return std::nullopt;
+}
+
+// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), or the
+// script the run reads. Said on standard error; true when refused.
+bool refused_output(const char* option, const std::string& path, const std::string& script) {
+  if (path.empty()) return false;
+  if (!script.empty() && platform::files::same_file(path, script)) {
+    std::cerr << "amoba: " << option << ": " << path << " is the script being read\n";
+    return true;
+  }
+  if (const int error = platform::files::check_output(path); error != 0) {
+    std::cerr << "amoba: " << option << ": cannot write " << path << ": "
+              << platform::files::error_text(error) << "\n";
+    return true;
+  }
+  return false;
+}
+
+// Whether two outputs name one file (by name, or through a link to a file that is there).
+bool same_output(const std::string& a, const std::string& b) {
+  return !a.empty() && !b.empty() && (a == b || platform::files::same_file(a, b));
+}
+
+// The run's outputs, checked before anything is written: none may be the script being read (`script`,
+// empty when there is none), none may be no file to write, and no two may name one file.
+bool outputs_refused(const app::Options& options, const std::string& script) {
+  if (refused_output("--trace", options.trace, script) ||
+      refused_output("--wav", options.sound.wav_path, script) ||
+      refused_output("--record", options.record, script)) {
+    return true;
+  }
+  const struct {
+    const char* first;
+    const std::string& a;
+    const char* second;
+    const std::string& b;
+  } pairs[] = {{"--trace", options.trace, "--wav", options.sound.wav_path},
+               {"--trace", options.trace, "--record", options.record},
+               {"--record", options.record, "--wav", options.sound.wav_path}};
+  for (const auto& p : pairs) {
+    if (same_output(p.a, p.b)) {
+      std::cerr << "amoba: " << p.first << " and " << p.second << " name the same file " << p.a << "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool grey(const std::vector<std::string>& args) {
+  return args.size() > 1 && args[1] == "m";
+}
+
+// What a run is to be: the command line's settings, with those a script names where the command line
+// names none. A recording's "grey" puts the first argument "m" in; its controls and clock apply unless the
+// command line gives its own.
+struct RunSettings {
+  std::vector<std::string> arguments;
+  screen::Controls controls;
+  platform::TimeOfDay clock{};
+};
+
+std::optional<RunSettings> settle(const app::Options& options, const std::vector<std::string>& args,
+                                  const session::ScriptSettings* script, const std::string& file) {
+  RunSettings s;
+  s.arguments = args;
+  if (script != nullptr && script->grey && !grey(args)) {
+    s.arguments.insert(s.arguments.begin() + (s.arguments.empty() ? 0 : 1), "m");
+  }
+  std::string controls = options.controls;
+  if (!options.controls_given && script != nullptr && !script->controls.empty()) controls = script->controls;
+  const auto chosen = screen::Controls::by_name(controls);
+  if (!chosen) {
+    std::cerr << "amoba: " << file << ": unknown controls '" << controls << "' (classic or comfort)\n";
+    return std::nullopt;
+  }
+  s.controls = *chosen;
+  s.clock = options.start;
+  if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
+  return s;
+}
+
+// The file a run writes its trace to; false (said on standard error) when it cannot be created.
+bool open_output(const std::string& path, const char* option, std::ofstream& out) {
+  out.open(path, std::ios::binary | std::ios::trunc);
+  if (out) return true;
+  std::cerr << "amoba: " << option << ": cannot write " << path << "\n";
+  return false;
+}
+
+// The trace is complete once the run is over; a trace that could not be written turns success into 74.
+int close_trace(std::ofstream& trace, const std::string& path, int code) {
+  if (!trace.is_open()) return code;
+  trace.close();
+  if (trace) return code;
+  std::cerr << "amoba: --trace: cannot write " << path << "\n";
+  return code == 0 ? platform::exit_code::kOutput : code;
+}
+
+// Starts the recording of the session, when asked for: its settings are the run's.
+bool start_recording(const app::Options& options, const RunSettings& settings, platform::TimeOfDay start,
+                     session::SessionRecorder& recorder) {
+  if (options.record.empty()) return true;
+  session::ScriptSettings header;
+  header.clock = start;
+  header.grey = grey(settings.arguments);
+  header.controls = std::string(settings.controls.name());
+  if (const platform::Status failed = recorder.open(options.record, header)) {
+    std::cerr << "amoba: --record: " << failed->reason << "\n";
+    return false;
+  }
+  return true;
+}
+
+int close_recording(session::SessionRecorder& recorder, int code) {
+  if (const platform::Status failed = recorder.close()) {
+    std::cerr << "amoba: --record: " << failed->reason << "\n";
+    return code == 0 ? platform::exit_code::kOutput : code;
+  }
+  return code;
+}
+
+std::optional<session::Script> read_script(const std::string& path) {
+  try {
+    return session::read_script_file(path);
+  } catch (const session::ScriptError& e) {
+    std::cerr << "amoba: " << e.what() << "\n";
+    return std::nullopt;
+  }
+}
+
+int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
+                 const std::vector<std::string>& args) {
+  auto script = read_script(options.script);
+  if (!script) return platform::exit_code::kUsage;
+  const auto settings = settle(options, args, &script->settings, options.script);
+  if (!settings) return platform::exit_code::kUsage;
+  if (outputs_refused(options, options.script)) return platform::exit_code::kOutput;
+
+  backends::headless::HeadlessRun run;
+  run.data_dir = data_dir;
+  run.arguments = settings->arguments;
+  run.events = std::move(script->events);
+  std::ofstream trace;
+  if (!options.trace.empty()) {
+    if (!open_output(options.trace, "--trace", trace)) return platform::exit_code::kOutput;
+    run.trace = &trace;
+  }
+  session::SessionRecorder recorder;
+  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
+  if (recorder.is_open()) run.input_observer = &recorder;
+  run.clock = settings->clock;
+  run.text_out = &std::cout;
+  run.snap_dir = options.snap_dir;
+  run.wav_path = options.sound.wav_path;
+  run.wav_model = options.sound.model;
+  const screen::Controls controls = settings->controls;
+  int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
+  code = close_trace(trace, options.trace, code);
+  return close_recording(recorder, code);
+}
+
+int run_window(const app::Options& options, const std::filesystem::path& data_dir,
+               const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
+  std::optional<session::Script> replay;
+  if (!options.replay.empty()) {
+    replay = read_script(options.replay);
+    if (!replay) return platform::exit_code::kUsage;
+  }
+  const auto settings =
+      settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
+  if (!settings) return platform::exit_code::kUsage;
+  if (outputs_refused(options, options.replay)) return platform::exit_code::kOutput;
+
+  std::ofstream trace_file;
+  if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
+    return platform::exit_code::kOutput;
+  }
+  std::unique_ptr<platform::Backend> window = make_window(options);
+  std::optional<session::ReplayBackend> replayer;
+  platform::Backend* backend = window.get();
+  if (replay) {
+    replayer.emplace(*window, session::InputScript(std::move(replay->events)),
+                     replay->settings.clock.value_or(settings->clock));
+    backend = &*replayer;
+  }
+  session::SessionRecorder recorder;
+  if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
+    return platform::exit_code::kOutput;
+  }
+  int code = 0;
+  {
+    platform::Machine machine(backend);
+    machine.data_dir = data_dir;
+    machine.arguments = settings->arguments;
+    if (replayer) replayer->attach(machine);
+    std::optional<platform::Trace> trace;
+    if (trace_file.is_open()) {
+      trace.emplace(trace_file);
+      machine.trace = &*trace;
+    }
+    if (recorder.is_open()) machine.input_observer = &recorder;
+    code = game::run_program(settings->controls);
+  }
+  code = close_trace(trace_file, options.trace, code);
+  return close_recording(recorder, code);
+}
+
+}  // namespace
+
+namespace app {
+namespace {
+int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window);
+}  // namespace
+
+std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
+#ifdef AMOBA_HAVE_SDL
+  return backends::sdl::make_backend(options.window, options.sound);
+#else
+  // A build without the window backend has no display: the graphics start-up says so.
+  static_cast<void>(options);
+  return std::make_unique<NoWindowBackend>();
+#endif
+}
+
+int run(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
+  // Before anything that can take time: an interrupt from the first moment on is heeded.
+  platform::stop_signal::install();
+  try {
+    return run_checked(args, make_window);
+  } catch (const std::exception& e) {
+    // Nothing the program knows of ends here; what does is said in one line, never as an abort.
+    std::cerr << "amoba: internal error: " << e.what() << "\n";
+    return platform::exit_code::kInternal;
+  }
+}
+
+namespace {
+
+int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
+  Options options;
+  if (const auto code = parse_options(args, options)) return *code;
+  const auto data = choose_data_dir(options);
+  if (!data) return platform::exit_code::kDataFile;
+  // The palette loader reads the first argument itself ("m": grey).
+  return options.headless ? run_headless(options, *data, args)
+                          : run_window(options, *data, args, make_window);
+}
+
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// A WAV file of 16-bit mono samples, written as they come; the sizes in its header are set after each
+// second of sound and on close.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/status.h"
+
+namespace backends::common {
+
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter();
+
+  // Creates the file; a failure names the file.
+  platform::Status open(const std::string& path, int sample_rate);
+  platform::Status write(std::span<const std::int16_t> samples);
+  // Sets the sizes in the header and closes the file.
+  platform::Status close();
+
+  bool is_open() const { return file_ != nullptr; }
+  std::uint64_t samples_written() const { return samples_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  platform::Status update_header();
+
+  std::uint64_t samples_ = 0;
+  std::uint64_t samples_in_header_ = 0;  // the samples the header on disk counts
+  bool failed_ = false;
+  int rate_ = 0;
+};
+
+}  // namespace backends::common

@@ -1,0 +1,469 @@
+#include "backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/exit.h"
+#include "platform/machine.h"
+#include "backends/sdl/sdl_keymap.h"
+#include "backends/common/window_layout.h"
+#include "backends/sdl/probes.h"
+#include "backends/sdl/real_clock.h"
+#include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/speaker_audio.h"
+#include "backends/sdl/video.h"
+#include "backends/common/speaker_recorder.h"
+#include "platform/stop_signal.h"
+#include "platform/text_screen.h"
+#include "platform/time_of_day.h"
+
+namespace backends::sdl {
+namespace {
+
+constexpr const char* kTitle = "Dirmegós amőba";
+// Sleeping costs a system call and wakes late by tens of microseconds: the clock is let run ahead of real
+// time by up to this much before the backend sleeps.
+constexpr platform::Micros kSleepAhead = 1000;
+// Up to this far behind real time the game's clock keeps its own pace (the next waits are shorter, so a slow
+// frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
+constexpr platform::Micros kBehindLimit = 10000;
+// Input is fetched from the system at most this often while the game runs without waiting.
+constexpr platform::Micros kPumpInterval = 500;
+// A wait for input wakes at least this often, even with nothing to do.
+constexpr int kLongestWaitMs = 1000;
+// At the end, the last sound may play out for this long.
+constexpr platform::Micros kDrainLimit = 300000;
+// A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
+// changes that come meanwhile, this long after it. Never a frame without a change.
+constexpr platform::Micros kFrameGap = 4000;
+
+// The time of day on the wall clock, to the hundredth of a second.
+platform::TimeOfDay wall_clock();
+
+class SdlBackend final : public platform::Backend {
+ public:
+  SdlBackend(const platform::WindowOptions& window, const platform::SoundOptions& sound, const Probes& probes)
+      : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+    // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
+    platform::stop_signal::install();
+    if (probe_ != nullptr) probe_->on_start();
+  }
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+  ~SdlBackend() override { shut_down(); }
+
+  platform::Status probe_display() override;
+  platform::Status enter_graphics(platform::Machine& m) override;
+  platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
+  platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
+  void speaker(platform::Micros at, std::uint32_t divisor) override;
+  void cursor(bool visible) override;
+  platform::TimeOfDay time_of_day(platform::Micros now) override;
+  void leave_graphics() override;
+  void text_line(int column, int row, std::string_view cp437_text) override;
+  int finish(platform::Micros now, int code) override;
+
+ private:
+  void pump(platform::Machine& m);
+  // Hands one event to the machine. False when the game should look before the next event comes: a button
+  // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
+  bool handle(platform::Machine& m, const SDL_Event& e);
+  bool next_event(SDL_Event& e, int timeout_ms);
+  bool frame_wanted(const platform::Machine& m) const;
+  void present_if_due(platform::Machine& m);
+  void set_relative(bool on);
+  void shut_down();
+
+  // SDL itself, quit after everything below has been let go: the members end in the reverse order of these
+  // lines, the sound device and the window before the video subsystem, and that before SDL_Quit.
+  LibraryHandle sdl_;
+  SubsystemHandle video_subsystem_;  // initialised when the display has been found
+  platform::WindowOptions window_options_;
+  platform::SoundOptions sound_;
+  WindowProbe* const probe_;
+  RealClock clock_;
+  Video video_;
+  SpeakerAudio audio_;
+  common::SpeakerRecorder recorder_;
+  platform::Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
+
+  bool cursor_visible_ = false;
+  bool relative_ = false;
+  common::RelativeMotion relative_motion_;
+  bool swallow_text_ = false;
+  bool redraw_ = false;
+  std::uint64_t presented_ = 0;
+  bool presented_any_ = false;
+  platform::Micros last_present_ = 0;
+  platform::Micros last_pump_ = -kPumpInterval;
+  bool left_graphics_ = false;
+  bool text_cleared_ = false;
+  bool ended_ = false;                     // the probe has been told
+  platform::TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
+};
+
+platform::Status SdlBackend::probe_display() {
+  if (video_subsystem_) return std::nullopt;
+  // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
+  // place only now, would hide one that came before.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (platform::Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
+  // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
+  // unless such a driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string name = driver != nullptr ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
+    video_subsystem_.reset();
+    return platform::failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+  }
+  sdl_.arm();
+  return std::nullopt;
+}
+
+platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
+  if (platform::Status failed = probe_display()) return failed;
+  // The WAV file the run was asked to write comes first: a run that cannot write it ends, as a headless
+  // one does, before a window opens.
+  if (!sound_.wav_path.empty() && !recorder_.is_open()) {
+    if (const platform::Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
+      std::fprintf(stderr, "amoba: --wav: %s\n", failed->reason.c_str());
+      platform::halt(platform::exit_code::kOutput);
+    }
+  }
+  if (!video_.is_open()) {
+    if (platform::Status failed = video_.open(window_options_, kTitle)) return failed;
+  }
+  machine_ = &m;
+  SDL_StartTextInput();
+  video_.show_cursor(cursor_visible_);
+  set_relative(!cursor_visible_);
+  presented_any_ = false;
+  if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
+    if (const platform::Status failed = audio_.open(sound_)) {
+      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
+    }
+  }
+  return {};
+}
+
+bool SdlBackend::frame_wanted(const platform::Machine& m) const {
+  if (!video_.is_open() || video_.minimized()) return false;
+  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+}
+
+void SdlBackend::present_if_due(platform::Machine& m) {
+  if (!frame_wanted(m)) return;
+  const platform::Micros real = clock_.now();
+  if (presented_any_ && real - last_present_ < kFrameGap) return;
+  video_.present(m.screen, m.screen.take_changed());
+  if (probe_ != nullptr) probe_->on_frame(m.screen);
+  presented_ = m.screen.generation;
+  presented_any_ = true;
+  redraw_ = false;
+  last_present_ = real;
+}
+
+void SdlBackend::pump(platform::Machine& m) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    if (!handle(m, e)) break;
+  }
+  last_pump_ = clock_.now();
+  // A stop signal: an interrupt or a request to terminate is taken as the window's close (the farewell,
+  // exit 0); a hang-up, with no one left to see the farewell, ends the run with 128 + the signal.
+  if (const int signal = platform::stop_signal::take()) {
+    if (signal == SIGHUP) throw platform::Stopped{signal};
+    platform::InputEvent quit;
+    quit.kind = platform::InputEvent::Kind::quit;
+    m.deliver(quit);
+  }
+}
+
+bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
+  platform::InputEvent ev;
+  switch (e.type) {
+    case SDL_QUIT:
+      ev.kind = platform::InputEvent::Kind::quit;
+      m.deliver(ev);
+      break;
+    case SDL_KEYDOWN: {
+      if (probe_ != nullptr) probe_->on_key();
+      audio_.wake();
+      const KeyAction a = map_key_down(e.key);
+      swallow_text_ = a.swallow_text;
+      if (a.toggle_fullscreen) {
+        video_.toggle_fullscreen();
+        redraw_ = true;
+      }
+      if (a.key) {
+        ev.kind = platform::InputEvent::Kind::key;
+        ev.key = *a.key;
+        m.deliver(ev);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (swallow_text_) {
+        swallow_text_ = false;
+        break;
+      }
+      for (const platform::KeyStroke& k : map_text_input(e.text)) {
+        ev.kind = platform::InputEvent::Kind::key;
+        ev.key = k;
+        m.deliver(ev);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      if (!video_.is_open()) break;
+      const platform::MouseState now = m.mouse.state();
+      const common::DriverPoint p =
+          relative_ ? relative_motion_.move(common::DriverPoint{now.x, now.y}, e.motion.xrel * video_.pixel_ratio_x(),
+                                            e.motion.yrel * video_.pixel_ratio_y(), video_.dest())
+                    : common::pointer_to_driver(e.motion.x * video_.pixel_ratio_x(),
+                                        e.motion.y * video_.pixel_ratio_y(), video_.dest());
+      ev.kind = platform::InputEvent::Kind::mouse_move;
+      ev.x = p.x;
+      ev.y = p.y;
+      m.deliver(ev);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!video_.is_open()) break;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        ev.button = platform::MouseButton::left;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        ev.button = platform::MouseButton::right;
+      } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+        ev.button = platform::MouseButton::middle;
+      } else {
+        break;
+      }
+      if (!relative_) {
+        // The press counts where the pointer is now.
+        const common::DriverPoint p = common::pointer_to_driver(e.button.x * video_.pixel_ratio_x(),
+                                                e.button.y * video_.pixel_ratio_y(), video_.dest());
+        platform::InputEvent move;
+        move.kind = platform::InputEvent::Kind::mouse_move;
+        move.x = p.x;
+        move.y = p.y;
+        m.deliver(move);
+      }
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (probe_ != nullptr) probe_->on_click();
+        audio_.wake();
+      }
+      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
+      m.deliver(ev);
+      if (e.type == SDL_MOUSEBUTTONDOWN) return false;
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          video_.relayout();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          video_.redraw();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!cursor_visible_) set_relative(true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      video_.recreate_textures();
+      presented_any_ = false;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      video_.redraw();
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+platform::Micros SdlBackend::run_until(platform::Machine& m, platform::Micros now) {
+  if (clock_.now() - last_pump_ >= kPumpInterval) pump(m);
+  present_if_due(m);
+  for (;;) {
+    const platform::Micros real = clock_.now();
+    if (now - real <= kSleepAhead) break;
+    // Sleep until the clock's time has come, or until a frame is due on the way.
+    platform::Micros wake = now;
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameGap);
+    if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
+    pump(m);
+    present_if_due(m);
+    if (wake >= now) break;
+  }
+  const platform::Micros real = clock_.now();
+  return real - now > kBehindLimit ? real : now;
+}
+
+platform::Micros SdlBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
+  audio_.rest(clock_.now());
+  pump(m);
+  present_if_due(m);
+  int timeout = kLongestWaitMs;
+  if (frame_wanted(m)) {
+    const platform::Micros due = last_present_ + kFrameGap - clock_.now();
+    timeout = static_cast<int>(std::clamp<platform::Micros>((due + 999) / 1000, 1, kLongestWaitMs));
+  }
+  SDL_Event e;
+  if (next_event(e, timeout) && handle(m, e)) pump(m);
+  present_if_due(m);
+  return std::max(now, clock_.now());
+}
+
+bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
+  const int fd = video_.display_fd();
+  if (fd < 0) return SDL_WaitEventTimeout(&e, timeout_ms) != 0;
+  // On X the wait is on the display's connection itself. SDL's own wait, whenever an event comes in while
+  // it waits, sends a wake-up message to the window over a second connection of its own; when the event
+  // ends the game and the window is destroyed, the server may take the destroy first and answer the message
+  // with an error, which Xlib's default handler turns into exit code 1 at SDL_Quit.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  pollfd p{fd, POLLIN, 0};
+  poll(&p, 1, timeout_ms);
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {
+  audio_.change(at, divisor);
+  recorder_.change(at, divisor);
+}
+
+void SdlBackend::set_relative(bool on) {
+  if (!video_.is_open()) {
+    relative_ = false;
+    return;
+  }
+  if (on == relative_) return;
+  if (on) {
+    relative_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    relative_motion_.reset();
+    return;
+  }
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  relative_ = false;
+  if (machine_ != nullptr && (SDL_GetWindowFlags(video_.window()) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+    // The arrow shows where the driver's pointer is.
+    const platform::MouseState s = machine_->mouse.state();
+    const common::Point p = common::driver_to_pointer(common::DriverPoint{s.x, s.y}, video_.dest());
+    SDL_WarpMouseInWindow(video_.window(), static_cast<int>(p.x / video_.pixel_ratio_x()),
+                          static_cast<int>(p.y / video_.pixel_ratio_y()));
+  }
+}
+
+void SdlBackend::cursor(bool visible) {
+  cursor_visible_ = visible;
+  if (!video_.is_open()) return;
+  video_.show_cursor(visible);
+  set_relative(!visible);
+}
+
+platform::TimeOfDay SdlBackend::time_of_day(platform::Micros now) {
+  // The game's clock keeps to real time: the time of day is the wall clock's at the start plus the clock's
+  // time, which a recording of the session gives back exactly.
+  return add_time(start_of_day_, now);
+}
+
+platform::TimeOfDay wall_clock() {
+  const auto t = std::chrono::system_clock::now();
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const auto since_second =
+      std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::system_clock::from_time_t(secs));
+  const int hundredths = std::clamp(static_cast<int>(since_second.count() / 10), 0, 99);
+  return platform::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, hundredths};
+}
+
+void SdlBackend::leave_graphics() {
+  set_relative(false);
+  if (video_.is_open()) {
+    SDL_StopTextInput();
+    video_.close();
+  }
+  machine_ = nullptr;
+  left_graphics_ = true;
+  text_cleared_ = false;
+}
+
+void SdlBackend::text_line(int column, int row, std::string_view cp437_text) {
+  const std::string line = platform::cp437::to_utf8(cp437_text);
+  if (isatty(STDOUT_FILENO) != 0 && left_graphics_) {
+    // The text screen as the terminal shows it: cleared once, each line at its place.
+    if (!text_cleared_) {
+      std::fputs("\x1b[2J", stdout);
+      text_cleared_ = true;
+    }
+    std::fprintf(stdout, "\x1b[%d;%dH%s\n", row, column, line.c_str());
+  } else {
+    std::fprintf(stdout, "%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+int SdlBackend::finish(platform::Micros now, int code) {
+  audio_.drain(now, kDrainLimit);
+  if (recorder_.is_open()) {
+    if (const platform::Status failed = recorder_.finish(now)) {
+      std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
+      if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+    }
+  }
+  shut_down();
+  return code;
+}
+
+void SdlBackend::shut_down() {
+  if (probe_ != nullptr && !ended_) probe_->on_end();
+  ended_ = true;
+  audio_.close();
+  video_.close();
+  machine_ = nullptr;
+  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was.
+  if (sdl_) {
+    video_subsystem_.reset();
+    sdl_.reset();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window, const platform::SoundOptions& sound,
+                                      const Probes& probes) {
+  return std::make_unique<SdlBackend>(window, sound, probes);
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,166 @@
+#include "backends/sdl/sdl_keymap.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
+
+namespace backends::sdl {
+namespace {
+
+using platform::scan::kDelete;
+using platform::scan::kDown;
+using platform::scan::kEnd;
+using platform::scan::kF1;
+using platform::scan::kF11;
+using platform::scan::kF12;
+using platform::scan::kHome;
+using platform::scan::kInsert;
+using platform::scan::kLeft;
+using platform::scan::kPageDown;
+using platform::scan::kPageUp;
+using platform::scan::kRight;
+using platform::scan::kUp;
+
+platform::KeyStroke none_char(std::uint8_t scan_code) {
+  return platform::scan::no_character(scan_code);
+}
+
+// The keypad without Num Lock: its keys are the cursor keys they are marked with.
+std::optional<platform::KeyStroke> keypad_navigation(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_KP_8:
+      return none_char(kUp);
+    case SDLK_KP_4:
+      return none_char(kLeft);
+    case SDLK_KP_6:
+      return none_char(kRight);
+    case SDLK_KP_2:
+      return none_char(kDown);
+    case SDLK_KP_7:
+      return none_char(kHome);
+    case SDLK_KP_1:
+      return none_char(kEnd);
+    case SDLK_KP_9:
+      return none_char(kPageUp);
+    case SDLK_KP_3:
+      return none_char(kPageDown);
+    case SDLK_KP_0:
+      return none_char(kInsert);
+    case SDLK_KP_PERIOD:
+      return none_char(kDelete);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::uint8_t letter_scan_code(SDL_Scancode sc) {
+  if (sc < SDL_SCANCODE_A || sc > SDL_SCANCODE_Z) return 0;
+  return platform::scan::kLetters[static_cast<std::size_t>(sc - SDL_SCANCODE_A)];
+}
+
+KeyAction map_key_down(const SDL_KeyboardEvent& e) {
+  KeyAction a;
+  const SDL_Keycode k = e.keysym.sym;
+  const auto mod = static_cast<unsigned>(e.keysym.mod);
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+
+  if (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) {
+    a.toggle_fullscreen = e.repeat == 0;
+    a.swallow_text = true;
+    return a;
+  }
+  switch (k) {
+    case SDLK_ESCAPE:
+      a.key = platform::scan::kEscKey;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      a.key = platform::scan::kEnterKey;
+      break;
+    case SDLK_BACKSPACE:
+      a.key = platform::scan::kBackspaceKey;
+      break;
+    case SDLK_TAB:
+      a.key = platform::scan::kTabKey;
+      break;
+    case SDLK_UP:
+      a.key = none_char(kUp);
+      break;
+    case SDLK_LEFT:
+      a.key = none_char(kLeft);
+      break;
+    case SDLK_RIGHT:
+      a.key = none_char(kRight);
+      break;
+    case SDLK_DOWN:
+      a.key = none_char(kDown);
+      break;
+    case SDLK_HOME:
+      a.key = none_char(kHome);
+      break;
+    case SDLK_END:
+      a.key = none_char(kEnd);
+      break;
+    case SDLK_PAGEUP:
+      a.key = none_char(kPageUp);
+      break;
+    case SDLK_PAGEDOWN:
+      a.key = none_char(kPageDown);
+      break;
+    case SDLK_INSERT:
+      a.key = none_char(kInsert);
+      break;
+    case SDLK_DELETE:
+      a.key = none_char(kDelete);
+      break;
+    case SDLK_F11:
+      a.key = none_char(kF11);
+      break;
+    case SDLK_F12:
+      a.key = none_char(kF12);
+      break;
+    case SDLK_KP_PLUS:
+      a.key = platform::KeyStroke{'+', platform::scan::kKeypadPlus};
+      break;
+    case SDLK_KP_MINUS:
+      a.key = platform::KeyStroke{'-', platform::scan::kKeypadMinus};
+      break;
+    default:
+      if (k >= SDLK_F1 && k <= SDLK_F10) {
+        a.key = none_char(static_cast<std::uint8_t>(kF1 + (k - SDLK_F1)));
+      } else if (!num_lock) {
+        a.key = keypad_navigation(k);
+      }
+      break;
+  }
+  if (!a.key && alt && !ctrl) {
+    if (const std::uint8_t scan = letter_scan_code(e.keysym.scancode); scan != 0) a.key = none_char(scan);
+  }
+  // Whatever the key gave, its text (if SDL sends any) must not give it a second time.
+  a.swallow_text = a.key.has_value();
+  return a;
+}
+
+std::vector<platform::KeyStroke> map_text_input(const SDL_TextInputEvent& e) {
+  std::vector<platform::KeyStroke> keys;
+  const std::string_view text(e.text, strnlen(e.text, sizeof e.text));
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = platform::utf8::decode(text, i).value_or(0xFFFD);
+    if (c < 0x20 || c == 0x7F) continue;  // control characters come as keys, not text
+    if (c < 0x80) {
+      keys.push_back(platform::KeyStroke{static_cast<std::uint8_t>(c), 0});
+    } else if (const auto b = platform::cp437::from_unicode(c); b && *b >= 0x80) {
+      keys.push_back(platform::KeyStroke{*b, 0});
+    }
+  }
+  return keys;
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,451 @@
+#include "backends/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/cp437.h"
+#include "backends/common/window_layout.h"
+#include "platform/machine.h"
+#include "backends/web/web_keymap.h"
+#include "backends/web/page.h"
+#include "backends/web/touch.h"
+#include "backends/web/web_speaker.h"
+
+namespace backends::web {
+namespace {
+
+// The clock is let run ahead of real time by up to this much before the backend sleeps (a timer wakes late
+// by a few milliseconds anyway).
+constexpr platform::Micros kSleepAhead = 1000;
+// Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps.
+constexpr platform::Micros kBehindLimit = 10000;
+// The page gets its turn at least this often, even while the game computes without waiting.
+constexpr platform::Micros kLongestBusy = 8000;
+// A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
+// wakes it at once).
+constexpr double kLongestWaitMs = 10000;
+// While sound plays, its samples are rendered at least this often.
+constexpr platform::Micros kAudioService = 4000;
+constexpr platform::Micros kFrameInterval = 1000000 / 60;
+// After a button goes down, the events behind it wait this long (a click's length), or until the program
+// waits for input: the program looks at the button before its release (a tap's comes at once) can hide the
+// press.
+constexpr platform::Micros kPressShown = 100000;
+// At the end, the last sound may play out for this long.
+constexpr platform::Micros kDrainLimit = 300000;
+
+constexpr const char* kStage = "#stage";
+
+class WebBackend final : public platform::Backend {
+ public:
+  WebBackend();
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+  ~WebBackend() override;
+
+  platform::Status probe_display() override { return std::nullopt; }
+  platform::Status enter_graphics(platform::Machine& m) override;
+  platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
+  platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
+  void speaker(platform::Micros at, std::uint32_t divisor) override;
+  void cursor(bool visible) override;
+  platform::TimeOfDay time_of_day(platform::Micros now) override;
+  void leave_graphics() override;
+  void text_line(int column, int row, std::string_view cp437_text) override;
+  int finish(platform::Micros now, int code) override;
+
+ private:
+  // Real time on the game's clock: microseconds since the backend started, less the time in the
+  // background.
+  platform::Micros real_now() const;
+  void sleep(platform::Micros until);
+  // Hands the queued input to the machine; `waiting`: the program has looked and waits for more.
+  void pump(platform::Machine& m, bool waiting = false);
+  void present_if_due(platform::Machine& m);
+  bool frame_wanted(const platform::Machine& m) const;
+  void relayout();
+  void sit_out_background();
+  void queue(const platform::InputEvent& ev);
+  void queue_all(const std::vector<platform::InputEvent>& evs);
+  backends::common::DriverPoint to_driver(double client_x, double client_y) const;
+  void report_state(const platform::Machine& m, bool waiting);
+
+  static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
+  static EM_BOOL on_resize(int type, const EmscriptenUiEvent* e, void* self);
+  static EM_BOOL on_visibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+  static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* e, void* self);
+
+  double origin_ms_ = 0;
+  platform::Micros paused_ = 0;
+  platform::Micros last_yield_ = 0;
+  bool hidden_ = false;
+  bool graphics_ = false;
+  bool cursor_visible_ = false;
+  bool relayout_wanted_ = true;
+  common::Rect dest_{};
+  double ratio_ = 1;
+  std::array<std::uint8_t, platform::kScreenPixels * 4> rgba_{};
+  std::uint64_t presented_ = 0;
+  bool presented_any_ = false;
+  bool redraw_ = false;
+  platform::Micros last_present_ = 0;
+  std::deque<platform::InputEvent> queue_;
+  std::uint64_t received_ = 0;
+  std::uint64_t delivered_ = 0;
+  int buttons_down_ = 0;
+  platform::Micros held_until_ = 0;
+  TouchMouse touch_;
+  WebSpeaker audio_;
+};
+
+WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
+  emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
+  emscripten_set_mousedown_callback(kStage, this, true, &on_mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_mouse);
+  emscripten_set_touchstart_callback(kStage, this, true, &on_touch);
+  emscripten_set_touchmove_callback(kStage, this, true, &on_touch);
+  emscripten_set_touchend_callback(kStage, this, true, &on_touch);
+  emscripten_set_touchcancel_callback(kStage, this, true, &on_touch);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_resize);
+  emscripten_set_visibilitychange_callback(this, true, &on_visibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_blur);
+  EmscriptenVisibilityChangeEvent v{};
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden != 0;
+}
+
+WebBackend::~WebBackend() {
+  emscripten_html5_remove_all_event_listeners();
+}
+
+platform::Micros WebBackend::real_now() const {
+  return static_cast<platform::Micros>((emscripten_get_now() - origin_ms_) * 1000.0) - paused_;
+}
+
+void WebBackend::queue(const platform::InputEvent& ev) {
+  queue_.push_back(ev);
+  ++received_;
+  amoba_page_wake();
+}
+
+void WebBackend::queue_all(const std::vector<platform::InputEvent>& evs) {
+  for (const platform::InputEvent& ev : evs) queue(ev);
+}
+
+backends::common::DriverPoint WebBackend::to_driver(double client_x, double client_y) const {
+  return pointer_to_driver(client_x * ratio_, client_y * ratio_, dest_);
+}
+
+EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  DomKey k;
+  k.key = std::string_view(e->key, strnlen(e->key, sizeof e->key));
+  k.code = std::string_view(e->code, strnlen(e->code, sizeof e->code));
+  k.alt = e->altKey != 0;
+  k.ctrl = e->ctrlKey != 0;
+  k.meta = e->metaKey != 0;
+  k.repeat = e->repeat != 0;
+  const KeyAction a = map_key_down(k);
+  // Fullscreen is asked for inside the key's own event, the only place a browser grants it.
+  if (a.toggle_fullscreen) amoba_page_toggle_fullscreen();
+  if (a.key) {
+    platform::InputEvent ev;
+    ev.kind = platform::InputEvent::Kind::key;
+    ev.key = *a.key;
+    b->queue(ev);
+  }
+  return a.consumed ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  if (!b->graphics_) return EM_FALSE;
+  const backends::common::DriverPoint p = b->to_driver(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
+  platform::InputEvent move;
+  move.kind = platform::InputEvent::Kind::mouse_move;
+  move.x = p.x;
+  move.y = p.y;
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    b->queue(move);
+    return EM_FALSE;
+  }
+  platform::InputEvent ev;
+  if (e->button == 0) {
+    ev.button = platform::MouseButton::left;
+  } else if (e->button == 1) {
+    ev.button = platform::MouseButton::middle;
+  } else if (e->button == 2) {
+    ev.button = platform::MouseButton::right;
+  } else {
+    return EM_FALSE;
+  }
+  const int bit = 1 << static_cast<int>(ev.button);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    b->buttons_down_ |= bit;
+    ev.kind = platform::InputEvent::Kind::button_down;
+  } else {
+    // A release outside the picture still ends a press that began on it.
+    if ((b->buttons_down_ & bit) == 0) return EM_FALSE;
+    b->buttons_down_ &= ~bit;
+    ev.kind = platform::InputEvent::Kind::button_up;
+  }
+  // The press counts where the pointer is now.
+  b->queue(move);
+  b->queue(ev);
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebBackend::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  if (!b->graphics_) return EM_FALSE;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (t.isChanged == 0) continue;
+    const auto cx = static_cast<double>(t.clientX);
+    const auto cy = static_cast<double>(t.clientY);
+    const backends::common::DriverPoint p = b->to_driver(cx, cy);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        b->queue_all(b->touch_.start(t.identifier, p.x, p.y, cx, cy, b->real_now()));
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        b->queue_all(b->touch_.move(t.identifier, p.x, p.y, cx, cy));
+        break;
+      default:
+        b->queue_all(b->touch_.end(t.identifier));
+        break;
+    }
+  }
+  amoba_page_wake();
+  // No scrolling, zooming, selecting or emulated mouse events while playing.
+  return EM_TRUE;
+}
+
+EM_BOOL WebBackend::on_resize(int /*type*/, const EmscriptenUiEvent* /*e*/, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  b->relayout_wanted_ = true;
+  amoba_page_wake();
+  return EM_FALSE;
+}
+
+EM_BOOL WebBackend::on_visibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  b->hidden_ = e->hidden != 0;
+  amoba_page_wake();
+  return EM_FALSE;
+}
+
+EM_BOOL WebBackend::on_blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, void* self) {
+  // Buttons held when the page lost the focus come up: their release goes elsewhere.
+  auto* b = static_cast<WebBackend*>(self);
+  for (const platform::MouseButton button : {platform::MouseButton::left, platform::MouseButton::right, platform::MouseButton::middle}) {
+    const int bit = 1 << static_cast<int>(button);
+    if ((b->buttons_down_ & bit) == 0) continue;
+    platform::InputEvent ev;
+    ev.kind = platform::InputEvent::Kind::button_up;
+    ev.button = button;
+    b->queue(ev);
+  }
+  b->buttons_down_ = 0;
+  return EM_FALSE;
+}
+
+void WebBackend::relayout() {
+  relayout_wanted_ = false;
+  std::array<double, 3> v{};
+  amoba_page_viewport(v.data());
+  ratio_ = v[2] > 0 ? v[2] : 1;
+  const common::Size output{static_cast<int>(v[0] * ratio_ + 0.5), static_cast<int>(v[1] * ratio_ + 0.5)};
+  dest_ = letterbox(output, true);
+  const common::Size k = integer_prescale(dest_);
+  amoba_page_place(dest_.x, dest_.y, dest_.w, dest_.h, k.w, k.h);
+  redraw_ = true;
+}
+
+platform::Status WebBackend::enter_graphics(platform::Machine& m) {
+  graphics_ = true;
+  amoba_page_graphics(1);
+  relayout();
+  amoba_page_cursor(cursor_visible_ ? 1 : 0);
+  presented_any_ = false;
+  present_if_due(m);
+  return {};
+}
+
+bool WebBackend::frame_wanted(const platform::Machine& m) const {
+  if (!graphics_ || hidden_) return false;
+  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+}
+
+void WebBackend::present_if_due(platform::Machine& m) {
+  if (relayout_wanted_ && graphics_) relayout();
+  if (!frame_wanted(m)) return;
+  const platform::Micros real = real_now();
+  if (presented_any_ && real - last_present_ < kFrameInterval) return;
+  if (presented_any_ && m.screen.generation == presented_) {
+    amoba_page_redraw();
+  } else {
+    const platform::Screen& s = m.screen;
+    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
+      const platform::Rgb c = s.palette[s.pixels[i]];
+      rgba_[4 * i] = platform::widen_6_to_8(c.r);
+      rgba_[4 * i + 1] = platform::widen_6_to_8(c.g);
+      rgba_[4 * i + 2] = platform::widen_6_to_8(c.b);
+      rgba_[4 * i + 3] = 255;
+    }
+    amoba_page_present(rgba_.data());
+  }
+  presented_ = m.screen.generation;
+  presented_any_ = true;
+  redraw_ = false;
+  last_present_ = real;
+}
+
+void WebBackend::pump(platform::Machine& m, bool waiting) {
+  const platform::Micros real = real_now();
+  queue_all(touch_.tick(real));
+  if (!waiting && real < held_until_) return;
+  while (!queue_.empty()) {
+    const platform::InputEvent ev = queue_.front();
+    queue_.pop_front();
+    ++delivered_;
+    m.deliver(ev);
+    if (ev.kind == platform::InputEvent::Kind::button_down) {
+      held_until_ = real + kPressShown;
+      break;
+    }
+  }
+}
+
+void WebBackend::report_state(const platform::Machine& m, bool waiting) {
+  const bool settled = waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) &&
+                       presented_any_ && !touch_.due();
+  amoba_page_state(settled ? 1 : 0, static_cast<double>(m.screen.generation));
+}
+
+void WebBackend::sleep(platform::Micros until) {
+  const platform::Micros real = real_now();
+  amoba_page_wait(until > real ? static_cast<double>(until - real) / 1000.0 : 0.0);
+  last_yield_ = real_now();
+}
+
+void WebBackend::sit_out_background() {
+  if (!hidden_) return;
+  // In the background the game stands still: no frames, no sound, a wake-up only when the page shows
+  // again; the time away does not count on the game's clock.
+  const double away_from = emscripten_get_now();
+  while (hidden_) amoba_page_wait(kLongestWaitMs * 60);
+  paused_ += static_cast<platform::Micros>((emscripten_get_now() - away_from) * 1000.0);
+  redraw_ = true;
+  last_yield_ = real_now();
+}
+
+platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros now) {
+  sit_out_background();
+  pump(m);
+  present_if_due(m);
+  audio_.service(real_now());
+  for (;;) {
+    const platform::Micros real = real_now();
+    if (now - real <= kSleepAhead) break;
+    // Sleep until the clock's time has come, or until a frame, a sound block or a held touch is due.
+    platform::Micros wake = now;
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
+    if (audio_.active()) wake = std::min(wake, real + kAudioService);
+    if (const auto due = touch_.due()) wake = std::min(wake, *due);
+    sleep(wake);
+    sit_out_background();
+    pump(m);
+    present_if_due(m);
+    audio_.service(real_now());
+    if (wake >= now) break;
+  }
+  const platform::Micros real = real_now();
+  if (real - last_yield_ >= kLongestBusy) sleep(real);
+  return real - now > kBehindLimit ? real : now;
+}
+
+platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
+  sit_out_background();
+  pump(m, true);
+  present_if_due(m);
+  audio_.service(real_now());
+  if (queue_.empty()) {
+    const platform::Micros real = real_now();
+    platform::Micros wake = real + static_cast<platform::Micros>(kLongestWaitMs * 1000);
+    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
+    if (audio_.active()) wake = std::min(wake, real + kAudioService);
+    if (const auto due = touch_.due()) wake = std::min(wake, *due);
+    report_state(m, true);
+    sleep(wake);
+    report_state(m, false);
+    sit_out_background();
+    pump(m, true);
+    present_if_due(m);
+    audio_.service(real_now());
+  }
+  return std::max(now, real_now());
+}
+
+void WebBackend::speaker(platform::Micros at, std::uint32_t divisor) {
+  amoba_page_log_speaker(static_cast<double>(at) / 1000.0, divisor);
+  audio_.change(at, divisor);
+  audio_.service(real_now());
+}
+
+void WebBackend::cursor(bool visible) {
+  cursor_visible_ = visible;
+  if (graphics_) amoba_page_cursor(visible ? 1 : 0);
+}
+
+platform::TimeOfDay WebBackend::time_of_day(platform::Micros /*now*/) {
+  // The game's clock keeps to real time: the page's time of day now is the time of day at `now`.
+  std::array<int, 4> t{};
+  amoba_page_time_of_day(t.data());
+  return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
+}
+
+void WebBackend::leave_graphics() {
+  graphics_ = false;
+  amoba_page_cursor(1);
+  amoba_page_graphics(0);
+}
+
+void WebBackend::text_line(int column, int row, std::string_view cp437_text) {
+  const std::string line = platform::cp437::to_utf8(cp437_text);
+  amoba_page_text_line(column, row, line.c_str());
+}
+
+int WebBackend::finish(platform::Micros /*now*/, int code) {
+  const platform::Micros until = real_now() + kDrainLimit;
+  for (platform::Micros real = real_now(); real < until && audio_.draining(real); real = real_now()) {
+    audio_.service(real);
+    sleep(real + kAudioService);
+  }
+  return code;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Backend> make_backend() {
+  return std::make_unique<WebBackend>();
+}
+
+void wait_for_play_again(int code) {
+  amoba_page_finished(code);
+  amoba_page_wait_play();
+}
+
+bool grey_requested() {
+  return amoba_page_grey() != 0;
+}
+
+}  // namespace backends::web

@@ -1,0 +1,20 @@
+// The browser backend: a canvas for the picture, html5 events for the keyboard, mouse, touch, focus and
+// visibility, Web Audio for the speaker. The game's blocking loop runs under ASYNCIFY: the backend's waits
+// give the browser its turn.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace backends::web {
+
+std::unique_ptr<platform::Backend> make_backend();
+
+// The page's own waits between runs: until the player asks for another.
+void wait_for_play_again(int code);
+
+// Whether the page asks for the grey palette (`?m` in the address).
+bool grey_requested();
+
+}  // namespace backends::web

@@ -1,0 +1,104 @@
+#include "backends/web/web_keymap.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
+
+namespace backends::web {
+namespace {
+
+// The named keys whose meaning does not depend on Num Lock or modifiers. The keypad's keys without Num Lock
+// come with the cursor keys' names, so they map the same way.
+constexpr std::array<std::pair<std::string_view, platform::KeyStroke>, 16> kNamed = {{
+    {"Escape", platform::scan::kEscKey},
+    {"Enter", platform::scan::kEnterKey},
+    {"Backspace", platform::scan::kBackspaceKey},
+    {"Tab", platform::scan::kTabKey},
+    {"ArrowUp", platform::scan::no_character(platform::scan::kUp)},
+    {"ArrowLeft", platform::scan::no_character(platform::scan::kLeft)},
+    {"ArrowRight", platform::scan::no_character(platform::scan::kRight)},
+    {"ArrowDown", platform::scan::no_character(platform::scan::kDown)},
+    {"Home", platform::scan::no_character(platform::scan::kHome)},
+    {"End", platform::scan::no_character(platform::scan::kEnd)},
+    {"PageUp", platform::scan::no_character(platform::scan::kPageUp)},
+    {"PageDown", platform::scan::no_character(platform::scan::kPageDown)},
+    {"Insert", platform::scan::no_character(platform::scan::kInsert)},
+    {"Delete", platform::scan::no_character(platform::scan::kDelete)},
+    {"F12", platform::scan::no_character(platform::scan::kF12)},
+    {"Clear", platform::KeyStroke{0, 0}},  // the keypad's 5 without Num Lock: nothing
+}};
+
+std::optional<platform::KeyStroke> named_key(std::string_view key) {
+  for (const auto& [name, stroke] : kNamed) {
+    if (name != key) continue;
+    if (stroke.ch == 0 && stroke.scan == 0) return std::nullopt;
+    return stroke;
+  }
+  // F1..F10.
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    int n = 0;
+    for (const char c : key.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 10) return platform::scan::no_character(static_cast<std::uint8_t>(platform::scan::kF1 + n - 1));
+  }
+  return std::nullopt;
+}
+
+// The key's text when it is one character, else nothing.
+std::optional<char32_t> single_character(std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  std::size_t i = 0;
+  const auto c = platform::utf8::decode(key, i);
+  if (!c || i != key.size()) return std::nullopt;
+  return *c;
+}
+
+}  // namespace
+
+std::uint8_t letter_scan_code(std::string_view code) {
+  if (code.size() != 4 || code.substr(0, 3) != "Key") return 0;
+  return platform::scan::of_letter(code[3]);
+}
+
+KeyAction map_key_down(const DomKey& e) {
+  KeyAction a;
+  if ((e.alt && e.key == "Enter") || e.key == "F11") {
+    a.toggle_fullscreen = !e.repeat;
+    a.consumed = true;
+    return a;
+  }
+  // The keypad's + and - keep their own scan codes, with or without Num Lock.
+  if (e.code == "NumpadAdd") {
+    a.key = platform::KeyStroke{'+', platform::scan::kKeypadPlus};
+  } else if (e.code == "NumpadSubtract") {
+    a.key = platform::KeyStroke{'-', platform::scan::kKeypadMinus};
+  } else if (e.code == "NumpadEnter") {
+    a.key = platform::scan::kEnterKey;
+  } else {
+    a.key = named_key(e.key);
+  }
+  if (!a.key && e.alt && !e.ctrl) {
+    if (const std::uint8_t sc = letter_scan_code(e.code); sc != 0) a.key = platform::scan::no_character(sc);
+  }
+  if (!a.key && !e.meta && (!e.ctrl || e.alt)) {
+    // A typed character (Ctrl+Alt is AltGr on many layouts). Control characters come as keys above.
+    if (const auto c = single_character(e.key); c && *c >= 0x20 && *c != 0x7F) {
+      if (*c < 0x80) {
+        a.key = platform::KeyStroke{static_cast<std::uint8_t>(*c), 0};
+      } else if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80) {
+        a.key = platform::KeyStroke{*b, 0};
+      } else {
+        a.consumed = true;  // a character the code page lacks: dropped, as the window drops it
+      }
+    }
+  }
+  if (a.key) a.consumed = true;
+  return a;
+}
+
+}  // namespace backends::web

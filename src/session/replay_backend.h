@@ -1,0 +1,49 @@
+// A recorded session played back in another backend (a window) at its own pace, for watching: the game's
+// input comes from the recording, the clock keeps the other backend's real time, and the time of day is the
+// recording's. Any key the viewer presses ends the run (as closing the window does) and reaches the game no
+// further; the viewer's mouse is not passed on.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "session/input_script.h"
+#include "platform/machine.h"
+
+namespace session {
+
+class ReplayBackend final : public platform::Backend, public platform::InputFilter {
+ public:
+  // `shown` must outlive this backend; `start` is the recording's time of day at its start.
+  ReplayBackend(platform::Backend& shown, InputScript script, platform::TimeOfDay start);
+
+  // Attaches the filter to the machine; called before the program starts.
+  void attach(platform::Machine& m) { m.input_filter = this; }
+
+  platform::Status probe_display() override { return shown_.probe_display(); }
+  platform::Status enter_graphics(platform::Machine& m) override { return shown_.enter_graphics(m); }
+  bool has_mouse() const override { return true; }
+  platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
+  platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
+  void speaker(platform::Micros at, std::uint32_t divisor) override { shown_.speaker(at, divisor); }
+  void cursor(bool visible) override { shown_.cursor(visible); }
+  platform::TimeOfDay time_of_day(platform::Micros now) override;
+  void leave_graphics() override { shown_.leave_graphics(); }
+  void text_line(int column, int row, std::string_view cp437_text) override {
+    shown_.text_line(column, row, cp437_text);
+  }
+  int finish(platform::Micros now, int code) override { return shown_.finish(now, code); }
+
+  std::optional<platform::InputEvent> filter(const platform::InputEvent& ev) override;
+
+ private:
+  platform::Micros play(platform::Machine& m, platform::Micros now);
+
+  platform::Backend& shown_;
+  InputScript script_;
+  platform::TimeOfDay start_;
+  bool playing_ = false;  // the recording's own events are being delivered
+};
+
+}  // namespace session

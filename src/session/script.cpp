@@ -1,0 +1,419 @@
+#include "session/script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <regex>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
+
+namespace session {
+namespace {
+
+// Virtual times beyond this many milliseconds (about 31 years) are refused.
+constexpr std::int64_t kMaxMs = 1'000'000'000'000;
+// A script longer than this is refused before it is parsed (a million events take about 20 MiB).
+constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+
+struct NamedKey {
+  std::string_view name;
+  platform::KeyStroke key;
+};
+
+// Keys with a character give it; keys without one give 0 and their scan code.
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
+    {"esc", platform::scan::kEscKey},
+    {"space", platform::scan::kSpaceKey},
+    {"enter", platform::scan::kEnterKey},
+    {"backspace", platform::scan::kBackspaceKey},
+    {"tab", platform::scan::kTabKey},
+    {"up", platform::scan::no_character(platform::scan::kUp)},
+    {"down", platform::scan::no_character(platform::scan::kDown)},
+    {"left", platform::scan::no_character(platform::scan::kLeft)},
+    {"right", platform::scan::no_character(platform::scan::kRight)},
+    {"home", platform::scan::no_character(platform::scan::kHome)},
+    {"end", platform::scan::no_character(platform::scan::kEnd)},
+    {"pgup", platform::scan::no_character(platform::scan::kPageUp)},
+    {"pgdn", platform::scan::no_character(platform::scan::kPageDown)},
+    {"ins", platform::scan::no_character(platform::scan::kInsert)},
+    {"del", platform::scan::no_character(platform::scan::kDelete)},
+    {"f1", platform::scan::no_character(platform::scan::kF1)},
+    {"f2", platform::scan::no_character(platform::scan::kF1 + 1)},
+    {"f3", platform::scan::no_character(platform::scan::kF1 + 2)},
+    {"f4", platform::scan::no_character(platform::scan::kF1 + 3)},
+    {"f5", platform::scan::no_character(platform::scan::kF1 + 4)},
+    {"f6", platform::scan::no_character(platform::scan::kF1 + 5)},
+    {"f7", platform::scan::no_character(platform::scan::kF1 + 6)},
+    {"f8", platform::scan::no_character(platform::scan::kF1 + 7)},
+    {"f9", platform::scan::no_character(platform::scan::kF1 + 8)},
+    {"f10", platform::scan::no_character(platform::scan::kF1 + 9)},
+    {"f11", platform::scan::no_character(platform::scan::kF11)},
+    {"f12", platform::scan::no_character(platform::scan::kF12)},
+}};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return out;
+}
+
+// One Unicode character encoded in UTF-8, and nothing else.
+std::optional<char32_t> single_character(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  std::size_t i = 0;
+  const std::optional<char32_t> c = platform::utf8::decode(s, i);
+  if (!c || i != s.size()) return std::nullopt;
+  return c;
+}
+
+class LineParser {
+ public:
+  LineParser(std::string_view line, const std::string& file, int number) : file_(file), number_(number) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i >= line.size()) break;
+      const std::size_t start = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+      words_.push_back(line.substr(start, i - start));
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& message) const { throw ScriptError(file_, number_, message); }
+
+  // The words up to the first comment; the key of a "key" event may be a lone '#'.
+  void strip_comment() {
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      const bool key_argument = k == 3 && words_[2] == "key" && words_[3] == "#";
+      if (words_[k].front() == '#' && !key_argument) {
+        words_.resize(k);
+        return;
+      }
+    }
+  }
+
+  bool empty() const { return words_.empty(); }
+  std::size_t size() const { return words_.size(); }
+  std::string_view word(std::size_t k) const { return words_[k]; }
+
+  std::int64_t number(std::size_t k, const char* what, std::int64_t max) const {
+    if (k >= words_.size()) fail(std::string("missing ") + what);
+    const std::string_view w = words_[k];
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    const bool digits =
+        !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || ec != std::errc() || end != w.data() + w.size() || v > max) {
+      fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(max) + ", not '" +
+           std::string(w) + "'");
+    }
+    return v;
+  }
+
+  // Milliseconds with up to three decimals, in microseconds, and the call after '@' where `with_call`.
+  std::int64_t time(std::size_t k, const char* what, int* call = nullptr) const {
+    if (k >= words_.size()) fail(std::string("missing ") + what);
+    std::string_view w = words_[k];
+    if (const std::size_t at = w.find('@'); at != std::string_view::npos && call != nullptr) {
+      const std::string_view n = w.substr(at + 1);
+      int v = 0;
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+      if (n.empty() || n.front() < '0' || n.front() > '9' || ec != std::errc() ||
+          end != n.data() + n.size() || v > 1'000'000) {
+        fail("the call after '@' must be a whole number from 0 to 1000000, not '" + std::string(n) + "'");
+      }
+      *call = v;
+      w = w.substr(0, at);
+    }
+    const std::size_t dot = w.find('.');
+    const std::string_view whole = w.substr(0, dot);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view() : w.substr(dot + 1);
+    const auto digits = [](std::string_view d) {
+      return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::int64_t ms = 0;
+    const auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), ms);
+    const bool fraction = dot != std::string_view::npos;
+    if (!digits(whole) || (fraction && (!digits(part) || part.size() > 3)) || ec != std::errc() ||
+        end != whole.data() + whole.size() || ms > kMaxMs || (fraction && ms == kMaxMs)) {
+      fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(kMaxMs) + ", not '" +
+           std::string(w) + "' (it may have up to three decimals)");
+    }
+    std::int64_t us = 0;
+    for (std::size_t i = 0; i < 3; ++i) us = us * 10 + (i < part.size() ? part[i] - '0' : 0);
+    return ms * 1000 + us;
+  }
+
+  void expect_end(std::size_t count) const {
+    if (words_.size() > count) {
+      fail("unexpected '" + std::string(words_[count]) + "' after the event (a comment starts with '#')");
+    }
+  }
+
+  void expect_argument(std::size_t k, const char* what) const {
+    if (k >= words_.size()) fail(std::string("missing ") + what);
+  }
+
+ private:
+  std::vector<std::string_view> words_;
+  const std::string& file_;
+  int number_;
+};
+
+platform::MouseButton button_by_name(const LineParser& p, std::string_view name) {
+  const std::string n = lower(name);
+  if (n == "left") return platform::MouseButton::left;
+  if (n == "right") return platform::MouseButton::right;
+  if (n == "middle") return platform::MouseButton::middle;
+  p.fail("unknown button '" + std::string(name) + "' (left, right or middle)");
+}
+
+bool valid_snap_name(std::string_view name) {
+  if (name.empty() || name.size() > 100 || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+}
+
+}  // namespace
+
+std::string ScriptError::where(const std::string& file, int line) {
+  std::string out = file;
+  if (line > 0) {
+    out += ':';
+    out += std::to_string(line);
+  }
+  out += ": ";
+  return out;
+}
+
+std::optional<platform::KeyStroke> key_by_name(std::string_view name) {
+  if (const auto c = single_character(name)) {
+    if (*c >= 0x21 && *c < 0x7F) {
+      const auto ch = static_cast<std::uint8_t>(*c);
+      return platform::KeyStroke{ch, platform::scan::of_character(ch)};
+    }
+    if (*c >= 0x80) {
+      if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80) return platform::KeyStroke{*b, 0};
+    }
+    return std::nullopt;
+  }
+  const std::string n = lower(name);
+  for (const auto& k : kNamedKeys) {
+    if (k.name == n) return k.key;
+  }
+  if (n.size() == 5 && n.starts_with("alt+") && n[4] >= 'a' && n[4] <= 'z') {
+    return platform::scan::no_character(platform::scan::of_letter(n[4]));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> name_of_key(platform::KeyStroke key) {
+  if (key.ch == 0) {
+    for (const auto& k : kNamedKeys) {
+      if (k.key.ch == 0 && k.key.scan == key.scan) return std::string(k.name);
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+      if (platform::scan::of_letter(c) == key.scan) return std::string("alt+") + c;
+    }
+    return std::nullopt;
+  }
+  for (const auto& k : kNamedKeys) {
+    if (k.key.ch == key.ch) return std::string(k.name);
+  }
+  if (key.ch >= 0x21 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+  if (key.ch >= 0x80) {
+    std::string out;
+    platform::utf8::append(out, platform::cp437::to_unicode(key.ch));
+    if (key_by_name(out) == platform::KeyStroke{key.ch, 0}) return out;
+  }
+  return std::nullopt;
+}
+
+std::string format_time(platform::Micros t, int call) {
+  std::string out = std::to_string(t / 1000);
+  if (const platform::Micros us = t % 1000; us != 0) {
+    std::string part = std::to_string(us);
+    part.insert(0, 3 - part.size(), '0');
+    while (part.back() == '0') part.pop_back();
+    out += '.';
+    out += part;
+  }
+  if (call > 0) out += "@" + std::to_string(call);
+  return out;
+}
+
+std::string format_clock(const platform::TimeOfDay& t) {
+  char text[16];
+  const auto two = [](char* at, int v) {
+    at[0] = static_cast<char>('0' + v / 10 % 10);
+    at[1] = static_cast<char>('0' + v % 10);
+  };
+  two(text, t.hours);
+  text[2] = ':';
+  two(text + 3, t.minutes);
+  text[5] = ':';
+  two(text + 6, t.seconds);
+  text[8] = '.';
+  two(text + 9, t.hundredths);
+  return std::string(text, 11);
+}
+
+bool parse_clock(const std::string& text, platform::TimeOfDay& out) {
+  static const std::regex form(R"(([0-9]{2}):([0-9]{2}):([0-9]{2})(\.([0-9]{2}))?)");
+  std::smatch m;
+  if (!std::regex_match(text, m, form)) return false;
+  platform::TimeOfDay t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[5].matched ? std::stoi(m[5]) : 0};
+  if (t.hours > 23 || t.minutes > 59 || t.seconds > 59) return false;
+  out = t;
+  return true;
+}
+
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file) {
+  return read_script(text, file).events;
+}
+
+Script read_script(std::string_view text, const std::string& file) {
+  Script script;
+  std::vector<ScriptEvent>& events = script.events;
+  std::int64_t last_us = 0;
+  int last_call = 0;
+  int number = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) throw ScriptError(file, number, "a NUL byte in the line");
+
+    LineParser p(line, file, number);
+    p.strip_comment();
+    if (p.empty()) continue;
+    const std::string_view first = p.word(0);
+    if (first == "clock" || first == "grey" || first == "controls") {
+      if (!events.empty())
+        p.fail("the setting '" + std::string(first) + "' must come before the first event");
+      if (first == "grey") {
+        p.expect_end(1);
+        script.settings.grey = true;
+      } else if (first == "clock") {
+        p.expect_argument(1, "the time of day after 'clock' (HH:MM:SS.cc)");
+        platform::TimeOfDay t;
+        if (!parse_clock(std::string(p.word(1)), t)) {
+          p.fail("'" + std::string(p.word(1)) + "' is no time of day HH:MM:SS.cc");
+        }
+        p.expect_end(2);
+        script.settings.clock = t;
+      } else {
+        p.expect_argument(1, "the controls' name after 'controls'");
+        p.expect_end(2);
+        script.settings.controls = std::string(p.word(1));
+      }
+      continue;
+    }
+    if (first != "at") p.fail("an event begins with 'at MS', not '" + std::string(first) + "'");
+    int call = 0;
+    const std::int64_t us = p.time(1, "the time MS", &call);
+    if (us < last_us || (us == last_us && call < last_call)) {
+      p.fail("time " + format_time(us, call) + " is earlier than the event before it (" +
+             format_time(last_us, last_call) + "); events must come in time order");
+    }
+    last_us = us;
+    last_call = call;
+    p.expect_argument(2, "the event after the time (key, mouse, press, release, snap, quit or skip)");
+
+    ScriptEvent ev;
+    ev.at = us;
+    ev.call = call;
+    const std::string_view kind = p.word(2);
+    if (kind == "key") {
+      p.expect_argument(3, "the key after 'key'");
+      const auto key = key_by_name(p.word(3));
+      if (!key) {
+        p.fail("unknown key '" + std::string(p.word(3)) +
+               "' (one character, or esc, space, enter, backspace, tab, up, down, left, right, home, end, "
+               "pgup, pgdn, ins, del, f1..f12, alt+LETTER)");
+      }
+      p.expect_end(4);
+      ev.input.kind = platform::InputEvent::Kind::key;
+      ev.input.key = *key;
+    } else if (kind == "mouse") {
+      ev.input.kind = platform::InputEvent::Kind::mouse_move;
+      ev.input.x = static_cast<int>(p.number(3, "the mouse's X", platform::MouseDriver::kMaxX));
+      ev.input.y = static_cast<int>(p.number(4, "the mouse's Y", platform::MouseDriver::kMaxY));
+      p.expect_end(5);
+    } else if (kind == "press" || kind == "release") {
+      p.expect_argument(3, "the button (left, right or middle)");
+      ev.input.kind = kind == "press" ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
+      ev.input.button = button_by_name(p, p.word(3));
+      p.expect_end(4);
+    } else if (kind == "snap") {
+      p.expect_argument(3, "the picture's name after 'snap'");
+      if (!valid_snap_name(p.word(3))) {
+        p.fail("bad picture name '" + std::string(p.word(3)) +
+               "' (letters, digits, '_', '-' and '.', not starting with '.', at most 100 characters)");
+      }
+      p.expect_end(4);
+      ev.kind = ScriptEvent::Kind::snap;
+      ev.name = std::string(p.word(3));
+    } else if (kind == "quit") {
+      p.expect_end(3);
+      ev.input.kind = platform::InputEvent::Kind::quit;
+    } else if (kind == "skip") {
+      ev.kind = ScriptEvent::Kind::skip;
+      ev.to = p.time(3, "the time the clock skips to");
+      if (ev.to < us) p.fail("the clock skips back, from " + format_time(us) + " to " + format_time(ev.to));
+      p.expect_end(4);
+      // The events after it come once the clock is there.
+      last_us = ev.to;
+      last_call = 0;
+    } else {
+      p.fail("unknown event '" + std::string(kind) + "' (key, mouse, press, release, snap, quit or skip)");
+    }
+    events.push_back(std::move(ev));
+  }
+  return script;
+}
+
+std::vector<ScriptEvent> load_script(const std::string& path) {
+  return read_script_file(path).events;
+}
+
+Script read_script_file(const std::string& path) {
+  // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
+  // directory fails at its first read.
+  const platform::files::Opened opened = platform::files::open_for_reading(path);
+  if (opened.handle < 0)
+    throw ScriptError(path, 0, "cannot open the script: " + platform::files::error_text(opened.error));
+  std::string text;
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
+    text.append(reinterpret_cast<const char*>(block.data()), r.bytes);
+    if (r.error != 0) {
+      platform::files::close(opened.handle);
+      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    }
+    if (text.size() > kMaxScriptBytes) {
+      platform::files::close(opened.handle);
+      throw ScriptError(path, 0,
+                        "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    }
+    if (r.bytes < block.size()) break;
+  }
+  platform::files::close(opened.handle);
+  return read_script(text, path);
+}
+
+}  // namespace session

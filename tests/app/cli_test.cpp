@@ -1,0 +1,416 @@
+// The program's command line, run as a child process.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/fixture_data.h"
+#include "backends/common/png_writer.h"
+
+namespace flow_test {
+namespace {
+
+const std::string kFarewellUtf8 = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!\n\n";
+
+// A script file in a temporary directory, removed with it.
+class TempFiles {
+ public:
+  TempFiles() : dir_(make_temp_dir("cli")) {}
+  ~TempFiles() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string file(const std::string& name, const std::string& content) const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return (dir_ / name).string();
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+struct Rgba {
+  std::vector<std::uint8_t> pixels;
+  unsigned width = 0, height = 0;
+};
+
+Rgba read_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Rgba out;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) == 0) return {};
+  out.width = image.width;
+  out.height = image.height;
+  return out;
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const ChildResult help = run_amoba({"--help"});
+  EXPECT_EQ(help.code, 0);
+  for (const char* word :
+       {"--headless", "--script", "--trace", "--clock", "--snap-dir", "--data", "--fullscreen", "--scale",
+        "--no-aspect", "--filter", "--speaker", "--volume", "--mute", "--wav", "\"m\"", "Exit codes"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  const ChildResult version = run_amoba({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("amoba ") + AMOBA_VERSION + "\n");
+  EXPECT_EQ(run_amoba({"m", "--version"}).code, 0);
+}
+
+TEST(CommandLine, BadArgumentsAreUsageErrors) {
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 0 key esc\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;  // a piece of the message on standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--scale", "0"}, "--scale"},
+      {{"--scale", "two"}, "--scale"},
+      {{"--scale", "abc"}, "--scale"},
+      {{"m", "--scale", "abc"}, "--scale"},
+      {{"foo", "--scale", "abc"}, "--scale"},
+      {{"--scale"}, "--scale"},
+      {{"--volume", "101"}, "--volume"},
+      {{"--filter", "blurry"}, "blurry"},
+      {{"--speaker", "loud"}, "loud"},
+      {{"--data", "/nonexistent/amoba-data"}, "/nonexistent/amoba-data"},
+      {{"--headless"}, "--script"},
+      {{"--script", script}, "--headless"},
+      {{"--snap-dir", "."}, "--headless"},  // a window run writes a trace, but takes no snapshots
+      {{"--controls", "fast"}, "fast"},
+      {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
+      {{"--headless", "--script", script, "--replay", script}, "--replay"},
+      {{"--headless", "--script", script, "--clock", "25:00:00.00"}, "25:00:00.00"},
+      {{"--headless", "--script", script, "--clock", "12:00"}, "12:00"},
+      {{"--headless", "--script", script, "--snap-dir", "/nonexistent/snaps"}, "/nonexistent/snaps"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = run_amoba(c.args);
+    EXPECT_EQ(r.code, 64) << c.args.front() << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("amoba: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST(CommandLine, ScriptErrorsNameTheFileAndLine) {
+  TempFiles files;
+  const std::string script = files.file("bad.txt", "at 0 key j\nat 5 key f99\n");
+  const ChildResult r = run_amoba({"--headless", "--script", script});
+  EXPECT_EQ(r.code, 64);
+  EXPECT_EQ(r.err.rfind("amoba: " + script + ":2: unknown key 'f99'", 0), 0u) << r.err;
+  const ChildResult missing = run_amoba({"--headless", "--script", files.path("none.txt")});
+  EXPECT_EQ(missing.code, 64);
+  EXPECT_NE(missing.err.find("none.txt: cannot open the script"), std::string::npos) << missing.err;
+}
+
+TEST(CommandLine, HeadlessRunWritesTraceFarewellAndSnapshot) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script =
+      files.file("s.txt", "at 0 key j\nat 10 snap board\nat 20 key esc\nat 30 key esc\n");
+  const std::string trace = files.path("t.jsonl");
+  const ChildResult r =
+      run_amoba({"--headless", "--script", script, "--trace", trace, "--clock", "10:20:30.40", "--snap-dir",
+                 files.dir().string(), "--data", data.dir().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, kFarewellUtf8);
+  const std::string lines = read_file(trace);
+  EXPECT_NE(lines.find(R"("ev":"menu","choice":"play")"), std::string::npos);
+  EXPECT_NE(lines.find(R"({"t":30,"ev":"exit","code":0})"), std::string::npos) << lines;
+
+  // The snapshot: the board picture with the marker over column 1, in the palette's colours.
+  const Rgba png = read_png(files.path("board.png"));
+  ASSERT_EQ(png.width, 320u);
+  ASSERT_EQ(png.height, 200u);
+  const auto board = fixture_board_screen();
+  auto expect_pixel = [&](int x, int y, std::uint8_t index) {
+    const platform::Rgb c = fixture_palette(index);
+    const std::size_t at = static_cast<std::size_t>(y * 320 + x) * 3;
+    EXPECT_EQ(png.pixels[at], platform::widen_6_to_8(c.r)) << x << "," << y;
+    EXPECT_EQ(png.pixels[at + 1], platform::widen_6_to_8(c.g)) << x << "," << y;
+    EXPECT_EQ(png.pixels[at + 2], platform::widen_6_to_8(c.b)) << x << "," << y;
+  };
+  expect_pixel(0, 0, board[0]);
+  expect_pixel(12, 36, colour::kEmptyCell);
+  expect_pixel(15, 20, colour::kPlayerPiece + 1);  // the marker: the player's piece at (11, 13)
+  expect_pixel(11, 13, colour::kPlayerPiece);
+  expect_pixel(300, 190, board[190 * 320 + 300]);
+}
+
+TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
+  for (const bool grey : {true, false}) {
+    std::vector<std::string> args = {
+        "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()};
+    if (grey) args.insert(args.begin(), "m");
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const Rgba png = read_png(files.path("opening.png"));
+    ASSERT_EQ(png.pixels.size(), 320u * 200u * 3u);
+    const platform::Rgb c = fixture_palette(colour::kOpening);
+    const int g = (30 * c.r + 59 * c.g + 11 * c.b + 50) / 100;
+    const std::uint8_t want_r = platform::widen_6_to_8(static_cast<std::uint8_t>(grey ? g : c.r));
+    const std::uint8_t want_b = platform::widen_6_to_8(static_cast<std::uint8_t>(grey ? g : c.b));
+    EXPECT_EQ(png.pixels[0], want_r) << grey;
+    EXPECT_EQ(png.pixels[2], want_b) << grey;
+  }
+}
+
+// The game reads only whether its first argument is exactly "m"; any other word that is none of the port's
+// options is ignored (with one line on standard error), and the game starts.
+TEST(CommandLine, WordsThatAreNoOptionsAreIgnoredAndOnlyAFirstMIsGrey) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
+  const std::vector<std::string> run = {
+      "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()};
+  struct Case {
+    const char* name;
+    std::vector<std::string> before, after;  // the words before and after the headless run's options
+    bool grey;
+    const char* ignored;  // what the line on standard error names, or nothing when no word is ignored
+  };
+  const std::vector<Case> cases = {
+      {"NoWords", {}, {}, false, nullptr},
+      {"FirstM", {"m"}, {}, true, nullptr},
+      {"FirstCapitalM", {"M"}, {}, false, "'M'"},
+      {"DashM", {"-m"}, {}, false, "'-m'"},
+      {"SlashM", {"/m"}, {}, false, "'/m'"},
+      {"DoubleM", {"mm"}, {}, false, "'mm'"},
+      {"AWord", {"foo"}, {}, false, "'foo'"},
+      {"FirstMThenAWord", {"m", "foo"}, {}, true, "'foo'"},
+      {"FirstMTwice", {"m", "m"}, {}, true, "'m'"},
+      {"AWordThenM", {"foo", "m"}, {}, false, "'foo' 'm'"},
+      {"MAfterTheOptions", {}, {"m"}, false, "'m'"},
+      {"FirstMAndMoreAfterTheOptions", {"m"}, {"bar", "baz"}, true, "'bar' 'baz'"},
+      {"AnOptionThatIsNotOurs", {"--bogus"}, {}, false, "'--bogus'"},
+      {"FirstMThenAnOptionThatIsNotOurs", {"m"}, {"--grey=yes"}, true, "'--grey=yes'"},
+  };
+  const platform::Rgb c = fixture_palette(colour::kOpening);
+  const int g = (30 * c.r + 59 * c.g + 11 * c.b + 50) / 100;
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    std::vector<std::string> args = cs.before;
+    args.insert(args.end(), run.begin(), run.end());
+    args.insert(args.end(), cs.after.begin(), cs.after.end());
+    std::filesystem::remove(files.path("opening.png"));
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, kFarewellUtf8);
+    if (cs.ignored == nullptr) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err.rfind("amoba: ignored: " + std::string(cs.ignored) + " ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const Rgba png = read_png(files.path("opening.png"));
+    ASSERT_EQ(png.pixels.size(), 320u * 200u * 3u);
+    EXPECT_EQ(png.pixels[0], platform::widen_6_to_8(static_cast<std::uint8_t>(cs.grey ? g : c.r)));
+    EXPECT_EQ(png.pixels[2], platform::widen_6_to_8(static_cast<std::uint8_t>(cs.grey ? g : c.b)));
+  }
+}
+
+TEST(CommandLine, HelpTellsWhatTheWordsMean) {
+  const ChildResult help = run_amoba({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("The first argument \"m\" (exactly that)"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Any other word that is none of these options is ignored"), std::string::npos)
+      << help.out;
+}
+
+TEST(CommandLine, OutputThatCannotBeWrittenIsAnError) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 0 snap x\nat 10 key esc\n");
+  std::filesystem::create_directory(files.dir() / "x.png");  // the snapshot's name is taken by a directory
+  const ChildResult snap = run_amoba(
+      {"--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()});
+  EXPECT_EQ(snap.code, 74);
+  EXPECT_NE(snap.err.find("x.png"), std::string::npos) << snap.err;
+  const ChildResult trace = run_amoba({"--headless", "--script", script, "--trace",
+                                       "/nonexistent/dir/t.jsonl", "--data", data.dir().string()});
+  EXPECT_EQ(trace.code, 74);
+  EXPECT_NE(trace.err.find("/nonexistent/dir/t.jsonl"), std::string::npos) << trace.err;
+}
+
+TEST(CommandLine, HeadlessWavRecordsTheSpeaker) {
+  FixtureData data;
+  TempFiles files;
+  const std::string script =
+      files.file("s.txt", "at 0 key j\nat 10 key space\nat 1000 key esc\nat 1100 key esc\n");
+  const std::string wav = files.path("run.wav");
+  const ChildResult r = run_amoba(
+      {"--headless", "--script", script, "--wav", wav, "--speaker", "raw", "--data", data.dir().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string bytes = read_file(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+  // 1.1 s of 16-bit mono at 48 kHz, the run's length on the virtual clock.
+  EXPECT_GT(bytes.size(), 44u + 2u * 48000u);
+}
+
+TEST(CommandLine, DataDirectorySearch) {
+  FixtureData data;
+  TempFiles files;
+  data.write("ismer.doc", std::string("fixture text\r\n"));
+  const std::string script = files.file("s.txt", "at 0 key i\nat 10 key esc\n");
+  const std::string trace = files.path("t.jsonl");
+  // The current directory holds the data files: they are taken.
+  ChildSetup in_data;
+  in_data.cwd = data.dir();
+  EXPECT_EQ(run_amoba({"--headless", "--script", script, "--trace", trace}, in_data).code, 0);
+  EXPECT_NE(read_file(trace).find(R"("text":"fixture text")"), std::string::npos);
+  // An empty current directory: the data beside the program (the build tree's copy of data/).
+  ChildSetup elsewhere;
+  elsewhere.cwd = files.dir();
+  EXPECT_EQ(run_amoba({"--headless", "--script", script, "--trace", trace}, elsewhere).code, 0);
+  const std::string real = read_file(trace);
+  EXPECT_NE(real.find(R"("ev":"description")"), std::string::npos);
+  EXPECT_EQ(real.find("fixture text"), std::string::npos);
+}
+
+// Without --data, the first place that holds any data file is the data directory, and each file is read from
+// it as from a directory named with --data: a file missing there ends the game as the game ends on it.
+TEST(CommandLine, ADataDirectoryWithAFileMissingIsReadAsWithData) {
+  struct Case {
+    const char* name;
+    const char* missing;
+    int code;
+    std::string out;  // standard output exactly
+    const char* err;  // a piece of standard error, or nothing when it is empty
+  };
+  const std::vector<Case> cases = {
+      {"ResultPictures", "nyert.sc", 2, "Runtime error 002 at nyert.sc:0.\n", nullptr},
+      {"Palette", "dirmegos.col", 3, "", "dirmegos.col"},
+      {"OpeningPicture", "fokep.tom", 3, "", "fokep.tom"},
+      {"MenuPicture", "menu.tom", 3, "", "menu.tom"},
+  };
+  TempFiles files;
+  const std::string script = files.file("s.txt", "at 0 key j\nat 10 key esc\nat 20 key esc\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureData data;
+    std::filesystem::remove(data.dir() / c.missing);
+    ChildSetup in_data;
+    in_data.cwd = data.dir();
+    const ChildResult found = run_amoba({"--headless", "--script", script}, in_data);
+    const ChildResult named = run_amoba({"--headless", "--script", script, "--data", data.dir().string()});
+    EXPECT_EQ(found.code, c.code) << found.err;
+    EXPECT_EQ(found.out, c.out);
+    if (c.err == nullptr) {
+      EXPECT_EQ(found.err, "");
+    } else {
+      EXPECT_NE(found.err.find((data.dir() / c.err).string()), std::string::npos) << found.err;
+    }
+    EXPECT_EQ(found.err.find("cannot find the data files"), std::string::npos) << found.err;
+    EXPECT_EQ(named.code, found.code);
+    EXPECT_EQ(named.out, found.out);
+    EXPECT_EQ(named.err, found.err);
+  }
+}
+
+// A current directory that holds no data file is passed over; when no place holds any, the places are listed,
+// each once.
+TEST(CommandLine, NoPlaceHoldsAnyDataFile) {
+  TempFiles files;
+  const std::filesystem::path bin = files.dir() / "prefix" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(AMOBA_BINARY, bin / "amoba");
+  const std::filesystem::path home = files.dir() / "home";
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "notes.txt") << "not a data file\n";
+  const std::string script = files.file("s.txt", "at 0 key esc\n");
+  ChildSetup setup;
+  setup.cwd = home;
+  setup.env = {{"HOME", home.string()},
+               {"XDG_DATA_HOME", home.string()},
+               {"XDG_DATA_DIRS", home.string() + ":" + home.string() + "/"}};
+  setup.program = bin / "amoba";
+  if (std::filesystem::exists(AMOBA_DATADIR)) GTEST_SKIP() << "the data is installed in " << AMOBA_DATADIR;
+  const ChildResult none = run_amoba({"--headless", "--script", script}, setup);
+  EXPECT_EQ(none.code, 3);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err.rfind("amoba: cannot find the data files: none of dirmegos.col, ", 0), 0u) << none.err;
+  for (const std::filesystem::path& place : {home, bin / "data", files.dir() / "prefix" / "share" / "amoba",
+                                             home / "amoba", std::filesystem::path(AMOBA_DATADIR)}) {
+    const std::string line = "\n  " + place.string() + "\n";
+    const auto at = none.err.find(line);
+    EXPECT_NE(at, std::string::npos) << place << "\n" << none.err;
+    EXPECT_EQ(none.err.find(line, at + 1), std::string::npos) << "twice: " << place << "\n" << none.err;
+  }
+  EXPECT_NE(none.err.find("--data DIR"), std::string::npos) << none.err;
+}
+
+// The program copied to a directory without data beside it: the XDG directories, then nothing at all.
+TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
+  TempFiles files;
+  const std::filesystem::path bin = files.dir() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(AMOBA_BINARY, bin / "amoba");
+  const std::filesystem::path home = files.dir() / "home";
+  std::filesystem::create_directories(home);
+  const std::string script = files.file("s.txt", "at 0 key i\nat 10 key esc\n");
+  const std::string trace = files.path("t.jsonl");
+  auto run = [&](const std::map<std::string, std::string>& env) {
+    ChildSetup setup;
+    setup.cwd = home;
+    setup.env = env;
+    setup.env["HOME"] = home.string();
+    setup.unset = {"XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    setup.program = bin / "amoba";
+    return run_amoba({"--headless", "--script", script, "--trace", trace}, setup);
+  };
+  FixtureOptions in_home;
+  in_home.description = std::string("from the data home\r\n");
+  FixtureData data_home(in_home);
+  std::filesystem::create_directories(files.dir() / "xdg");
+  std::filesystem::create_directory_symlink(data_home.dir(), files.dir() / "xdg" / "amoba");
+  FixtureOptions in_dirs;
+  in_dirs.description = std::string("from the data dirs\r\n");
+  FixtureData data_dirs(in_dirs);
+  std::filesystem::create_directories(files.dir() / "dirs");
+  std::filesystem::create_directory_symlink(data_dirs.dir(), files.dir() / "dirs" / "amoba");
+
+  EXPECT_EQ(run({{"XDG_DATA_HOME", (files.dir() / "xdg").string()}}).code, 0);
+  EXPECT_NE(read_file(trace).find("from the data home"), std::string::npos);
+  EXPECT_EQ(run({{"XDG_DATA_DIRS", "/nonexistent:" + (files.dir() / "dirs").string()}}).code, 0);
+  EXPECT_NE(read_file(trace).find("from the data dirs"), std::string::npos);
+  if (!std::filesystem::exists(AMOBA_DATADIR)) {
+    const ChildResult none = run({{"XDG_DATA_DIRS", "/nonexistent"}});
+    EXPECT_EQ(none.code, 3);
+    EXPECT_NE(none.err.find("cannot find the data files"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find((home / ".local/share/amoba").string()), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("--data"), std::string::npos) << none.err;
+  }
+}
+
+TEST(CommandLine, WithoutADisplay) {
+  ChildSetup no_display;
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}};
+  no_display.unset = {"WAYLAND_DISPLAY"};
+  const ChildResult r = run_amoba({}, no_display);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "Error installing TestDriver\n");
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_GT(r.err.size(), 40u) << r.err;  // the reason as well
+}
+
+}  // namespace
+}  // namespace flow_test

@@ -1,0 +1,526 @@
+// The built program in a real X window on a virtual display, played with xdotool, its screens compared with
+// the headless runner's snapshots of the same input, pixel for pixel once the window's scale is undone.
+// Skipped where Xvfb, xdotool or xwd is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/leak_guard.h"
+#include "platform/screen.h"
+#include "backends/common/window_layout.h"
+#include "backends/sdl/scaler.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::Image;
+using testing_support::Xvfb;
+namespace fs = std::filesystem;
+
+const std::string kBinary = AMOBA_BINARY;
+const char* const kFarewell =
+    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
+    "b\xC3\xA1val! Tov\xC3\xA1"
+    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+
+// The window's picture at scale 2 as the 320 x 200 screen, when every 2 x 2 block is one colour.
+std::optional<Image> unscaled(const Image& shot) {
+  if (shot.width != 640 || shot.height != 400) return std::nullopt;
+  Image img;
+  img.width = 320;
+  img.height = 200;
+  img.rgb.resize(320 * 200 * 3);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint32_t c = shot.at(2 * x, 2 * y);
+      if (shot.at(2 * x + 1, 2 * y) != c || shot.at(2 * x, 2 * y + 1) != c ||
+          shot.at(2 * x + 1, 2 * y + 1) != c) {
+        return std::nullopt;
+      }
+      const std::size_t o = 3 * static_cast<std::size_t>(y * 320 + x);
+      img.rgb[o] = static_cast<std::uint8_t>(c >> 16);
+      img.rgb[o + 1] = static_cast<std::uint8_t>(c >> 8);
+      img.rgb[o + 2] = static_cast<std::uint8_t>(c);
+    }
+  }
+  return img;
+}
+
+// The screen that a snapshot shows: its colours as palette entries of six bits a component.
+platform::Screen screen_of(const Image& snap) {
+  platform::Screen s;
+  std::vector<std::uint32_t> colours;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const std::uint32_t c = snap.at(x, y);
+      auto it = std::find(colours.begin(), colours.end(), c);
+      if (it == colours.end()) {
+        if (colours.size() == 256) return s;
+        colours.push_back(c);
+        it = colours.end() - 1;
+      }
+      s.at(x, y) = static_cast<std::uint8_t>(it - colours.begin());
+    }
+  }
+  const auto six = [](std::uint32_t v) { return static_cast<std::uint8_t>(((v & 0xFF) * 63 + 127) / 255); };
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    s.palette[i] = platform::Rgb{six(colours[i] >> 16), six(colours[i] >> 8), six(colours[i])};
+  }
+  return s;
+}
+
+// What a window of `size` shows of the snapshot: the screen letterboxed in black, scaled with `filter`.
+Image window_picture(const Image& snap, backends::common::Size size, bool aspect, platform::Filter filter) {
+  const backends::common::Rect dest = backends::common::letterbox(size, aspect);
+  backends::sdl::Scaler scaler;
+  scaler.configure(backends::common::Size{dest.w, dest.h}, filter);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h), 0);
+  scaler.draw(screen_of(snap), backends::common::Rect{0, 0, dest.w, dest.h},
+              pixels.data() + static_cast<std::ptrdiff_t>(dest.y) * size.w + dest.x, size.w);
+  Image img;
+  img.width = size.w;
+  img.height = size.h;
+  img.rgb.reserve(pixels.size() * 3);
+  for (const std::uint32_t p : pixels) {
+    img.rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    img.rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    img.rgb.push_back(static_cast<std::uint8_t>(p));
+  }
+  return img;
+}
+
+class GameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
+    ASSERT_EQ(x_.start(), "");
+    dir_ = fs::temp_directory_path() / ("amoba-window-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "snaps");
+  }
+
+  void TearDown() override {
+    game_.signal(SIGKILL);
+    game_.wait(5s);
+    fs::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs the program headless on `script`; its snapshots go to snaps/.
+  void run_headless(const std::string& script) {
+    {
+      std::ofstream f(path("script.txt"));
+      f << script;
+    }
+    Child c;
+    ASSERT_TRUE(c.start({kBinary, "--headless", "--script", path("script.txt"), "--snap-dir", path("snaps")},
+                        {}, path("headless.out"), path("headless.err")));
+    const auto code = c.wait(60s);
+    ASSERT_TRUE(code.has_value()) << "the headless run did not end";
+    ASSERT_EQ(*code, 0) << testing_support::read_text(path("headless.err"));
+  }
+
+  Image snap(const std::string& name) {
+    auto img = testing_support::read_png(path("snaps/" + name + ".png"));
+    EXPECT_TRUE(img.has_value()) << name;
+    return img.value_or(Image{});
+  }
+
+  // Starts the program (or `binary`, a build of it) in a window twice the screen's size with square pixels,
+  // drawn nearest-neighbour; `env` adds to its environment.
+  void start_window(std::vector<std::string> extra = {}, const std::string& binary = kBinary,
+                    const std::vector<std::string>& env = {}) {
+    // The pointer rests outside the window, as it does (at the driver's centre) in the headless run.
+    ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
+    std::vector<std::string> argv = {binary};
+    argv.insert(argv.end(), base_.begin(), base_.end());
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            testing_support::child_sanitizer_options()};
+    environment.insert(environment.end(), env.begin(), env.end());
+    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
+    const auto id = x_.find_window("Dirmeg", 30s);
+    ASSERT_TRUE(id.has_value()) << "the window did not appear: "
+                                << testing_support::read_text(path("window.err"));
+    window_ = *id;
+    // The window takes the input focus for good: without a window manager the focus would follow the
+    // pointer, and a click just after the window takes the focus only focuses it.
+    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+  }
+
+  // Waits (generously) until the window shows `want`.
+  bool window_shows(const Image& want) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto shot = x_.screenshot(window_)) {
+        if (auto screen = unscaled(*shot); screen && screen->rgb == want.rgb) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // Waits (generously) until the window is `want`, pixel for pixel at its size.
+  bool window_is(const Image& want) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto shot = x_.screenshot(window_)) {
+        last_shot_ = *shot;
+        if (shot->width == want.width && shot->height == want.height && shot->rgb == want.rgb) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  void key(const std::string& k) {
+    std::string out;
+    ASSERT_EQ(x_.run("xdotool key --window " + window_ + " " + k + " 2>&1", &out), 0)
+        << k << ": " << out << testing_support::read_text(path("window.err"));
+  }
+
+  // The key that ends the program: the window may be gone before the key's release reaches it.
+  void last_key(const std::string& k) {
+    x_.run("xdotool key --window " + window_ + " " + k + " 2>/dev/null");
+  }
+
+  // The program's exit code once it has ended; what it said on standard error goes with a failure.
+  int wait_exit() {
+    const auto code = game_.wait(30s);
+    EXPECT_TRUE(code.has_value()) << "the program did not end";
+    if (code != 0) ADD_FAILURE() << "standard error: " << testing_support::read_text(path("window.err"));
+    return code.value_or(-1);
+  }
+
+  Xvfb x_;
+  fs::path dir_;
+  Child game_;
+  std::string window_;
+  Image last_shot_;
+  // The window's options before a test's own: twice the screen, square pixels, nearest-neighbour.
+  std::vector<std::string> base_ = {"--scale", "2", "--no-aspect", "--filter", "nearest"};
+};
+
+// The headless run's screens of the menu and a game, for the window at other sizes.
+constexpr const char* kMenuAndGame =
+    "at 500 snap opening\n"
+    "at 1000 key space\n"
+    "at 1500 snap menu\n"
+    "at 2000 key j\n"
+    "at 3000 snap board\n"
+    "at 4000 key esc\n"
+    "at 5000 key esc\n";
+
+struct WindowSize {
+  const char* name;
+  std::vector<std::string> options;  // all the window's options
+  backends::common::Size size;
+  bool aspect;
+  platform::Filter filter;
+};
+
+class GameWindowSizes : public GameWindow, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(GameWindowSizes, ScreensMatchTheHeadlessRunScaledToTheWindow) {
+  const WindowSize& c = GetParam();
+  run_headless(kMenuAndGame);
+  base_ = c.options;
+  start_window();
+  EXPECT_TRUE(window_is(window_picture(snap("opening"), c.size, c.aspect, c.filter)))
+      << "opening screen; the window is " << last_shot_.width << " x " << last_shot_.height;
+  key("space");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), c.size, c.aspect, c.filter))) << "menu";
+  key("j");
+  EXPECT_TRUE(window_is(window_picture(snap("board"), c.size, c.aspect, c.filter))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), c.size, c.aspect, c.filter))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GameWindowSizes,
+    ::testing::Values(WindowSize{"ThreeTimesSquarePixelsNearest",
+                                 {"--scale", "3", "--no-aspect", "--filter", "nearest"},
+                                 {960, 600},
+                                 false,
+                                 platform::Filter::nearest},
+                      WindowSize{"ThreeTimesSquarePixelsSharp",
+                                 {"--scale", "3", "--no-aspect", "--filter", "sharp"},
+                                 {960, 600},
+                                 false,
+                                 platform::Filter::sharp},
+                      // 4:3: rows between two whole multiples, blended by the sharp filter.
+                      WindowSize{"TwiceFourThreeSharp",
+                                 {"--scale", "2", "--filter", "sharp"},
+                                 {640, 480},
+                                 true,
+                                 platform::Filter::sharp},
+                      WindowSize{"TwiceFourThreeNearest",
+                                 {"--scale", "2", "--filter", "nearest"},
+                                 {640, 480},
+                                 true,
+                                 platform::Filter::nearest},
+                      // Larger than the desktop (1280 x 1024): clamped to four times 320 x 240.
+                      WindowSize{"ScaleTooLargeIsClamped",
+                                 {"--scale", "9", "--filter", "sharp"},
+                                 {1280, 960},
+                                 true,
+                                 platform::Filter::sharp}),
+    testing_support::CaseName{});
+
+// The libraries of a GPU stack that the program has mapped (OpenGL, EGL, Mesa's drivers, LLVM).
+std::vector<std::string> gpu_libraries(pid_t pid) {
+  std::vector<std::string> found;
+  std::istringstream maps(testing_support::read_text("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* lib : {"libGL", "libEGL", "libLLVM", "_dri.so", "libgallium", "libvulkan"}) {
+      if (line.find(lib) != std::string::npos && std::find(found.begin(), found.end(), lib) == found.end()) {
+        found.emplace_back(lib);
+      }
+    }
+  }
+  return found;
+}
+
+TEST_F(GameWindow, DrawsWithoutLoadingAGpuStack) {
+  run_headless(kMenuAndGame);
+  start_window({}, kBinary, {"SDL_RENDER_DRIVER="});
+  ASSERT_TRUE(window_shows(snap("opening")));
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  EXPECT_EQ(gpu_libraries(game_.pid()), std::vector<std::string>{});
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+// SDL_RENDER_DRIVER chooses one of SDL's renderers instead (here OpenGL, drawn by Mesa in software), which
+// shows the same screens.
+TEST_F(GameWindow, RendererNamedInTheEnvironmentShowsTheSameScreens) {
+  run_headless(kMenuAndGame);
+  start_window({}, kBinary, {"SDL_RENDER_DRIVER=opengl"});
+  EXPECT_TRUE(window_shows(snap("opening"))) << "opening screen";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("j");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  EXPECT_NE(gpu_libraries(game_.pid()), std::vector<std::string>{}) << "no renderer of SDL's was made";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(GameWindow, ScaleTooLargeForTheDesktopSaysSoInOneLine) {
+  base_ = {"--scale", "9"};
+  start_window();
+  std::this_thread::sleep_for(500ms);
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  const std::string err = testing_support::read_text(path("window.err"));
+  EXPECT_NE(err.find("--scale 9"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(GameWindow, AResizeInTheMiddleOfAGameShowsTheGameAtTheNewSize) {
+  run_headless(kMenuAndGame);
+  base_ = {"--scale", "2", "--no-aspect", "--filter", "sharp"};
+  start_window();
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  // Between two whole multiples, and letterboxed: 800 x 500 at 10 pixels from the top.
+  ASSERT_EQ(x_.run("xdotool windowsize --sync " + window_ + " 800 520"), 0);
+  EXPECT_TRUE(window_is(window_picture(snap("board"), {800, 520}, false, platform::Filter::sharp)))
+      << "board; the window is " << last_shot_.width << " x " << last_shot_.height;
+  key("Escape");
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), {800, 520}, false, platform::Filter::sharp)))
+      << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
+  run_headless(
+      "at 500 snap opening\n"
+      "at 1000 key space\n"
+      "at 1500 snap menu\n"
+      "at 2000 key i\n"
+      "at 3000 snap description\n"
+      "at 3500 key space\n"  // leaves the description; the menu ignores the space
+      "at 4500 key j\n"
+      "at 5500 snap board\n"
+      "at 6000 key esc\n"    // leaves the game
+      "at 7000 key esc\n");  // quits
+  start_window();
+  EXPECT_TRUE(window_shows(snap("opening"))) << "opening screen";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("i");
+  EXPECT_TRUE(window_shows(snap("description"))) << "description";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu again";
+  key("j");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+// A click's effect on the other menu lines depends on how long the button is held (the screen that follows
+// ends its wait at once while the button is still down), so only the quit line is played here; the mapping of
+// the pointer to the driver's units is tested on its own.
+TEST_F(GameWindow, ClickOnTheQuitLineEndsTheRun) {
+  run_headless("at 1000 key space\n at 1500 snap menu\n at 5000 key esc\n");
+  start_window();
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  // The menu shows the cursor just after its picture; a pointer moved while the cursor is still hidden would
+  // move relatively, and a warp does not. Row 120: the quit line.
+  // On a loaded machine the cursor may come later still: click again until the program has ended.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 30 && !code; ++attempt) {
+    std::this_thread::sleep_for(1s);
+    x_.run("xdotool mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
+    code = game_.wait(1s);
+  }
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+TEST_F(GameWindow, InterruptEndsTheRunWithTheFarewellLine) {
+  run_headless("at 500 snap opening\n at 1000 key esc\n at 2000 key esc\n");
+  start_window();
+  ASSERT_TRUE(window_shows(snap("opening")));
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+TEST_F(GameWindow, WavRecordsTheTonesOfAWindowRun) {
+  run_headless(
+      "at 1000 key space\n at 1500 snap menu\n at 2000 key j\n at 3000 snap board\n at 4000 key esc\n"
+      " at 5000 key esc\n");
+  start_window({"--wav", path("run.wav")});
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  key("space");  // the player's piece falls, with its tones
+  std::this_thread::sleep_for(1500ms);
+  key("Escape");
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  const std::string wav = testing_support::read_text(path("run.wav"));
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  bool sound = false;
+  for (std::size_t i = 44; i + 1 < wav.size() && !sound; i += 2) sound = wav[i] != 0 || wav[i + 1] != 0;
+  EXPECT_TRUE(sound) << "the recording is silent";
+}
+
+TEST_F(GameWindow, ProgramWritesNoMeasuringLogs) {
+  // The logs are the window benchmark's probe program's business; the program itself never writes them.
+  start_window({}, kBinary,
+               {"AMOBA_FRAME_LOG=" + path("frames.log"), "AMOBA_AUDIO_LOG=" + path("audio.log")});
+  std::this_thread::sleep_for(500ms);
+  game_.signal(SIGINT);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(path("frames.log")));
+  EXPECT_FALSE(fs::exists(path("audio.log")));
+}
+
+#ifdef AMOBA_WINDOW_PROBE
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// scripts/bench-window.sh reads these logs with awk: their lines must keep their shape.
+TEST_F(GameWindow, ProbeProgramWritesTheLogsTheWindowBenchmarkReads) {
+  run_headless(
+      "at 1000 key space\n at 1500 snap menu\n at 2000 key j\n at 3000 snap board\n at 4000 key esc\n"
+      " at 5000 key esc\n");
+  start_window({}, AMOBA_WINDOW_PROBE,
+               {"AMOBA_FRAME_LOG=" + path("frames.log"), "AMOBA_AUDIO_LOG=" + path("audio.log")});
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  key("j");
+  ASSERT_TRUE(window_shows(snap("board")));
+  key("space");  // the player's piece falls, with its tones
+  std::this_thread::sleep_for(1500ms);
+  key("Escape");
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+
+  const std::vector<std::string> frames = lines_of(testing_support::read_text(path("frames.log")));
+  ASSERT_GE(frames.size(), 3u);
+  const std::regex stamp("(start|key|click|end) [0-9]+");
+  const std::regex frame("frame [0-9]+ [0-9]+ (blank|picture)");
+  EXPECT_TRUE(std::regex_match(frames.front(), std::regex("start [0-9]+"))) << frames.front();
+  EXPECT_TRUE(std::regex_match(frames.back(), std::regex("end [0-9]+"))) << frames.back();
+  int keys = 0, pictures = 0;
+  for (const std::string& line : frames) {
+    EXPECT_TRUE(std::regex_match(line, stamp) || std::regex_match(line, frame)) << line;
+    keys += line.rfind("key ", 0) == 0 ? 1 : 0;
+    pictures += std::regex_match(line, std::regex("frame .* picture")) ? 1 : 0;
+  }
+  EXPECT_GE(keys, 4);
+  EXPECT_GE(pictures, 3);
+
+  const std::vector<std::string> audio = lines_of(testing_support::read_text(path("audio.log")));
+  ASSERT_GE(audio.size(), 3u) << "no tone changes in the audio log";
+  EXPECT_TRUE(std::regex_match(audio.front(), std::regex("rate [0-9]+ buffer [0-9]+"))) << audio.front();
+  for (std::size_t i = 1; i + 1 < audio.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(audio[i], std::regex("change real_us [0-9]+ latency_us -?[0-9]+")))
+        << audio[i];
+  }
+  EXPECT_TRUE(
+      std::regex_match(audio.back(), std::regex("summary changes [0-9]+ mean_us -?[0-9]+ max_us -?[0-9]+")))
+      << audio.back();
+}
+#endif
+
+TEST(GameWithoutDisplay, SaysSoAndEndsWithCodeOne) {
+  const fs::path dir = fs::temp_directory_path() / ("amoba-nodisplay-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  Child c;
+  ASSERT_TRUE(c.start(
+      {kBinary},
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", testing_support::child_sanitizer_options()},
+      (dir / "out").string(), (dir / "err").string()));
+  const auto code = c.wait(30s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(testing_support::read_text((dir / "out").string()), "Error installing TestDriver\n");
+  EXPECT_NE(testing_support::read_text((dir / "err").string()).find("--headless"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The program in a real window on a virtual display, run as a careless machine would: a WAV file that cannot
+// be written, a stop signal before anything is on the screen. Skipped where Xvfb or its tools are missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/case_name.h"
+#include "support/leak_guard.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::Xvfb;
+namespace fs = std::filesystem;
+
+const std::string kBinary = AMOBA_BINARY;
+const char* const kFarewell =
+    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
+    "b\xC3\xA1val! Tov\xC3\xA1"
+    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
+    ASSERT_EQ(x_.start(), "");
+    dir_ = fs::temp_directory_path() / ("amoba-window-robust-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  void TearDown() override {
+    game_.signal(SIGKILL);
+    game_.wait(5s);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string out() const { return testing_support::read_text(path("window.out")); }
+  std::string err() const { return testing_support::read_text(path("window.err")); }
+
+  void start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
+                                                  "SDL_AUDIODRIVER=dummy",
+                                                  testing_support::child_sanitizer_options()};
+    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
+  }
+
+  int wait_exit() {
+    const auto code = game_.wait(60s);
+    EXPECT_TRUE(code.has_value()) << "the program did not end";
+    return code.value_or(-1);
+  }
+
+  Xvfb x_;
+  fs::path dir_;
+  Child game_;
+};
+
+// --- A WAV file that cannot be written: exit 74, as a headless run ends.
+
+struct WavCase {
+  std::string name;
+  std::string wav;   // "{}" is the test's directory
+  bool game_runs;    // the file opens and fails only when written: the game runs until it is closed
+  std::string says;  // a part of standard error
+};
+
+class WindowWavThatCannotBeWritten : public WindowRun, public ::testing::WithParamInterface<WavCase> {};
+
+TEST_P(WindowWavThatCannotBeWritten, EndsTheRunWith74) {
+  const WavCase& c = GetParam();
+  std::string wav = c.wav;
+  if (const auto at = wav.find("{}"); at != std::string::npos) {
+    wav.replace(at, 2, dir_.string());
+    fs::create_directories(wav);
+  }
+  start({"--wav", wav});
+  if (c.game_runs) {
+    ASSERT_TRUE(x_.find_window("Dirmeg", 30s).has_value()) << err();
+    std::this_thread::sleep_for(1500ms);  // a second of sound, written into the full disk
+    game_.signal(SIGINT);
+  }
+  EXPECT_EQ(wait_exit(), 74) << err();
+  EXPECT_NE(err().find(c.says), std::string::npos) << err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, WindowWavThatCannotBeWritten,
+                         ::testing::Values(WavCase{"FullDisk", "/dev/full", true, "/dev/full"},
+                                           WavCase{"Directory", "{}/out.wav", false, "Is a directory"},
+                                           WavCase{"MissingFolder", "/nonexistent/amoba/run.wav", false,
+                                                   "/nonexistent/amoba/run.wav': No such file or directory"}),
+                         testing_support::CaseName());
+
+// --- A stop signal as soon as the program can take one: never lost.
+
+struct SignalCase {
+  std::string name;
+  int signal;
+  int code;
+  bool farewell;
+};
+
+class WindowStopSignalAtOnce : public WindowRun, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(WindowStopSignalAtOnce, EndsTheRun) {
+  const SignalCase& c = GetParam();
+  start();
+  // The moment the program's handler is in place, before SDL or the window.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!flow_test::catches_signal(game_.pid(), c.signal) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(flow_test::catches_signal(game_.pid(), c.signal));
+  game_.signal(c.signal);
+  EXPECT_EQ(wait_exit(), c.code) << err();
+  EXPECT_EQ(out(), c.farewell ? kFarewell : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, WindowStopSignalAtOnce,
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 0, true},
+                                           SignalCase{"Terminate", SIGTERM, 0, true},
+                                           SignalCase{"HangUp", SIGHUP, 128 + SIGHUP, false}),
+                         testing_support::CaseName());
+
+}  // namespace

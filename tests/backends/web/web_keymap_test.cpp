@@ -1,0 +1,110 @@
+#include "backends/web/web_keymap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scan_codes.h"
+
+namespace {
+
+using platform::KeyStroke;
+using backends::web::DomKey;
+using backends::web::map_key_down;
+
+DomKey dom(std::string_view key, std::string_view code) {
+  DomKey k;
+  k.key = key;
+  k.code = code;
+  return k;
+}
+
+TEST(WebKeymap, NamedKeysGiveTheirCharacterAndScanCode) {
+  EXPECT_EQ(map_key_down(dom("Escape", "Escape")).key, platform::scan::kEscKey);
+  EXPECT_EQ(map_key_down(dom("Enter", "Enter")).key, platform::scan::kEnterKey);
+  EXPECT_EQ(map_key_down(dom("Backspace", "Backspace")).key, platform::scan::kBackspaceKey);
+  EXPECT_EQ(map_key_down(dom("Tab", "Tab")).key, platform::scan::kTabKey);
+}
+
+TEST(WebKeymap, CursorKeysGiveZeroAndTheirScanCode) {
+  EXPECT_EQ(map_key_down(dom("ArrowUp", "ArrowUp")).key, (KeyStroke{0, 72}));
+  EXPECT_EQ(map_key_down(dom("ArrowDown", "ArrowDown")).key, (KeyStroke{0, 80}));
+  EXPECT_EQ(map_key_down(dom("ArrowLeft", "ArrowLeft")).key, (KeyStroke{0, 75}));
+  EXPECT_EQ(map_key_down(dom("ArrowRight", "ArrowRight")).key, (KeyStroke{0, 77}));
+  EXPECT_EQ(map_key_down(dom("PageUp", "PageUp")).key, (KeyStroke{0, 73}));
+  EXPECT_EQ(map_key_down(dom("Delete", "Delete")).key, (KeyStroke{0, 83}));
+}
+
+TEST(WebKeymap, KeypadWithoutNumLockIsTheCursorKeys) {
+  EXPECT_EQ(map_key_down(dom("ArrowUp", "Numpad8")).key, (KeyStroke{0, 72}));
+  EXPECT_EQ(map_key_down(dom("Home", "Numpad7")).key, (KeyStroke{0, 71}));
+  EXPECT_FALSE(map_key_down(dom("Clear", "Numpad5")).key.has_value());
+}
+
+TEST(WebKeymap, KeypadPlusAndMinusKeepTheirScanCodes) {
+  EXPECT_EQ(map_key_down(dom("+", "NumpadAdd")).key, (KeyStroke{'+', platform::scan::kKeypadPlus}));
+  EXPECT_EQ(map_key_down(dom("-", "NumpadSubtract")).key, (KeyStroke{'-', platform::scan::kKeypadMinus}));
+}
+
+TEST(WebKeymap, FunctionKeys) {
+  EXPECT_EQ(map_key_down(dom("F1", "F1")).key, (KeyStroke{0, 59}));
+  EXPECT_EQ(map_key_down(dom("F10", "F10")).key, (KeyStroke{0, 68}));
+  EXPECT_EQ(map_key_down(dom("F12", "F12")).key, (KeyStroke{0, 134}));
+}
+
+TEST(WebKeymap, TypedCharactersAreTextWithScanCodeZero) {
+  EXPECT_EQ(map_key_down(dom("j", "KeyJ")).key, (KeyStroke{'j', 0}));
+  EXPECT_EQ(map_key_down(dom("J", "KeyJ")).key, (KeyStroke{'J', 0}));
+  EXPECT_EQ(map_key_down(dom(" ", "Space")).key, (KeyStroke{' ', 0}));
+  EXPECT_EQ(map_key_down(dom("+", "Equal")).key, (KeyStroke{'+', 0}));
+}
+
+TEST(WebKeymap, NonAsciiCharactersTakeTheirCodePage437Code) {
+  EXPECT_EQ(map_key_down(dom("ö", "Semicolon")).key, (KeyStroke{148, 0}));
+  EXPECT_EQ(map_key_down(dom("é", "Digit2")).key, (KeyStroke{130, 0}));
+}
+
+TEST(WebKeymap, CharactersTheCodePageLacksAreDroppedButConsumed) {
+  const auto a = map_key_down(dom("ő", "BracketLeft"));
+  EXPECT_FALSE(a.key.has_value());
+  EXPECT_TRUE(a.consumed);
+}
+
+TEST(WebKeymap, AltLetterGivesTheLetterKeysScanCode) {
+  DomKey k = dom("d", "KeyD");
+  k.alt = true;
+  EXPECT_EQ(map_key_down(k).key, (KeyStroke{0, 32}));
+}
+
+TEST(WebKeymap, CtrlLetterGivesNothingAndLeavesTheBrowserItsShortcut) {
+  DomKey k = dom("r", "KeyR");
+  k.ctrl = true;
+  const auto a = map_key_down(k);
+  EXPECT_FALSE(a.key.has_value());
+  EXPECT_FALSE(a.consumed);
+}
+
+TEST(WebKeymap, AltGrCharactersAreTyped) {
+  DomKey k = dom("@", "KeyV");
+  k.ctrl = true;
+  k.alt = true;
+  EXPECT_EQ(map_key_down(k).key, (KeyStroke{'@', 0}));
+}
+
+TEST(WebKeymap, AltEnterAndF11ToggleFullscreenAndGiveNoKey) {
+  DomKey k = dom("Enter", "Enter");
+  k.alt = true;
+  auto a = map_key_down(k);
+  EXPECT_TRUE(a.toggle_fullscreen);
+  EXPECT_FALSE(a.key.has_value());
+  a = map_key_down(dom("F11", "F11"));
+  EXPECT_TRUE(a.toggle_fullscreen);
+  EXPECT_FALSE(a.key.has_value());
+  k.repeat = true;
+  EXPECT_FALSE(map_key_down(k).toggle_fullscreen);
+}
+
+TEST(WebKeymap, ModifierKeysAloneGiveNothing) {
+  EXPECT_FALSE(map_key_down(dom("Shift", "ShiftLeft")).key.has_value());
+  EXPECT_FALSE(map_key_down(dom("Control", "ControlLeft")).key.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/common/icon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = AMOBA_SOURCE_DIR;
+
+// The PNG's pixels as ARGB, or empty when it is no 8-bit RGBA picture of the icon's size.
+std::vector<std::uint32_t> read_rgba(const fs::path& p) {
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (f == nullptr) return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::uint32_t> out;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return {};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  const auto w = png_get_image_width(png, info);
+  const auto h = png_get_image_height(png, info);
+  if (w == backends::common::kIconSize && h == backends::common::kIconSize && png_get_bit_depth(png, info) == 8 &&
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA) {
+    std::vector<png_byte> row(w * 4);
+    for (png_uint_32 y = 0; y < h; ++y) {
+      png_read_row(png, row.data(), nullptr);
+      for (png_uint_32 x = 0; x < w; ++x) {
+        const png_byte* px = &row[x * 4];
+        out.push_back((std::uint32_t{px[3]} << 24) | (std::uint32_t{px[0]} << 16) |
+                      (std::uint32_t{px[1]} << 8) | px[2]);
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return out;
+}
+
+TEST(Packaging, IconFileIsTheWindowsIcon) {
+  // packaging/amoba.png is made by tools/make_icon from the same drawing; remake it when the drawing changes.
+  const auto file = read_rgba(kSource / "packaging" / "amoba.png");
+  ASSERT_EQ(file.size(), backends::common::icon_pixels().size());
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), backends::common::icon_pixels().begin()));
+}
+
+TEST(Packaging, DesktopEntryStartsTheProgramWithItsIcon) {
+  std::ifstream in(kSource / "packaging" / "amoba.desktop");
+  ASSERT_TRUE(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+  for (const char* line :
+       {"\nType=Application\n",
+        "\nName=Dirmeg\xC3\xB3s am\xC5\x91"
+        "ba\n",
+        "\nExec=amoba\n", "\nIcon=amoba\n", "\nTerminal=false\n", "\nCategories=Game;BoardGame;\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
+  const fs::path prefix = fs::temp_directory_path() / ("amoba-install-test-" + std::to_string(getpid()));
+  fs::remove_all(prefix);
+  // The program lies at the top of the build tree.
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  const std::string cmd =
+      "cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_TRUE(fs::exists(prefix / "bin" / "amoba"));
+  EXPECT_TRUE(fs::exists(prefix / "share" / "applications" / "amoba.desktop"));
+  EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "64x64" / "apps" / "amoba.png"));
+  EXPECT_TRUE(fs::is_directory(prefix / "share" / "amoba"));
+  for (const auto& entry : fs::directory_iterator(kSource / "data")) {
+    if (entry.path().filename().string().front() == '.') continue;
+    EXPECT_TRUE(fs::exists(prefix / "share" / "amoba" / entry.path().filename())) << entry.path().filename();
+  }
+  // The installed program finds its data where a desktop's data directories lead, started from elsewhere.
+  {
+    std::ofstream script(prefix / "quit.txt");
+    script << "at 1000 key esc\nat 2000 key esc\n";
+  }
+  const std::string run = "cd / && env -u XDG_DATA_HOME XDG_DATA_DIRS='" + (prefix / "share").string() +
+                          "' HOME='" + prefix.string() + "' '" + (prefix / "bin" / "amoba").string() +
+                          "' --headless --script '" + (prefix / "quit.txt").string() + "' > '" +
+                          (prefix / "out.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0) << run;
+  std::ifstream out(prefix / "out.txt");
+  std::stringstream text;
+  text << out.rdbuf();
+  EXPECT_NE(text.str().find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << text.str();
+  fs::remove_all(prefix);
+}
+
+// Runs a shell command line; its exit code, and what it wrote on both outputs in `out`.
+int shell(const std::string& command, std::string& out) {
+  out.clear();
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string quoted(const fs::path& p) {
+  return "'" + p.string() + "'";
+}
+
+// An installed program, wherever its prefix is, finds the data installed with it from any working directory,
+// whatever the XDG variables say, and through a symbolic link too; the install holds only the data files.
+TEST(Packaging, InstalledProgramFindsItsDataWhereverItsPrefixIs) {
+  const fs::path root = fs::temp_directory_path() / ("amoba-anywhere-test-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path prefix = root / "some where" / "opt";
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  std::string log;
+  ASSERT_EQ(shell("cmake --install " + quoted(build) + " --prefix " + quoted(prefix), log), 0) << log;
+
+  std::vector<std::string> installed;
+  for (const auto& entry : fs::directory_iterator(prefix / "share" / "amoba")) {
+    installed.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> data;
+  for (const auto& entry : fs::directory_iterator(kSource / "data")) {
+    if (entry.path().filename().string().front() != '.') data.push_back(entry.path().filename().string());
+  }
+  std::sort(installed.begin(), installed.end());
+  std::sort(data.begin(), data.end());
+  EXPECT_EQ(installed, data) << "only the data files, no .gitkeep";
+
+  // A data home whose amoba/ holds a broken result pictures file and a description of its own.
+  const fs::path hostile = root / "hostile";
+  fs::create_directories(hostile / "amoba");
+  std::ofstream(hostile / "amoba" / "nyert.sc") << "x";
+  std::ofstream(hostile / "amoba" / "ismer.doc") << "hostile text\r\n";
+  std::ofstream(root / "a-file") << "x";
+  const fs::path cwd = root / "elsewhere";
+  fs::create_directories(cwd);
+  fs::create_directories(root / "links");
+  fs::create_symlink(prefix / "bin" / "amoba", root / "links" / "amoba");
+  std::ofstream(root / "s.txt") << "at 0 key i\nat 10 key esc\nat 20 key esc\n";
+
+  struct Case {
+    const char* name;
+    std::string env;  // for env(1)
+    fs::path program;
+  };
+  const std::vector<Case> cases = {
+      {"DataHomeWithBrokenData", "XDG_DATA_HOME=" + quoted(hostile), prefix / "bin" / "amoba"},
+      {"DataDirsWithBrokenData", "XDG_DATA_DIRS=" + quoted(hostile), prefix / "bin" / "amoba"},
+      {"RelativeDataHome", "XDG_DATA_HOME=share XDG_DATA_DIRS=share", prefix / "bin" / "amoba"},
+      {"DataHomeIsAFile", "XDG_DATA_HOME=" + quoted(root / "a-file"), prefix / "bin" / "amoba"},
+      {"NoHomeAtAll", "-u HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS", prefix / "bin" / "amoba"},
+      {"ThroughASymbolicLink", "XDG_DATA_HOME=" + quoted(hostile), root / "links" / "amoba"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path trace = root / "t.jsonl";
+    fs::remove(trace);
+    std::string out;
+    const int code = shell("cd " + quoted(cwd) + " && env " + c.env + " " + quoted(c.program) +
+                               " --headless --script " + quoted(root / "s.txt") + " --trace " + quoted(trace),
+                           out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(R"("ev":"description")"), std::string::npos);
+    EXPECT_EQ(text.str().find("hostile"), std::string::npos) << "the hostile data home was read";
+  }
+  fs::remove_all(root);
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The Debian package of this build tree: the program, the data files, the menu entry, the icon, the manual
+// page and the copyright file; its dependencies found from the program's libraries; and, unpacked anywhere,
+// the program runs from any directory.
+TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
+  const fs::path root = fs::temp_directory_path() / ("amoba-deb-test-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "out");
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  std::string log;
+  ASSERT_EQ(
+      shell("cpack -G DEB --config " + quoted(build / "CPackConfig.cmake") + " -B " + quoted(root / "out"),
+            log),
+      0)
+      << log;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(root / "out")) {
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  }
+  ASSERT_FALSE(deb.empty()) << log;
+  std::string field;
+  ASSERT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Package Section Depends", field), 0) << field;
+  EXPECT_NE(field.find("Package: amoba\n"), std::string::npos) << field;
+  EXPECT_NE(field.find("Section: games\n"), std::string::npos) << field;
+  for (const char* library : {"libc6 (", "libsdl2-2.0-0 (", "libpng16-16 ("}) {
+    EXPECT_NE(field.find(library), std::string::npos) << field;
+  }
+
+  const fs::path unpacked = root / "unpacked";
+  ASSERT_EQ(shell("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked), log), 0) << log;
+  fs::path program;
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked)) {
+    if (entry.path().filename() == "amoba" && entry.is_regular_file()) program = entry.path();
+  }
+  ASSERT_FALSE(program.empty());
+  const fs::path share = program.parent_path().parent_path() / "share";
+  std::vector<std::string> installed;
+  for (const auto& entry : fs::directory_iterator(share / "amoba"))
+    installed.push_back(entry.path().filename().string());
+  std::sort(installed.begin(), installed.end());
+  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "fokep.tom", "ismer.doc", "menu.tom",
+                                                 "nyert.sc", "small.fnt", "tabla.tom", "triplex.fnt"}));
+  for (const fs::path& file :
+       {fs::path("applications/amoba.desktop"), fs::path("icons/hicolor/64x64/apps/amoba.png"),
+        fs::path("man/man6/amoba.6.gz"), fs::path("doc/amoba/copyright"),
+        fs::path("doc/amoba/changelog.gz")}) {
+    EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
+  }
+  std::string manual;
+  ASSERT_EQ(shell("gzip -dc " + quoted(share / "man/man6/amoba.6.gz"), manual), 0) << manual;
+  EXPECT_EQ(manual, read_text(build / "packaging" / "amoba.6"));
+
+  // Started from an empty directory, with a data home that holds a broken result pictures file.
+  fs::create_directories(root / "elsewhere");
+  fs::create_directories(root / "hostile" / "amoba");
+  std::ofstream(root / "hostile" / "amoba" / "nyert.sc") << "x";
+  std::ofstream(root / "s.txt") << "at 0 key i\nat 10 key esc\nat 20 key esc\n";
+  std::string out;
+  EXPECT_EQ(shell("cd " + quoted(root / "elsewhere") + " && XDG_DATA_HOME=" + quoted(root / "hostile") + " " +
+                      quoted(program) + " --headless --script " + quoted(root / "s.txt"),
+                  out),
+            0)
+      << out;
+  EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+  fs::remove_all(root);
+}
+
+// The manual page names every option that --help lists, and every exit code of docs/exit-codes.md.
+TEST(Packaging, ManualPageNamesEveryOptionAndExitCode) {
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  std::string manual = read_text(build / "packaging" / "amoba.6");
+  ASSERT_FALSE(manual.empty());
+  for (std::size_t at = 0; (at = manual.find("\\-", at)) != std::string::npos;) manual.replace(at, 2, "-");
+  for (const char* section : {".SH OPTIONS", ".SH KEYS", ".SH EXIT STATUS", ".SH FILES"}) {
+    EXPECT_NE(manual.find(section), std::string::npos) << section;
+  }
+  std::string help;
+  ASSERT_EQ(shell(quoted(AMOBA_BINARY) + " --help", help), 0) << help;
+  std::size_t options = 0;
+  for (std::size_t at = 0; (at = help.find("  --", at)) != std::string::npos; ++options) {
+    const std::size_t begin = at + 2;
+    std::size_t end = begin + 2;
+    while (end < help.size() &&
+           (std::isalnum(static_cast<unsigned char>(help[end])) != 0 || help[end] == '-')) {
+      ++end;
+    }
+    const std::string option = help.substr(begin, end - begin);
+    EXPECT_NE(manual.find(option), std::string::npos) << option;
+    at = end;
+  }
+  EXPECT_GT(options, 10u) << help;
+  const std::string codes = read_text(kSource / "docs" / "exit-codes.md");
+  for (std::size_t at = 0; (at = codes.find("\n| ", at)) != std::string::npos;) {
+    at += 3;
+    std::size_t end = at;
+    while (end < codes.size() && std::isdigit(static_cast<unsigned char>(codes[end])) != 0) ++end;
+    if (end == at) continue;
+    const std::string code = codes.substr(at, end - at);
+    EXPECT_NE(manual.find(".B " + code + "\n"), std::string::npos) << "exit code " << code;
+  }
+  // And the manual page names no exit code that the program no longer has.
+  const std::size_t status = manual.find(".SH EXIT STATUS");
+  const std::size_t next = manual.find(".SH ", status + 1);
+  ASSERT_NE(status, std::string::npos);
+  for (std::size_t at = status; (at = manual.find(".TP\n.B ", at)) != std::string::npos && at < next;) {
+    at += 7;
+    const std::string code = manual.substr(at, manual.find('\n', at) - at);
+    EXPECT_NE(codes.find("\n| " + code + " |"), std::string::npos) << "exit code " << code;
+  }
+}
+
+}  // namespace
