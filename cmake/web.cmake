@@ -25,18 +25,24 @@ target_link_options(amoba_web_app PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_main','_amoba_back']"
   --js-library ${AMOBA_WEB_BRIDGE}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/.gitkeep")
 set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDGE} ${AMOBA_WEB_DATA})
 
-# The page's own files beside the module.
+# The page's own files beside the module, the app's manifest and icons, then the service worker with the
+# site's version and the precompressed copies (cmake/web_site.cmake).
 set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js)
+    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+file(GLOB AMOBA_PAGE_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 add_custom_target(amoba_site ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_FILES} ${AMOBA_SITE}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_ICONS} ${AMOBA_SITE}/icons/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/amoba.png ${AMOBA_SITE}/icon.png
-  DEPENDS ${AMOBA_PAGE_FILES} ${CMAKE_SOURCE_DIR}/packaging/amoba.png
+  COMMAND ${CMAKE_COMMAND} -DSITE=${AMOBA_SITE} -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS ${AMOBA_PAGE_FILES} ${AMOBA_PAGE_ICONS} ${CMAKE_SOURCE_DIR}/packaging/amoba.png
+          ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the page beside the module in ${AMOBA_SITE}")
 add_dependencies(amoba_site amoba_web_app)

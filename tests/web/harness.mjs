@@ -19,26 +19,45 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for the site on 127.0.0.1 and a port the system picks.
-export async function serve_site(dir = site_dir) {
+// A static server for the site on 127.0.0.1 and a port the system picks, as `make serve` serves it: the
+// precompressed copy (FILE.gz) where the browser takes gzip. `missing`: files it answers 404 for. `sent`
+// counts the bytes of the bodies sent.
+export async function serve_site(dir = site_dir, { missing = [] } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: build it with make web`);
   }
+  const counters = { sent: 0, requests: [] };
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(dir + sep) || !existsSync(file) || !statSync(file).isFile()) {
+    counters.requests.push(path);
+    if (!file.startsWith(dir + sep) || !existsSync(file) || !statSync(file).isFile() ||
+        missing.some((m) => file.endsWith(sep + m))) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    let body = file;
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && existsSync(file + '.gz')) {
+      body = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+      headers['Vary'] = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = statSync(body).size;
+    counters.sent += statSync(body).size;
+    res.writeHead(200, headers);
+    createReadStream(body).pipe(res);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  const close = () => new Promise((ok) => {
+    server.close(ok);
+    server.closeAllConnections();
+  });
+  return { url: `http://127.0.0.1:${port}/`, close, counters };
 }
 
 // Debian's chromium: AMOBA_CHROMIUM, else `chromium` on PATH.
@@ -211,30 +230,48 @@ function browser_key(k) {
 // The steps of a session, each some input and then the picture once the program waits again:
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
-// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units, and
-// { away: ms } (the page in a background tab for that long; nothing in the headless run). A step's `check`
-// (page => promise) looks at the page once its picture has been compared.
+// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units,
+// { back: true } (the page's "back to the menu" control), and { away: ms } (the page in a background tab
+// for that long; nothing in the headless run). A touch is a finger's: the pointer follows it, and its lift
+// presses and releases the left button where it was. A step's `check` (page => promise) looks at the page
+// once its picture has been compared.
 export function headless_script(steps) {
   const lines = [];
   let t = 0;
+  let pointer = [320, 100];
+  // The lift presses where the finger went: the page gives the press once the program has seen the finger's
+  // motion, as the headless run does 20 ms after it.
+  const lift = (at) => lines.push(`at ${at + 20} press left finger`, `at ${at + 21} release left finger`);
   for (const step of steps) {
     let at = t;
     for (const a of step.input || []) {
       if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
-      else if (a.move) lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
-      else if (a.click) {
+      else if (a.move) {
+        lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
+        pointer = a.move;
+      } else if (a.click) {
         lines.push(`at ${at} mouse ${a.click[0]} ${a.click[1]}`, `at ${at} press left`, `at ${at + 100} release left`);
+        pointer = a.click;
         at += 100;
       } else if (a.tap) {
         // A tap's release comes as soon as the program has looked at its press.
-        lines.push(`at ${at} mouse ${a.tap[0]} ${a.tap[1]}`, `at ${at} press left`, `at ${at + 1} release left`);
-        at += 1;
+        lines.push(`at ${at} mouse ${a.tap[0]} ${a.tap[1]} finger`);
+        lift(at);
+        pointer = a.tap;
+        at += 21;
       } else if (a.drag) {
-        lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]}`, `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]}`);
-        at += 50;
+        lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]} finger`,
+          `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]} finger`);
+        lift(at + 50);
+        pointer = a.drag[1];
+        at += 71;
       } else if (a.hold) {
-        lines.push(`at ${at} mouse ${a.hold[0]} ${a.hold[1]}`, `at ${at + 400} press left`, `at ${at + a.ms} release left`);
-        at += a.ms;
+        lines.push(`at ${at} mouse ${a.hold[0]} ${a.hold[1]} finger`);
+        lift(at + a.ms);
+        pointer = a.hold;
+        at += a.ms + 21;
+      } else if (a.back) {
+        lines.push(`at ${at} mouse ${pointer[0]} ${pointer[1]} finger`, `at ${at} key esc`);
       } else if (a.pause) at += a.pause;
     }
     t += step.wait || 4000;
@@ -285,6 +322,9 @@ export async function play_input(page, step) {
       await page.touchscreen.touchStart(p.x, p.y);
       await sleep(a.ms);
       await page.touchscreen.touchEnd();
+    } else if (a.back) {
+      await page.waitForFunction(() => !document.getElementById('back').hidden, { timeout: 60000 });
+      await page.tap('#back');
     } else if (a.pause) {
       await sleep(a.pause);
     } else if (a.away) {

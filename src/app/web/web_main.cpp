@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/main_program.h"
+#include "screen/controls.h"
 #include "platform/machine.h"
 #include "backends/web/web_backend.h"
 
@@ -17,7 +18,8 @@ int main() {
       // The palette loader reads the first argument itself ("m": grey).
       machine.arguments = backends::web::grey_requested() ? std::vector<std::string>{"amoba", "m"}
                                                           : std::vector<std::string>{"amoba"};
-      code = game::run_program();
+      code = game::run_program(backends::web::comfort_requested() ? screen::Controls::comfort()
+                                                                  : screen::Controls::classic());
     }
     backends::web::wait_for_play_again(code);
   }

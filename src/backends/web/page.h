@@ -6,12 +6,13 @@
 
 extern "C" {
 
-// The viewport: width and height in CSS pixels, and device pixels per CSS pixel.
-void amoba_page_viewport(double* out3);
+// The stage the picture is placed on: width and height in CSS pixels, device pixels per CSS pixel, and its
+// top left corner in the page (CSS pixels).
+void amoba_page_viewport(double* out5);
 // The picture's rectangle in device pixels within the viewport, and the sharp filter's whole multiples.
 void amoba_page_place(int x, int y, int w, int h, int kx, int ky);
-// Shows a 320 x 200 RGBA frame.
-void amoba_page_present(const std::uint8_t* rgba);
+// Shows a 320 x 200 RGBA frame, of which the rectangle (x, y, w, h) changed since the last one.
+void amoba_page_present(const std::uint8_t* rgba, int x, int y, int w, int h);
 // Draws the last frame again (after a change of the picture's place).
 void amoba_page_redraw();
 void amoba_page_cursor(int visible);
@@ -37,8 +38,10 @@ void amoba_page_audio_wanted();
 
 // The time of day: hours, minutes, seconds, hundredths.
 void amoba_page_time_of_day(int* out4);
-// Whether the address asks for the grey palette.
+// Whether the address or the page's settings ask for the grey palette.
 int amoba_page_grey();
+// The controls the page's settings choose: 0 classic, 1 comfort.
+int amoba_page_controls();
 
 // For the page's tests: each speaker change, and whether the program is waiting for input with every
 // input delivered and the last frame shown.

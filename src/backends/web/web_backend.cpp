@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 #include "backends/common/window_layout.h"
 #include "platform/machine.h"
 #include "backends/web/web_keymap.h"
@@ -42,6 +43,10 @@ constexpr platform::Micros kDrainLimit = 300000;
 
 constexpr const char* kStage = "#stage";
 
+class WebBackend;
+// The backend of the run, for the page's back control (one run at a time).
+WebBackend* g_current = nullptr;
+
 class WebBackend final : public platform::Backend {
  public:
   WebBackend();
@@ -59,6 +64,9 @@ class WebBackend final : public platform::Backend {
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
   int finish(platform::Micros now, int code) override;
+
+  // The page's "back to the menu" control: Esc from a finger where the pointer is.
+  void back();
 
  private:
   // Real time on the game's clock: microseconds since the backend started, less the time in the
@@ -92,6 +100,8 @@ class WebBackend final : public platform::Backend {
   bool relayout_wanted_ = true;
   common::Rect dest_{};
   double ratio_ = 1;
+  double stage_x_ = 0;  // the stage's top left corner in the page, CSS pixels
+  double stage_y_ = 0;
   std::array<std::uint8_t, platform::kScreenPixels * 4> rgba_{};
   std::uint64_t presented_ = 0;
   bool presented_any_ = false;
@@ -102,11 +112,16 @@ class WebBackend final : public platform::Backend {
   std::uint64_t delivered_ = 0;
   int buttons_down_ = 0;
   platform::Micros held_until_ = 0;
-  TouchMouse touch_;
+  bool finger_moved_ = false;  // a finger's motion was delivered, and no press since
+  platform::Micros finger_moved_at_ = 0;
+  TouchPointer touch_;
+  int pointer_x_ = 320;  // where the pointer was last put, driver units
+  int pointer_y_ = 100;
   WebSpeaker audio_;
 };
 
 WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
+  g_current = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
   emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
   emscripten_set_mousedown_callback(kStage, this, true, &on_mouse);
@@ -124,6 +139,7 @@ WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
 
 WebBackend::~WebBackend() {
   emscripten_html5_remove_all_event_listeners();
+  if (g_current == this) g_current = nullptr;
 }
 
 platform::Micros WebBackend::real_now() const {
@@ -131,6 +147,10 @@ platform::Micros WebBackend::real_now() const {
 }
 
 void WebBackend::queue(const platform::InputEvent& ev) {
+  if (ev.kind == platform::InputEvent::Kind::mouse_move) {
+    pointer_x_ = ev.x;
+    pointer_y_ = ev.y;
+  }
   queue_.push_back(ev);
   ++received_;
   amoba_page_wake();
@@ -140,8 +160,23 @@ void WebBackend::queue_all(const std::vector<platform::InputEvent>& evs) {
   for (const platform::InputEvent& ev : evs) queue(ev);
 }
 
+void WebBackend::back() {
+  // The finger's rules take Esc back to the menu from every screen but the menu and the game itself (where
+  // it leaves the game): the control is a finger's, wherever the pointer is.
+  platform::InputEvent finger;
+  finger.kind = platform::InputEvent::Kind::mouse_move;
+  finger.x = pointer_x_;
+  finger.y = pointer_y_;
+  finger.finger = true;
+  queue(finger);
+  platform::InputEvent esc;
+  esc.kind = platform::InputEvent::Kind::key;
+  esc.key = platform::scan::kEscKey;
+  queue(esc);
+}
+
 backends::common::DriverPoint WebBackend::to_driver(double client_x, double client_y) const {
-  return pointer_to_driver(client_x * ratio_, client_y * ratio_, dest_);
+  return pointer_to_driver((client_x - stage_x_) * ratio_, (client_y - stage_y_) * ratio_, dest_);
 }
 
 EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
@@ -209,22 +244,24 @@ EM_BOOL WebBackend::on_touch(int type, const EmscriptenTouchEvent* e, void* self
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (t.isChanged == 0) continue;
-    const auto cx = static_cast<double>(t.clientX);
-    const auto cy = static_cast<double>(t.clientY);
-    const backends::common::DriverPoint p = b->to_driver(cx, cy);
+    const backends::common::DriverPoint p =
+        b->to_driver(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
-        b->queue_all(b->touch_.start(t.identifier, p.x, p.y, cx, cy, b->real_now()));
+        b->queue_all(b->touch_.start(t.identifier, p.x, p.y));
         break;
       case EMSCRIPTEN_EVENT_TOUCHMOVE:
-        b->queue_all(b->touch_.move(t.identifier, p.x, p.y, cx, cy));
+        b->queue_all(b->touch_.move(t.identifier, p.x, p.y));
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        // The lift counts where the finger was last.
+        b->queue_all(b->touch_.end(t.identifier));
         break;
       default:
-        b->queue_all(b->touch_.end(t.identifier));
+        b->queue_all(b->touch_.cancel(t.identifier));
         break;
     }
   }
-  amoba_page_wake();
   // No scrolling, zooming, selecting or emulated mouse events while playing.
   return EM_TRUE;
 }
@@ -260,9 +297,11 @@ EM_BOOL WebBackend::on_blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, voi
 
 void WebBackend::relayout() {
   relayout_wanted_ = false;
-  std::array<double, 3> v{};
+  std::array<double, 5> v{};
   amoba_page_viewport(v.data());
   ratio_ = v[2] > 0 ? v[2] : 1;
+  stage_x_ = v[3];
+  stage_y_ = v[4];
   const common::Size output{static_cast<int>(v[0] * ratio_ + 0.5), static_cast<int>(v[1] * ratio_ + 0.5)};
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
@@ -293,15 +332,23 @@ void WebBackend::present_if_due(platform::Machine& m) {
   if (presented_any_ && m.screen.generation == presented_) {
     amoba_page_redraw();
   } else {
-    const platform::Screen& s = m.screen;
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
-      const platform::Rgb c = s.palette[s.pixels[i]];
-      rgba_[4 * i] = platform::widen_6_to_8(c.r);
-      rgba_[4 * i + 1] = platform::widen_6_to_8(c.g);
-      rgba_[4 * i + 2] = platform::widen_6_to_8(c.b);
-      rgba_[4 * i + 3] = 255;
+    // Only the part that changed is made RGBA and handed over; the first frame is the whole screen.
+    platform::Screen& s = m.screen;
+    platform::ScreenRect r = s.take_changed();
+    if (!presented_any_) r = platform::ScreenRect::whole();
+    if (!r.empty()) {
+      for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+          const auto i = static_cast<std::size_t>(y * platform::kScreenWidth + x);
+          const platform::Rgb c = s.palette[s.pixels[i]];
+          rgba_[4 * i] = platform::widen_6_to_8(c.r);
+          rgba_[4 * i + 1] = platform::widen_6_to_8(c.g);
+          rgba_[4 * i + 2] = platform::widen_6_to_8(c.b);
+          rgba_[4 * i + 3] = 255;
+        }
+      }
+      amoba_page_present(rgba_.data(), r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     }
-    amoba_page_present(rgba_.data());
   }
   presented_ = m.screen.generation;
   presented_any_ = true;
@@ -311,14 +358,26 @@ void WebBackend::present_if_due(platform::Machine& m) {
 
 void WebBackend::pump(platform::Machine& m, bool waiting) {
   const platform::Micros real = real_now();
-  queue_all(touch_.tick(real));
   if (!waiting && real < held_until_) return;
+  bool moved_now = false;
   while (!queue_.empty()) {
     const platform::InputEvent ev = queue_.front();
+    // A finger's press waits until the program has seen where the finger went (it has waited for input
+    // since, or a click's length has passed): the marker goes there before the drop.
+    if (ev.kind == platform::InputEvent::Kind::button_down && ev.finger && finger_moved_ &&
+        (moved_now || (!waiting && real < finger_moved_at_ + kPressShown))) {
+      break;
+    }
     queue_.pop_front();
     ++delivered_;
     m.deliver(ev);
+    if (ev.kind == platform::InputEvent::Kind::mouse_move && ev.finger) {
+      finger_moved_ = true;
+      finger_moved_at_ = real;
+      moved_now = true;
+    }
     if (ev.kind == platform::InputEvent::Kind::button_down) {
+      finger_moved_ = false;
       held_until_ = real + kPressShown;
       break;
     }
@@ -327,7 +386,7 @@ void WebBackend::pump(platform::Machine& m, bool waiting) {
 
 void WebBackend::report_state(const platform::Machine& m, bool waiting) {
   const bool settled = waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) &&
-                       presented_any_ && !touch_.due();
+                       presented_any_;
   amoba_page_state(settled ? 1 : 0, static_cast<double>(m.screen.generation));
 }
 
@@ -356,11 +415,10 @@ platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros no
   for (;;) {
     const platform::Micros real = real_now();
     if (now - real <= kSleepAhead) break;
-    // Sleep until the clock's time has come, or until a frame, a sound block or a held touch is due.
+    // Sleep until the clock's time has come, or until a frame or a sound block is due.
     platform::Micros wake = now;
     if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
     if (audio_.active()) wake = std::min(wake, real + kAudioService);
-    if (const auto due = touch_.due()) wake = std::min(wake, *due);
     sleep(wake);
     sit_out_background();
     pump(m);
@@ -375,15 +433,17 @@ platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros no
 
 platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   sit_out_background();
+  const std::uint64_t before = delivered_;
   pump(m, true);
   present_if_due(m);
   audio_.service(real_now());
-  if (queue_.empty()) {
+  // What came is the program's to look at before anything else comes: a release and the next press never
+  // reach it in one wait, unseen between them.
+  if (queue_.empty() && delivered_ == before) {
     const platform::Micros real = real_now();
     platform::Micros wake = real + static_cast<platform::Micros>(kLongestWaitMs * 1000);
     if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
     if (audio_.active()) wake = std::min(wake, real + kAudioService);
-    if (const auto due = touch_.due()) wake = std::min(wake, *due);
     report_state(m, true);
     sleep(wake);
     report_state(m, false);
@@ -448,4 +508,13 @@ bool grey_requested() {
   return amoba_page_grey() != 0;
 }
 
+bool comfort_requested() {
+  return amoba_page_controls() != 0;
+}
+
 }  // namespace backends::web
+
+// Called by the page's "back to the menu" control.
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back() {
+  if (backends::web::g_current != nullptr) backends::web::g_current->back();
+}
