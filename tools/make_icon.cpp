@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
   const auto& px = backends::common::icon_pixels();
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
       const int iy = y - margin;
       std::uint32_t argb = maskable ? 0xFF000000u : 0u;
       if (ix >= 0 && ix < inner && iy >= 0 && iy < inner) {
-        const std::uint32_t p = px[static_cast<std::size_t>((iy * kIcon / inner) * kIcon + ix * kIcon / inner)];
+        const std::uint32_t p =
+            px[static_cast<std::size_t>((iy * kIcon / inner) * kIcon + ix * kIcon / inner)];
         // A maskable icon is opaque: the drawing over the black square.
         argb = maskable && (p >> 24) < 128 ? 0xFF000000u : (maskable ? p | 0xFF000000u : p);
       }

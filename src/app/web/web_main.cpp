@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/main_program.h"
-#include "screen/controls.h"
-#include "platform/machine.h"
 #include "backends/web/web_backend.h"
+#include "game/main_program.h"
+#include "platform/machine.h"
+#include "screen/controls.h"
 
 int main() {
   for (;;) {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::KeyStroke;
 using backends::web::DomKey;
 using backends::web::map_key_down;
+using platform::KeyStroke;
 
 DomKey dom(std::string_view key, std::string_view code) {
   DomKey k;
@@ -93,11 +93,11 @@ TEST(WebKeymap, TheBrowsersOwnKeysReachTheGameAndKeepTheirAction) {
     bool alt;
     KeyStroke stroke;
   };
-  for (const Case& c : {Case{"Tab", "Tab", false, platform::scan::kTabKey}, Case{"F6", "F6", false, KeyStroke{0, 64}},
-                        Case{"F5", "F5", false, KeyStroke{0, 63}}, Case{"F1", "F1", false, KeyStroke{0, 59}},
-                        Case{"F12", "F12", false, KeyStroke{0, 134}},
-                        Case{"ArrowLeft", "ArrowLeft", true, KeyStroke{0, 75}},
-                        Case{"ArrowRight", "ArrowRight", true, KeyStroke{0, 77}}}) {
+  for (const Case& c :
+       {Case{"Tab", "Tab", false, platform::scan::kTabKey}, Case{"F6", "F6", false, KeyStroke{0, 64}},
+        Case{"F5", "F5", false, KeyStroke{0, 63}}, Case{"F1", "F1", false, KeyStroke{0, 59}},
+        Case{"F12", "F12", false, KeyStroke{0, 134}}, Case{"ArrowLeft", "ArrowLeft", true, KeyStroke{0, 75}},
+        Case{"ArrowRight", "ArrowRight", true, KeyStroke{0, 77}}}) {
     DomKey k = dom(c.key, c.code);
     k.alt = c.alt;
     const auto a = map_key_down(k);
@@ -107,9 +107,16 @@ TEST(WebKeymap, TheBrowsersOwnKeysReachTheGameAndKeepTheirAction) {
 }
 
 TEST(WebKeymap, KeysTheGameActsOnAreTakenFromTheBrowser) {
-  for (const auto& [key, code] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
-           {"F10", "F10"}, {"PageUp", "PageUp"}, {"ArrowLeft", "ArrowLeft"}, {"ArrowDown", "ArrowDown"},
-           {"Escape", "Escape"}, {"Enter", "Enter"}, {" ", "Space"}, {"j", "KeyJ"}, {"+", "NumpadAdd"}}) {
+  for (const auto& [key, code] :
+       std::initializer_list<std::pair<std::string_view, std::string_view>>{{"F10", "F10"},
+                                                                            {"PageUp", "PageUp"},
+                                                                            {"ArrowLeft", "ArrowLeft"},
+                                                                            {"ArrowDown", "ArrowDown"},
+                                                                            {"Escape", "Escape"},
+                                                                            {"Enter", "Enter"},
+                                                                            {" ", "Space"},
+                                                                            {"j", "KeyJ"},
+                                                                            {"+", "NumpadAdd"}}) {
     EXPECT_TRUE(map_key_down(dom(key, code)).consumed) << key;
   }
   DomKey k = dom("d", "KeyD");
