@@ -29,7 +29,7 @@ std::vector<platform::InputEvent> TouchPointer::start(long id, int x, int y) {
   return {motion(x, y)};
 }
 
-std::vector<platform::InputEvent> TouchPointer::move(long id, int x, int y) {
+std::vector<platform::InputEvent> TouchPointer::move(long id, int x, int y) const {
   if (!down_ || id != id_) return {};
   return {motion(x, y)};
 }

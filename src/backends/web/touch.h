@@ -15,7 +15,7 @@ class TouchPointer {
  public:
   // What each touch event gives the machine, in order.
   std::vector<platform::InputEvent> start(long id, int x, int y);
-  std::vector<platform::InputEvent> move(long id, int x, int y);
+  std::vector<platform::InputEvent> move(long id, int x, int y) const;
   std::vector<platform::InputEvent> end(long id);
   std::vector<platform::InputEvent> cancel(long id);
 
