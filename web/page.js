@@ -96,17 +96,17 @@
     text() {
       return text.textContent;
     },
-    samples: 0,
+    // Speaker changes sent to the sound thread.
+    changes: 0,
     // Each speaker change's latency in milliseconds, from the change to its sound leaving the stream.
     latencies: [],
-    late_frames: 0,
     // Input handling: for each key, click or touch, the milliseconds from the event to the end of its task.
     input_ms: [],
     // The sound stream: its state and latencies (seconds), or null before there is one.
     audio() {
       if (!audio) return null;
-      return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.queue, rate: audio.ctx.sampleRate,
-        gain: audio.gain.gain.value,
+      return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.stream, rate: audio.ctx.sampleRate,
+        gain: audio.gain.gain.value, late: audio.late, late_frames: audio.late_frames,
         base_latency: audio.ctx.baseLatency || 0, output_latency: audio.ctx.outputLatency || 0 };
     },
     settings,
@@ -133,7 +133,10 @@
   };
 
   // ---- Sound. The context is made at once (suspended until the first key, click or touch, as browsers
-  // want), so that first input only resumes it.
+  // want), so that first input only resumes it; the synthesis module is fetched and compiled meanwhile.
+  // The speaker's changes go to the sound thread with their places on the stream, and the samples are
+  // synthesised there (speaker-worklet.js). `?audio=script` takes the ScriptProcessor as a page without
+  // an AudioWorklet does; `?capture` (with `?debug`) keeps what the page plays, for the tests.
   let audio = null;
   let last_sound = 0;
   function make_audio() {
@@ -143,32 +146,61 @@
     const gain = ctx.createGain();
     gain.gain.value = settings.muted ? 0 : 1;
     gain.connect(ctx.destination);
-    audio = { ctx, gain, ready: false, node: null, queue: null };
-    if (ctx.audioWorklet) {
-      ctx.audioWorklet.addModule('speaker-worklet.js').then(() => {
-        audio.node = new AudioWorkletNode(ctx, 'amoba-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
-        audio.node.connect(gain);
-        audio.ready = true;
-      }, () => fallback_audio());
+    audio = { ctx, gain, ready: false, started: false, node: null, stream: null, late: 0, late_frames: 0 };
+    const bytes = fetch('speaker-synth.wasm').then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))));
+    bytes.catch(() => fail('a(z) speaker-synth.wasm fájl nem jött meg'));
+    if (ctx.audioWorklet && params.get('audio') !== 'script') {
+      Promise.all([bytes, ctx.audioWorklet.addModule('speaker-worklet.js')]).then(([b]) => {
+        const node = new AudioWorkletNode(ctx, 'amoba-speaker',
+          { numberOfInputs: 0, outputChannelCount: [1], processorOptions: { bytes: b } });
+        node.port.onmessage = (e) => {
+          if (e.data.type === 'ready') {
+            audio.ready = true;
+          } else if (e.data.type === 'late') {
+            audio.late = e.data.late;
+            audio.late_frames = e.data.frames;
+          }
+        };
+        node.connect(gain);
+        audio.node = node;
+        if (debug && params.has('capture')) capture_audio();
+      }, () => fallback_audio(bytes));
     } else {
-      fallback_audio();
+      fallback_audio(bytes);
     }
   }
-  function fallback_audio() {
-    // Where there is no AudioWorklet (a page not served from a secure origin): a ScriptProcessor.
+  function fallback_audio(bytes) {
+    // Where there is no AudioWorklet (a page not served from a secure origin): the same synthesis on a
+    // ScriptProcessor, on the page's thread.
     const ctx = audio.ctx;
-    audio.queue = new self.SpeakerQueue();
-    const node = ctx.createScriptProcessor(512, 0, 1);
-    node.onaudioprocess = (e) => {
-      audio.queue.fill(e.outputBuffer.getChannelData(0), Math.round(e.playbackTime * ctx.sampleRate));
+    bytes.then((b) => self.make_speaker_stream(b, ctx.sampleRate)).then((stream) => {
+      const node = ctx.createScriptProcessor(512, 0, 1);
+      node.onaudioprocess = (e) => {
+        stream.fill(e.outputBuffer.getChannelData(0), Math.round(e.playbackTime * ctx.sampleRate));
+        audio.late = stream.late;
+        audio.late_frames = stream.late_frames;
+      };
+      node.connect(audio.gain);
+      audio.node = node;
+      audio.stream = stream;
+      audio.ready = true;
+    });
+  }
+  // The tests' tap on the end of the sound graph: blocks of what is played, with their first frames.
+  function capture_audio() {
+    const ctx = audio.ctx;
+    const node = new AudioWorkletNode(ctx, 'amoba-capture', { numberOfInputs: 1, numberOfOutputs: 0 });
+    debug_state.captured = [];
+    node.port.onmessage = (e) => {
+      if (debug_state.captured.length < 20000) debug_state.captured.push(e.data);
     };
-    node.connect(audio.gain);
-    audio.node = node;
-    audio.ready = true;
+    audio.gain.connect(node);
   }
   function start_audio() {
     sounded();
-    if (audio && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+    if (!audio) return;
+    audio.started = true;
+    if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
   }
   for (const type of ['keydown', 'mousedown', 'touchstart', 'pointerdown']) {
     window.addEventListener(type, start_audio, { capture: true, passive: true });
@@ -280,8 +312,16 @@
       store('amoba-grey', settings.grey ? '1' : '0');
     }
   });
-  // Keys typed while the panel is open are the panel's, not the game's.
-  settings_form.addEventListener('keydown', (e) => e.stopPropagation());
+  // Keys typed while the panel is open are the panel's, not the game's (this listener comes before the
+  // program's); Esc closes it.
+  window.addEventListener('keydown', (e) => {
+    if (settings_form.hidden) return;
+    e.stopImmediatePropagation();
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      settings_form.hidden = true;
+    }
+  }, { capture: true });
   show_mute();
   for (const b of document.querySelectorAll('#bar button, #again')) b.addEventListener('focus', () => b.blur());
 
@@ -399,27 +439,27 @@
     },
     toggle_fullscreen,
     audio_frames() {
-      if (!audio || !audio.ready || audio.ctx.state !== 'running') return -1;
+      // -1: no stream (before the first key or click, or in the background); -2: it wakes, or its synthesis
+      // is still coming.
+      if (!audio || !audio.started || document.hidden) return -1;
+      if (!audio.ready || audio.ctx.state !== 'running') return -2;
       return Math.floor(audio.ctx.currentTime * audio.ctx.sampleRate);
     },
     audio_rate() {
       return audio ? audio.ctx.sampleRate : 48000;
     },
     audio_wanted() {
-      if (audio && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+      if (audio && audio.started && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
       sounded();
     },
-    audio_push(samples, start) {
+    audio_change(frame, divisor) {
       if (!audio || !audio.ready) return;
       sounded();
-      debug_state.samples += samples.length;
-      // Frames of the block that the stream has already passed: they are lost.
-      const now = audio.ctx.currentTime * audio.ctx.sampleRate;
-      if (start < now) debug_state.late_frames += Math.min(samples.length, now - start);
-      if (audio.queue) {
-        audio.queue.push(start, samples);
+      debug_state.changes += 1;
+      if (audio.stream) {
+        audio.stream.change(frame, divisor, audio.ctx.currentTime * audio.ctx.sampleRate);
       } else {
-        audio.node.port.postMessage({ start, samples }, [samples.buffer]);
+        audio.node.port.postMessage([frame, divisor]);
       }
     },
     time_of_day() {
@@ -464,18 +504,23 @@
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || '');
       if (m) show_progress(+m[1], +m[2]);
     },
-    onAbort: (what) => fail(String(what || 'a program hibája').replace(/^(RuntimeError|Error): /, '')),
+    onAbort: (what) => fail(failed_file(String(what || '')) || 'a program leállt'),
   };
+  // Which of the site's files a failure names, as the message says it.
+  function failed_file(why) {
+    const m = /(amoba\.(?:data|wasm|js)|speaker-synth\.wasm)/.exec(why);
+    if (m) return `a(z) ${m[1]} fájl nem jött meg`;
+    if (/fetching of the wasm|wasm streaming|WebAssembly/i.test(why)) return 'a(z) amoba.wasm fájl nem jött meg';
+    return null;
+  }
   window.addEventListener('unhandledrejection', (e) => {
     // A file the program fetches at start that does not come (the data package, the module).
-    const why = String((e.reason && e.reason.message) || e.reason || '');
-    if (debug_state.first_frame_ms === null && /amoba\.(data|wasm)|fetch|NetworkError/i.test(why)) fail(why);
+    const file = failed_file(String((e.reason && e.reason.message) || e.reason || ''));
+    if (debug_state.first_frame_ms === null && file) fail(file);
   });
   window.addEventListener('error', (e) => {
-    const why = String(e.message || '');
-    if (debug_state.first_frame_ms === null && /amoba\.(data|wasm)|NetworkError|Loading data file/i.test(why)) {
-      fail(why.replace(/^Uncaught (Error: )?/, ''));
-    }
+    const file = failed_file(String(e.message || ''));
+    if (debug_state.first_frame_ms === null && file) fail(file);
   });
 
   make_audio();

@@ -25,7 +25,7 @@ const types = {
 // A static server for the site on 127.0.0.1 and a port the system picks, as `make serve` serves it: the
 // precompressed copy (FILE.gz) where the browser takes gzip. `missing`: files it answers 404 for. `sent`
 // counts the bytes of the bodies sent.
-export async function serve_site(dir = site_dir, { missing = [] } = {}) {
+export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: build it with make web`);
   }
@@ -51,13 +51,13 @@ export async function serve_site(dir = site_dir, { missing = [] } = {}) {
     res.writeHead(200, headers);
     createReadStream(body).pipe(res);
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  const { port } = server.address();
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
   const close = () => new Promise((ok) => {
     server.close(ok);
     server.closeAllConnections();
   });
-  return { url: `http://127.0.0.1:${port}/`, close, counters };
+  return { url, close, counters };
 }
 
 // Debian's chromium: AMOBA_CHROMIUM, else `chromium` on PATH.
@@ -280,12 +280,12 @@ export function headless_script(steps) {
   return lines.join('\n') + '\n';
 }
 
-export function run_headless(steps, { grey = false, clock = '12:00:00.00' } = {}) {
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
-      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace')];
+      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
@@ -384,10 +384,11 @@ export function difference(a, b) {
 
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
-export async function compare_session(browser, site, steps, { grey = false, touch = false, viewport = { width: 960, height: 720 } } = {}) {
-  const headless = run_headless(steps, { grey });
+export async function compare_session(browser, site, steps,
+  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 } } = {}) {
+  const headless = run_headless(steps, { grey, controls });
   const clock = reseed_times(headless.trace).join(',');
-  const query = `?debug${grey ? '&m' : ''}${clock ? '&clock=' + clock : ''}`;
+  const query = `?debug${grey ? '&m' : ''}${controls ? '&controls=' + controls : ''}${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {
     await play_input(page, step);

@@ -5,10 +5,28 @@
 
 #include "backends/web/web_backend.h"
 #include "game/main_program.h"
+#include "opponent/computer_move.h"
+#include "rules/board.h"
+#include "rules/state.h"
 #include "platform/machine.h"
 #include "screen/controls.h"
 
+namespace {
+
+// The computer's move, once on an empty board before the first run: the browser compiles the module's
+// functions as they are first called, and the first move of a load would pay for it while the player
+// waits (and the page's sound thread with it).
+void warm_up() {
+  rules::GameState g;
+  rules::board_reset(g);
+  const opponent::Choice choice = opponent::order_columns(opponent::evaluate_columns(g));
+  static_cast<void>(choice);
+}
+
+}  // namespace
+
 int main() {
+  warm_up();
   for (;;) {
     int code = 0;
     {

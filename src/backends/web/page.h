@@ -28,11 +28,11 @@ void amoba_page_wait(double ms);
 void amoba_page_wake();
 void amoba_page_toggle_fullscreen();
 
-// The sound stream: frames played so far (-1 while there is no running stream), its rate, and a block of
-// samples that starts at stream frame `start`.
+// The sound stream: frames played so far (-1 while there is no stream, -2 while it wakes from a rest), its
+// rate, and a change of the speaker at stream frame `frame` (divisor 0: silent).
 double amoba_page_audio_frames();
 int amoba_page_audio_rate();
-void amoba_page_audio_push(const float* samples, int count, double start);
+void amoba_page_audio_change(double frame, std::uint32_t divisor);
 // A tone is coming: a resting stream is taken again.
 void amoba_page_audio_wanted();
 

@@ -52,8 +52,8 @@ mergeInto(LibraryManager.library, {
   amoba_page_audio_rate: function () {
     return amoba_page.audio_rate();
   },
-  amoba_page_audio_push: function (samples, count, start) {
-    amoba_page.audio_push(HEAPF32.slice(samples >> 2, (samples >> 2) + count), start);
+  amoba_page_audio_change: function (frame, divisor) {
+    amoba_page.audio_change(frame, divisor >>> 0);
   },
   amoba_page_audio_wanted: function () {
     amoba_page.audio_wanted();

@@ -31,7 +31,7 @@ constexpr platform::Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
 // wakes it at once).
 constexpr double kLongestWaitMs = 10000;
-// While sound plays, its samples are rendered at least this often.
+// While changes wait for a waking sound stream, it is looked at this often.
 constexpr platform::Micros kAudioService = 4000;
 constexpr platform::Micros kFrameInterval = 1000000 / 60;
 // After a button goes down, the events behind it wait this long (a click's length), or until the program
