@@ -110,6 +110,21 @@
         base_latency: audio.ctx.baseLatency || 0, output_latency: audio.ctx.outputLatency || 0 };
     },
     settings,
+    // What the page played since the capture began (`?capture`), as 16-bit samples in base64.
+    captured_pcm() {
+      const blocks = debug_state.captured || [];
+      if (blocks.length === 0) return { rate: audio ? audio.ctx.sampleRate : 48000, pcm: '' };
+      const first = blocks[0].first;
+      const last = blocks[blocks.length - 1];
+      const pcm = new Int16Array(last.first + last.samples.length - first);
+      for (const b of blocks) {
+        for (let i = 0; i < b.samples.length; ++i) pcm[b.first - first + i] = Math.max(-32768, Math.min(32767, Math.round(b.samples[i] * 32768)));
+      }
+      const bytes = new Uint8Array(pcm.buffer);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return { rate: audio.ctx.sampleRate, pcm: btoa(s) };
+    },
   };
   window.amoba_debug = debug_state;
 

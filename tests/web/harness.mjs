@@ -196,6 +196,28 @@ export function read_png(path) {
   return { width, height, rgb: out };
 }
 
+// A 16-bit PCM WAV file, its first channel as samples -1..1, and its rate.
+export function read_wav(path) {
+  const data = readFileSync(path);
+  let pos = 12, rate = 0, channels = 1;
+  while (pos + 8 <= data.length) {
+    const id = data.toString('latin1', pos, pos + 4);
+    const len = data.readUInt32LE(pos + 4);
+    if (id === 'fmt ') {
+      channels = data.readUInt16LE(pos + 10);
+      rate = data.readUInt32LE(pos + 12);
+      if (data.readUInt16LE(pos + 22) !== 16) throw new Error(`${path}: not 16-bit PCM`);
+    } else if (id === 'data') {
+      const frames = Math.floor(len / (2 * channels));
+      const samples = new Float32Array(frames);
+      for (let i = 0; i < frames; ++i) samples[i] = data.readInt16LE(pos + 8 + 2 * channels * i) / 32768;
+      return { rate, samples };
+    }
+    pos += 8 + len + (len & 1);
+  }
+  throw new Error(`${path}: no data`);
+}
+
 // The headless runner (the native build's program), for the snapshots and the trace of the same input.
 export function headless_binary() {
   const p = process.env.AMOBA_BINARY || join(source_dir, 'build/dev/amoba');
@@ -280,17 +302,20 @@ export function headless_script(steps) {
   return lines.join('\n') + '\n';
 }
 
-export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null } = {}) {
+// The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
+// (mono samples, -1..1, and their rate).
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
-      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : [])];
+      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
+      ...(wav ? ['--wav', join(dir, 'sound.wav')] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
     for (const step of steps) if (step.name) snaps[step.name] = read_png(join(dir, step.name + '.png')).rgb;
-    return { trace, snaps };
+    return { trace, snaps, sound: wav ? read_wav(join(dir, 'sound.wav')) : null };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -24,8 +24,10 @@ namespace {
 // The clock is let run ahead of real time by up to this much before the backend sleeps (a timer wakes late
 // by a few milliseconds anyway).
 constexpr platform::Micros kSleepAhead = 1000;
-// Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps.
-constexpr platform::Micros kBehindLimit = 10000;
+// Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps. A stretch
+// of the page's thread (the first computer move of a load takes about 20 ms) is caught up by sleeping less,
+// so a tone sounding meanwhile keeps its length.
+constexpr platform::Micros kBehindLimit = 100000;
 // The page gets its turn at least this often, even while the game computes without waiting.
 constexpr platform::Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility

@@ -13,10 +13,8 @@ constexpr double kMarginSeconds = 0.003;
 // A band-limited step shapes the output this many samples before its place (platform::SpeakerSynth::kReach).
 constexpr double kReachFrames = 32;
 // The stream's position moves in steps of its render quantum; the offset follows the highest measure and
-// slides back by this much at each service while a tone sounds (so a stream slower than the clock is
-// followed too), and by this much of a second in silence, where no tone's length is at stake.
+// slides back by this much at each service, so a stream slower than the clock is followed too.
 constexpr double kSlideFrames = 0.25;
-constexpr double kSilentSlideSeconds = 0.002;
 // A stream that stalled (a tab in the background, a device that went away) is taken afresh.
 constexpr double kStallSeconds = 0.2;
 // Changes wait this long at most for a resting stream to wake; then only the speaker's state is kept.
@@ -78,8 +76,7 @@ void WebSpeaker::service(platform::Micros real) {
   } else if (measured < offset_ - kStallSeconds * rate) {
     offset_ = measured;
   } else {
-    const double slide = divisor_ == 0 && pending_.empty() ? kSilentSlideSeconds * rate : kSlideFrames;
-    offset_ = std::max(measured, offset_ - slide);
+    offset_ = std::max(measured, offset_ - kSlideFrames);
   }
   for (const Pending& p : pending_) {
     const double place = static_cast<double>(p.at) * rate / 1e6 + offset_;
