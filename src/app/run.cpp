@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/stop_signal.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
+#include "texts/texts.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"
@@ -118,6 +120,7 @@ bool grey(const std::vector<std::string>& args) {
 struct RunSettings {
   std::vector<std::string> arguments;
   screen::Controls controls;
+  texts::Language language = texts::kDefaultLanguage;
   platform::TimeOfDay clock{};
 };
 
@@ -136,6 +139,17 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     return std::nullopt;
   }
   s.controls = *chosen;
+  std::string language = options.language;
+  if (language.empty() && script != nullptr) language = script->language;
+  if (!language.empty()) {
+    const auto named = texts::language_by_code(language);
+    if (!named) {
+      std::cerr << "amoba: " << file << ": unknown language '" << language << "' ("
+                << texts::language_codes() << ")\n";
+      return std::nullopt;
+    }
+    s.language = *named;
+  }
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -166,6 +180,7 @@ bool start_recording(const app::Options& options, const RunSettings& settings, p
   header.clock = start;
   header.grey = grey(settings.arguments);
   header.controls = std::string(settings.controls.name());
+  header.language = std::string(texts::of(settings.language).code);
   if (const platform::Status failed = recorder.open(options.record, header)) {
     std::cerr << "amoba: --record: " << failed->reason << "\n";
     return false;
@@ -179,6 +194,17 @@ int close_recording(session::SessionRecorder& recorder, int code) {
     return code == 0 ? platform::exit_code::kOutput : code;
   }
   return code;
+}
+
+// The language's own data files where the data directory has them; the Hungarian ones stand in for any
+// missing there, which one line on standard error names.
+std::map<std::string, std::filesystem::path, std::less<>> language_files(const std::filesystem::path& data_dir,
+                                                                          texts::Language language) {
+  if (language == texts::kDefaultLanguage) return {};
+  const std::string_view code = texts::of(language).code;
+  platform::LanguageFiles files = platform::find_language_files(data_dir, code);
+  std::cerr << platform::missing_language_files_line(data_dir, code, files);
+  return std::move(files.found);
 }
 
 std::optional<session::Script> read_script(const std::string& path) {
@@ -200,6 +226,7 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
 
   backends::headless::HeadlessRun run;
   run.data_dir = data_dir;
+  run.data_files = language_files(data_dir, settings->language);
   run.arguments = settings->arguments;
   run.events = std::move(script->events);
   std::ofstream trace;
@@ -216,7 +243,9 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   run.wav_path = options.sound.wav_path;
   run.wav_model = options.sound.model;
   const screen::Controls controls = settings->controls;
-  int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
+  const texts::Language language = settings->language;
+  int code = backends::headless::run_headless(
+      run, [&controls, language] { return game::run_program(controls, language); });
   code = close_trace(trace, options.trace, code);
   return close_recording(recorder, code);
 }
@@ -237,7 +266,9 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
     return platform::exit_code::kOutput;
   }
-  std::unique_ptr<platform::Backend> window = make_window(options);
+  app::Options window_options = options;
+  window_options.window_title = std::string(texts::of(settings->language).window_title);
+  std::unique_ptr<platform::Backend> window = make_window(window_options);
   std::optional<session::ReplayBackend> replayer;
   platform::Backend* backend = window.get();
   if (replay) {
@@ -253,6 +284,7 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   {
     platform::Machine machine(backend);
     machine.data_dir = data_dir;
+    machine.data_files = language_files(data_dir, settings->language);
     machine.arguments = settings->arguments;
     if (replayer) replayer->attach(machine);
     std::optional<platform::Trace> trace;
@@ -261,7 +293,7 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
       machine.trace = &*trace;
     }
     if (recorder.is_open()) machine.input_observer = &recorder;
-    code = game::run_program(settings->controls);
+    code = game::run_program(settings->controls, settings->language);
   }
   code = close_trace(trace_file, options.trace, code);
   return close_recording(recorder, code);
@@ -276,7 +308,7 @@ int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& 
 
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #ifdef AMOBA_HAVE_SDL
-  return backends::sdl::make_backend(options.window, options.sound);
+  return backends::sdl::make_backend(options.window, options.sound, {}, options.window_title);
 #else
   // A build without the window backend has no display: the graphics start-up says so.
   static_cast<void>(options);

@@ -24,8 +24,8 @@
 
 namespace game {
 
-std::string farewell_line() {
-  return platform::cp437::from_utf8("Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
+std::string farewell_line(const texts::Texts& words) {
+  return platform::cp437::from_utf8(words.farewell);
 }
 
 void play_game(Program& p) {
@@ -60,14 +60,14 @@ void play_game(Program& p) {
   }
 }
 
-void shutdown() {
+void shutdown(const texts::Texts& words) {
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
   platform::TEXTBACKGROUND(platform::BLACK);
   platform::WINDOW(1, 1, 80, 25);
   platform::CLRSCR();
   platform::GOTOXY(3, 1);
-  platform::WRITELN(farewell_line());
+  platform::WRITELN(farewell_line(words));
   platform::WRITELN();
 }
 
@@ -80,7 +80,8 @@ void run(Program& p) {
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls) == screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts.keys) ==
+        screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -88,7 +89,7 @@ void run(Program& p) {
     play_game(p);
     platform::DELAY(1);
   }
-  shutdown();
+  shutdown(p.texts);
 }
 
 // The backend finishes what it wrote first (it may change the code, when an output could not be
@@ -108,9 +109,10 @@ int stopped(const platform::Stopped& s) {
   return finish(platform::exit_code::kSignalBase + s.signal, s.signal);
 }
 
-// Runs `body` and turns each way it can end into the program's exit.
+// Runs `body` and turns each way it can end into the program's exit; a quit request says farewell in the
+// run's language.
 template <class Body>
-int guarded(Body&& body) {
+int guarded(const texts::Texts& words, Body&& body) {
   try {
     body();
     return finish(platform::exit_code::kOk);
@@ -121,7 +123,7 @@ int guarded(Body&& body) {
   } catch (const platform::QuitRequest&) {
     // The window was closed or the program interrupted: the same way out as quitting from the menu.
     try {
-      shutdown();
+      shutdown(words);
     } catch (const platform::ProgramExit& e) {
       return finish(e.code);
     } catch (const platform::Stopped& s) {
@@ -137,18 +139,18 @@ int run_program() {
   return run_program(screen::Controls::classic());
 }
 
-int run_program(const screen::Controls& controls) {
+int run_program(const screen::Controls& controls, texts::Language language) {
   // The program's state is made inside the guard: making it reads the mouse, which may already see the
   // request to quit.
   std::optional<Program> program;
-  return guarded([&] {
-    program.emplace(controls);
+  return guarded(texts::of(language), [&] {
+    program.emplace(controls, language);
     run(*program);
   });
 }
 
 int run_program(Program& program) {
-  return guarded([&] { run(program); });
+  return guarded(program.texts, [&] { run(program); });
 }
 
 }  // namespace game

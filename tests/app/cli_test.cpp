@@ -12,11 +12,12 @@
 #include "support/child_process.h"
 #include "support/fixture_data.h"
 #include "backends/common/png_writer.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
 
-const std::string kFarewellUtf8 = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!\n\n";
+const std::string kFarewellUtf8 = std::string(texts::hungarian().farewell) + "\n\n";
 
 // A script file in a temporary directory, removed with it.
 class TempFiles {
@@ -401,9 +402,20 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
   }
 }
 
+// A display number that no X server on this machine has: none has its socket or its lock. The servers the
+// tests start take the lowest free numbers, far below these.
+std::string absent_display() {
+  for (int n = 1000;; ++n) {
+    const std::string number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
+      return ":" + number;
+    }
+  }
+}
+
 TEST(CommandLine, WithoutADisplay) {
   ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}};
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", absent_display()}};
   no_display.unset = {"WAYLAND_DISPLAY"};
   const ChildResult r = run_amoba({}, no_display);
   EXPECT_EQ(r.code, 1);

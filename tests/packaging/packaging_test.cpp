@@ -239,8 +239,13 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   for (const auto& entry : fs::directory_iterator(share / "amoba"))
     installed.push_back(entry.path().filename().string());
   std::sort(installed.begin(), installed.end());
-  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "fokep.tom", "ismer.doc", "menu.tom",
+  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "en", "fokep.tom", "ismer.doc", "menu.tom",
                                                  "nyert.sc", "small.fnt", "tabla.tom", "triplex.fnt"}));
+  std::vector<std::string> english;
+  for (const auto& entry : fs::directory_iterator(share / "amoba" / "en"))
+    english.push_back(entry.path().filename().string());
+  std::sort(english.begin(), english.end());
+  EXPECT_EQ(english, (std::vector<std::string>{"fokep.tom", "ismer.doc", "menu.tom", "nyert.sc", "tabla.tom"}));
   for (const fs::path& file :
        {fs::path("applications/amoba.desktop"), fs::path("icons/hicolor/64x64/apps/amoba.png"),
         fs::path("man/man6/amoba.6.gz"), fs::path("doc/amoba/copyright"),

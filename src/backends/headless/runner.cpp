@@ -82,6 +82,7 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
 
   platform::Machine m(&backend);
   m.data_dir = run.data_dir;
+  m.data_files = run.data_files;
   m.arguments = run.arguments;
   m.input_observer = run.input_observer;
   if (run.configure) run.configure(backend);

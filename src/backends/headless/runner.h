@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ namespace backends::headless {
 
 struct HeadlessRun {
   std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
+  // Data files opened from elsewhere, by name (a language's own; platform::Machine::data_files).
+  std::map<std::string, std::filesystem::path, std::less<>> data_files;
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   std::vector<session::ScriptEvent> events;
   platform::TimeOfDay clock{};                 // the time of day when the run starts

@@ -27,11 +27,11 @@
 #include "platform/stop_signal.h"
 #include "platform/text_screen.h"
 #include "platform/time_of_day.h"
+#include "texts/texts.h"
 
 namespace backends::sdl {
 namespace {
 
-constexpr const char* kTitle = "Dirmegós amőba";
 // Sleeping costs a system call and wakes late by tens of microseconds: the clock is let run ahead of real
 // time by up to this much before the backend sleeps.
 constexpr platform::Micros kSleepAhead = 1000;
@@ -53,8 +53,9 @@ platform::TimeOfDay wall_clock();
 
 class SdlBackend final : public platform::Backend {
  public:
-  SdlBackend(const platform::WindowOptions& window, const platform::SoundOptions& sound, const Probes& probes)
-      : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+  SdlBackend(const platform::WindowOptions& window, const platform::SoundOptions& sound, const Probes& probes,
+             const std::string& title)
+      : window_options_(window), title_(title), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
     // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
     platform::stop_signal::install();
     if (probe_ != nullptr) probe_->on_start();
@@ -75,6 +76,8 @@ class SdlBackend final : public platform::Backend {
   int finish(platform::Micros now, int code) override;
 
  private:
+  // The window's title: the run's language's, else the game's own.
+  std::string title() const { return title_.empty() ? std::string(texts::hungarian().window_title) : title_; }
   void pump(platform::Machine& m);
   // Hands one event to the machine. False when the game should look before the next event comes: a button
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
@@ -90,6 +93,7 @@ class SdlBackend final : public platform::Backend {
   LibraryHandle sdl_;
   SubsystemHandle video_subsystem_;  // initialised when the display has been found
   platform::WindowOptions window_options_;
+  std::string title_;
   platform::SoundOptions sound_;
   WindowProbe* const probe_;
   RealClock clock_;
@@ -118,7 +122,7 @@ platform::Status SdlBackend::probe_display() {
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  SDL_SetHint(SDL_HINT_APP_NAME, title().c_str());
   // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
   // place only now, would hide one that came before.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -147,7 +151,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
     }
   }
   if (!video_.is_open()) {
-    if (platform::Status failed = video_.open(window_options_, kTitle)) return failed;
+    if (platform::Status failed = video_.open(window_options_, title().c_str())) return failed;
   }
   machine_ = &m;
   SDL_StartTextInput();
@@ -462,8 +466,8 @@ void SdlBackend::shut_down() {
 }  // namespace
 
 std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window, const platform::SoundOptions& sound,
-                                      const Probes& probes) {
-  return std::make_unique<SdlBackend>(window, sound, probes);
+                                      const Probes& probes, const std::string& title) {
+  return std::make_unique<SdlBackend>(window, sound, probes, title);
 }
 
 }  // namespace backends::sdl

@@ -22,6 +22,7 @@
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
-const char* const kFarewell =
-    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
-    "b\xC3\xA1val! Tov\xC3\xA1"
-    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+const std::string kFarewell = std::string(texts::hungarian().farewell) + "\n\n";
 
 // The window's picture at scale 2 as the 320 x 200 screen, when every 2 x 2 block is one colour.
 std::optional<Image> unscaled(const Image& shot) {
