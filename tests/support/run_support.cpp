@@ -8,6 +8,7 @@
 #include "game/main_program.h"
 #include "backends/headless/runner.h"
 #include "session/script.h"
+#include "platform/data_search.h"
 
 namespace flow_test {
 
@@ -43,11 +44,14 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
   run.wav_path = setup.wav_path;
   run.data_dir = setup.data;
+  if (setup.language != texts::kDefaultLanguage) {
+    run.data_files = platform::find_language_files(setup.data, texts::of(setup.language).code).found;
+  }
   run.arguments = setup.args;
   run.input_observer = setup.input_observer;
   result.code = backends::headless::run_headless(run, [&setup] {
-    if (setup.live == nullptr) return game::run_program(setup.controls);
-    game::Program program(setup.controls);
+    if (setup.live == nullptr) return game::run_program(setup.controls, setup.language);
+    game::Program program(setup.controls, setup.language);
     *setup.live = &program;
     const int code = game::run_program(program);
     *setup.live = nullptr;
