@@ -53,11 +53,13 @@ std::string shown(const TextBox& b) {
 
 // Notes the text's ink against its box, and stops the generator when it leaves the box: a text may take
 // only the space the game's own text has there.
-void fit(const Page& p, std::string_view what, std::string_view text, const TextBox& ink, const TextBox& box) {
+void fit(const Page& p, std::string_view what, std::string_view text, const TextBox& ink,
+         const TextBox& box) {
   if (p.log != nullptr) p.log->push_back(DrawnText{std::string(what), std::string(text), ink, box});
   if (!inside(ink, box)) {
     throw std::logic_error("the text \"" + std::string(text) + "\" (" + std::string(what) + ", " +
-                           std::string(p.t.code) + ") covers " + shown(ink) + ", outside its box " + shown(box));
+                           std::string(p.t.code) + ") covers " + shown(ink) + ", outside its box " +
+                           shown(box));
   }
 }
 
@@ -90,8 +92,8 @@ void panel(int x0, int y0, int x1, int y1) {
 }
 
 // A line in the small font with its shadow, which must keep inside `box`.
-void small_text(const Page& p, int x, int y, std::string_view utf8, std::uint8_t colour, std::string_view what,
-                const TextBox& box) {
+void small_text(const Page& p, int x, int y, std::string_view utf8, std::uint8_t colour,
+                std::string_view what, const TextBox& box) {
   const std::string s = cp(utf8);
   const FontScale size4 = platform::scale_for_size(p.f.small, 4);
   fit(p, what, utf8, ink_of(paint::text_mask(p.f.small, x, y, s, size4, 0).box(), 0, 1), box);
@@ -105,8 +107,8 @@ int small_width(const Fonts& f, std::string_view utf8) {
 
 // Lettering with its rim and shadow, which must keep inside `box`.
 paint::Mask::Box lettered(const Page& p, const platform::StrokedFont& font, int centre_x, int y,
-                          std::string_view utf8, FontScale scale, const LetteringStyle& style, std::string_view what,
-                          const TextBox& box) {
+                          std::string_view utf8, FontScale scale, const LetteringStyle& style,
+                          std::string_view what, const TextBox& box) {
   const paint::Mask::Box b = paint::lettering(font, centre_x, y, cp(utf8), scale, style);
   fit(p, what, utf8, ink_of(b, style.rim, style.shadow), box);
   return b;
@@ -166,8 +168,10 @@ void draw_board(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
 
   // The right side: the name, the move number's window and a reminder of the keys.
   const LetteringStyle title{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 31, .bottom = 12};
-  lettered(p, f.triplex, 231, 6, texts::kGameNameFirst, FontScale{15, 21}, title, "the name", {146, 0, 318, 28});
-  lettered(p, f.triplex, 231, 30, texts::kGameNameSecond, FontScale{15, 21}, title, "the name", {146, 26, 318, 60});
+  lettered(p, f.triplex, 231, 6, texts::kGameNameFirst, FontScale{15, 21}, title, "the name",
+           {146, 0, 318, 28});
+  lettered(p, f.triplex, 231, 30, texts::kGameNameSecond, FontScale{15, 21}, title, "the name",
+           {146, 26, 318, 60});
 
   const std::string label = cp(words.move_label);
   const FontScale size1 = platform::scale_for_size(f.triplex, 1);
@@ -192,7 +196,8 @@ void draw_board(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
   draw_cell(176, 180, Cell::player, 13, 14);
   small_text(p, 193, 183, words.you, look::kGold.at(26), "the player's piece's owner", {192, 176, 233, 199});
   draw_cell(236, 180, Cell::computer, 13, 14);
-  small_text(p, 253, 183, words.computer, look::kGold.at(26), "the computer's piece's owner", {252, 176, 318, 199});
+  small_text(p, 253, 183, words.computer, look::kGold.at(26), "the computer's piece's owner",
+             {252, 176, 318, 199});
 }
 
 void draw_menu(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
@@ -228,7 +233,8 @@ void draw_menu(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
              {128, band.top + 1, 300, band.bottom - 1});
   }
   const std::string_view hint = words.menu_hint;
-  small_text(p, 160 - small_width(f, hint) / 2, 184, hint, look::kText, "the menu's hint", {2, 178, 317, 198});
+  small_text(p, 160 - small_width(f, hint) / 2, 184, hint, look::kText, "the menu's hint",
+             {2, 178, 317, 198});
 }
 
 void draw_opening(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
@@ -236,8 +242,10 @@ void draw_opening(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
   const Fonts& f = fonts;
   sky(0, 24);
   const LetteringStyle title{.pen = 1, .rim = 2, .shadow = 3, .fill = look::kGold, .top = 31, .bottom = 4};
-  lettered(p, f.triplex, 160, 6, texts::kGameNameFirst, FontScale{28, 21}, title, "the name", {0, 0, 319, 52});
-  lettered(p, f.triplex, 160, 46, texts::kGameNameSecond, FontScale{28, 21}, title, "the name", {0, 40, 319, 95});
+  lettered(p, f.triplex, 160, 6, texts::kGameNameFirst, FontScale{28, 21}, title, "the name",
+           {0, 0, 319, 52});
+  lettered(p, f.triplex, 160, 46, texts::kGameNameSecond, FontScale{28, 21}, title, "the name",
+           {0, 40, 319, 95});
 
   // A little board of the game's 7 x 8 cells where the player has just won along a diagonal, with the
   // piece in column 5: a position a game can reach.
@@ -263,11 +271,12 @@ void draw_opening(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
 
   // The words right of the little board, each line in its own band.
   const int left = x1 + 4;
-  small_text(p, 138, 102, words.opening_headline, look::kGold.at(26), "the opening's headline", {left, 96, 317, 113});
+  small_text(p, 138, 102, words.opening_headline, look::kGold.at(26), "the opening's headline",
+             {left, 96, 317, 113});
   for (int i = 0; i < 4; ++i) {
     const int y = 118 + 12 * i;
-    small_text(p, 138, y, words.opening_rules[static_cast<std::size_t>(i)], look::kText, "the opening's rules",
-               {left, y - 3, 317, y + 11});
+    small_text(p, 138, y, words.opening_rules[static_cast<std::size_t>(i)], look::kText,
+               "the opening's rules", {left, y - 3, 317, y + 11});
   }
 
   const std::string_view prompt = words.opening_prompt;
@@ -310,7 +319,8 @@ void draw_result(const Fonts& fonts, Result r, const texts::Texts& words, TextLo
   lettered(p, f.triplex, cx, y0 + 9, text.headline, FontScale{16, 21}, style, "a result's headline",
            {x0 + 5, y0 + 4, x1 - 8, y0 + 36});
   const int w = small_width(f, text.line);
-  small_text(p, cx - w / 2, y0 + 38, text.line, look::kText, "a result's line", {x0 + 6, y0 + 35, x1 - 9, y1 - 6});
+  small_text(p, cx - w / 2, y0 + 38, text.line, look::kText, "a result's line",
+             {x0 + 6, y0 + 35, x1 - 9, y1 - 6});
 }
 
 void fit_description(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
@@ -320,7 +330,8 @@ void fit_description(const Fonts& fonts, const texts::Texts& words, TextLog* log
   for (const std::string_view line : words.description) {
     const paint::Mask m = paint::text_mask(fonts.small, layout::kDescriptionX, y, cp(line), size4, 0);
     // Within the screen's width, with a pixel to spare so that a line cut off at the edge shows.
-    fit(p, "a line of the description", line, ink_of(m.box()), {0, y - 4, platform::kScreenWidth - 2, y + 14});
+    fit(p, "a line of the description", line, ink_of(m.box()),
+        {0, y - 4, platform::kScreenWidth - 2, y + 14});
     y += layout::kDescriptionLineStep;
   }
 }

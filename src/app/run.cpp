@@ -10,18 +10,18 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/headless/runner.h"
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
-#include "session/recorder.h"
-#include "session/replay_backend.h"
-#include "backends/headless/runner.h"
-#include "session/script.h"
 #include "platform/machine.h"
 #include "platform/stop_signal.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
+#include "session/recorder.h"
+#include "session/replay_backend.h"
+#include "session/script.h"
 #include "texts/texts.h"
 
 #ifdef AMOBA_HAVE_SDL
@@ -144,8 +144,8 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   if (!language.empty()) {
     const auto named = texts::language_by_code(language);
     if (!named) {
-      std::cerr << "amoba: " << file << ": unknown language '" << language << "' ("
-                << texts::language_codes() << ")\n";
+      std::cerr << "amoba: " << file << ": unknown language '" << language << "' (" << texts::language_codes()
+                << ")\n";
       return std::nullopt;
     }
     s.language = *named;
@@ -198,8 +198,8 @@ int close_recording(session::SessionRecorder& recorder, int code) {
 
 // The language's own data files where the data directory has them; the Hungarian ones stand in for any
 // missing there, which one line on standard error names.
-std::map<std::string, std::filesystem::path, std::less<>> language_files(const std::filesystem::path& data_dir,
-                                                                          texts::Language language) {
+std::map<std::string, std::filesystem::path, std::less<>> language_files(
+    const std::filesystem::path& data_dir, texts::Language language) {
   if (language == texts::kDefaultLanguage) return {};
   const std::string_view code = texts::of(language).code;
   platform::LanguageFiles files = platform::find_language_files(data_dir, code);

@@ -12,7 +12,8 @@ const std::vector<std::string>& data_file_names() {
 }
 
 const std::vector<std::string>& language_file_names() {
-  static const std::vector<std::string> files = {"fokep.tom", "menu.tom", "tabla.tom", "nyert.sc", "ismer.doc"};
+  static const std::vector<std::string> files = {"fokep.tom", "menu.tom", "tabla.tom", "nyert.sc",
+                                                 "ismer.doc"};
   return files;
 }
 
@@ -39,8 +40,8 @@ std::string missing_language_files_line(const std::filesystem::path& data_dir, s
     names += files.missing[i];
   }
   const bool one = files.missing.size() == 1;
-  return "amoba: " + (data_dir / std::filesystem::path(code)).string() + " has no " + names + ": the Hungarian " +
-         (one ? "one is" : "ones are") + " shown instead\n";
+  return "amoba: " + (data_dir / std::filesystem::path(code)).string() + " has no " + names +
+         ": the Hungarian " + (one ? "one is" : "ones are") + " shown instead\n";
 }
 
 bool holds_any_data_file(const std::filesystem::path& dir) {

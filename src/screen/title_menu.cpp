@@ -47,7 +47,9 @@ char menu_band(std::int16_t e3) {
 }
 
 MenuAction menu_action(const texts::MenuKeys& keys, char ch) {
-  const auto in = [ch](std::string_view chars) { return ch != 0 && chars.find(ch) != std::string_view::npos; };
+  const auto in = [ch](std::string_view chars) {
+    return ch != 0 && chars.find(ch) != std::string_view::npos;
+  };
   if (in(keys.play)) return MenuAction::play;
   if (in(keys.description)) return MenuAction::description;
   if (in(keys.demo)) return MenuAction::demo;

@@ -42,13 +42,13 @@ struct ResultText {
 
 // The page's own words (the browser's page around the picture).
 struct PageTexts {
-  std::string_view sound;             // the sound switch's label
-  std::string_view sound_title;       // its tooltip
-  std::string_view fullscreen;        // the fullscreen button's label
-  std::string_view play_again;        // the button under the farewell
-  std::string_view loading;           // shown until the first frame
-  std::string_view error;             // before what went wrong when the program stops
-  std::string_view language;          // the language choice's tooltip
+  std::string_view sound;        // the sound switch's label
+  std::string_view sound_title;  // its tooltip
+  std::string_view fullscreen;   // the fullscreen button's label
+  std::string_view play_again;   // the button under the farewell
+  std::string_view loading;      // shown until the first frame
+  std::string_view error;        // before what went wrong when the program stops
+  std::string_view language;     // the language choice's tooltip
 };
 
 constexpr std::size_t kDescriptionLines = 16;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
-#include "backends/common/png_writer.h"
 #include "texts/texts.h"
 
 namespace flow_test {
@@ -138,7 +138,10 @@ TEST(CommandLine, TheLanguageOfTheCommandLineOrTheScript) {
       {"--lang en", {"--script", plain, "--lang", "en"}, 0, english_farewell, missing},
       {"the script's lang en", {"--script", english}, 0, english_farewell, missing},
       {"--lang over the script", {"--script", english, "--lang", "hu"}, 0, kFarewellUtf8, ""},
-      {"the script's unknown language", {"--script", unknown}, 64, "",
+      {"the script's unknown language",
+       {"--script", unknown},
+       64,
+       "",
        "amoba: " + unknown + ": unknown language 'xx' (hu, en)\n"},
   };
   for (const Case& c : cases) {
@@ -156,8 +159,9 @@ TEST(CommandLine, TheLanguageOfTheCommandLineOrTheScript) {
   std::filesystem::copy_file(data.dir() / "ismer.doc", data.dir() / "en" / "ismer.doc");
   const ChildResult some = run_amoba({"--headless", "--data", data.dir().string(), "--script", english});
   EXPECT_EQ(some.code, 0) << some.err;
-  EXPECT_EQ(some.err, "amoba: " + (data.dir() / "en").string() +
-                          " has no fokep.tom, tabla.tom and nyert.sc: the Hungarian ones are shown instead\n");
+  EXPECT_EQ(some.err,
+            "amoba: " + (data.dir() / "en").string() +
+                " has no fokep.tom, tabla.tom and nyert.sc: the Hungarian ones are shown instead\n");
   // The real data directory has every English file: nothing is said.
   const ChildResult real = run_amoba({"--headless", "--script", english});
   EXPECT_EQ(real.code, 0) << real.err;
@@ -465,7 +469,8 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
 std::string absent_display() {
   for (int n = 1000;; ++n) {
     const std::string number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+        !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
       return ":" + number;
     }
   }

@@ -118,7 +118,8 @@ std::vector<EnglishCase> english_cases() {
        "at 66000 snap menu-after-demo\nat 66100 key esc\n",
        // The demonstration ends with the player's side winning, on the player's result picture.
        "at 0 key x\nat 100 key d\nat 20000 snap demo\nat 59990 snap demo-end\nat 60000 key x\n"
-       "at 66000 snap menu-after-demo\nat 66100 key esc\n", 0},
+       "at 66000 snap menu-after-demo\nat 66100 key esc\n",
+       0},
   };
 }
 

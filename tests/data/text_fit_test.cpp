@@ -31,7 +31,8 @@ tools::TextLog drawn_texts(const texts::Texts& words) {
     tools::draw_opening(fonts, words, &log);
     tools::draw_menu(fonts, words, &log);
     tools::draw_board(fonts, words, &log);
-    for (const tools::Result r : {tools::Result::player_won, tools::Result::computer_won, tools::Result::draw}) {
+    for (const tools::Result r :
+         {tools::Result::player_won, tools::Result::computer_won, tools::Result::draw}) {
       tools::draw_result(fonts, r, words, &log);
     }
     tools::fit_description(fonts, words, &log);
@@ -53,9 +54,9 @@ TEST(TextFit, EveryDrawnTextKeepsInsideItsBox) {
     EXPECT_EQ(log.size(), 8u + 12u + 9u + 6u + texts::kDescriptionLines) << words.code;
     for (const tools::DrawnText& t : log) {
       EXPECT_TRUE(inside(t.ink, t.box))
-          << words.code << ": \"" << t.text << "\" (" << t.what << ") covers (" << t.ink.x0 << ", " << t.ink.y0
-          << ")..(" << t.ink.x1 << ", " << t.ink.y1 << "), its box (" << t.box.x0 << ", " << t.box.y0 << ")..("
-          << t.box.x1 << ", " << t.box.y1 << ")";
+          << words.code << ": \"" << t.text << "\" (" << t.what << ") covers (" << t.ink.x0 << ", "
+          << t.ink.y0 << ")..(" << t.ink.x1 << ", " << t.ink.y1 << "), its box (" << t.box.x0 << ", "
+          << t.box.y0 << ")..(" << t.box.x1 << ", " << t.box.y1 << ")";
     }
   }
 }

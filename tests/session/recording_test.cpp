@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/fixture_data.h"
+#include "platform/scan_codes.h"
 #include "session/recorder.h"
 #include "session/script.h"
-#include "platform/scan_codes.h"
+#include "support/child_process.h"
+#include "support/fixture_data.h"
 #include "support/run_support.h"
 
 namespace {
@@ -192,10 +192,10 @@ TEST(RecordedRun, CommandLineRecordsAndReplaysWithTheRunsSettings) {
   const auto path = [&](const char* name) { return (data.dir() / name).string(); };
   std::ofstream(path("script.txt")) << "at 0 key j\nat 1000 key 3\nat 1000 key space\nat 2000.5 key right\n"
                                        "at 2000.5 key down\nat 5000 key esc\nat 6000 key esc\n";
-  const auto first = flow_test::run_amoba({"m", "--headless", "--script", path("script.txt"), "--clock",
-                                           "08:30:00.50", "--controls", "comfort", "--trace", path("a.jsonl"),
-                                           "--record", path("rec.txt"), "--data", data.dir().string(),
-                                           "--lang", "en"});
+  const auto first =
+      flow_test::run_amoba({"m", "--headless", "--script", path("script.txt"), "--clock", "08:30:00.50",
+                            "--controls", "comfort", "--trace", path("a.jsonl"), "--record", path("rec.txt"),
+                            "--data", data.dir().string(), "--lang", "en"});
   ASSERT_EQ(first.code, 0) << first.err;
   const std::string recording = read_all(path("rec.txt"));
   EXPECT_NE(recording.find("\nclock 08:30:00.50\ngrey\ncontrols comfort\nlang en\n"), std::string::npos)

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <utility>
 
-#include "game/main_program.h"
 #include "backends/headless/runner.h"
-#include "session/script.h"
+#include "game/main_program.h"
 #include "platform/data_search.h"
+#include "session/script.h"
 
 namespace flow_test {
 

@@ -11,8 +11,8 @@
 #include "platform/machine.h"
 #include "platform/types.h"
 #include "screen/controls.h"
-#include "texts/texts.h"
 #include "support/trace_reader.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 

@@ -17,7 +17,7 @@ using texts::Language;
 
 // Every text of a language that the game draws or prints in code page 437.
 std::vector<std::string_view> cp437_texts(const texts::Texts& t) {
-  std::vector<std::string_view> out = {t.farewell, t.menu_hint,        t.you,           t.computer,
+  std::vector<std::string_view> out = {t.farewell,   t.menu_hint,        t.you,           t.computer,
                                        t.move_label, t.opening_headline, t.opening_prompt};
   for (const auto& l : t.menu) out.insert(out.end(), {l.key, l.text});
   for (const auto& k : t.board_keys) out.push_back(k);
@@ -55,8 +55,8 @@ TEST(Texts, EveryLanguageIsCompleteAndWritableInTheGamesCodePage) {
     }
     // The farewell line is written from column 3 of the 80-column text screen.
     EXPECT_LE(platform::cp437::from_utf8(t.farewell).size(), 78u) << t.code;
-    for (const std::string_view page : {t.page.sound, t.page.sound_title, t.page.fullscreen, t.page.play_again,
-                                        t.page.loading, t.page.error, t.page.language}) {
+    for (const std::string_view page : {t.page.sound, t.page.sound_title, t.page.fullscreen,
+                                        t.page.play_again, t.page.loading, t.page.error, t.page.language}) {
       EXPECT_FALSE(page.empty()) << t.code;
     }
   }
@@ -79,7 +79,8 @@ TEST(Texts, CodesNameOneLanguageEach) {
 TEST(Texts, EachMenuCapShowsAKeyOfItsLine) {
   for (const Language l : texts::languages()) {
     const texts::Texts& t = texts::of(l);
-    const MenuAction lines[] = {MenuAction::play, MenuAction::description, MenuAction::quit, MenuAction::demo};
+    const MenuAction lines[] = {MenuAction::play, MenuAction::description, MenuAction::quit,
+                                MenuAction::demo};
     for (std::size_t i = 0; i < t.menu.size(); ++i) {
       const std::string_view cap = t.menu[i].key;
       const char key = cap == "Esc" ? '\x1b' : cap.front();
@@ -96,15 +97,23 @@ struct KeyCase {
 
 TEST(Texts, MenuKeysOfEachLanguage) {
   const KeyCase cases[] = {
-      {Language::hungarian, 'J', MenuAction::play},        {Language::hungarian, 'j', MenuAction::play},
-      {Language::hungarian, 'P', MenuAction::none},        {Language::hungarian, 'p', MenuAction::none},
-      {Language::hungarian, 'I', MenuAction::description}, {Language::hungarian, 'd', MenuAction::demo},
-      {Language::hungarian, '\x1b', MenuAction::quit},     {Language::hungarian, 0, MenuAction::none},
-      {Language::english, 'P', MenuAction::play},          {Language::english, 'p', MenuAction::play},
+      {Language::hungarian, 'J', MenuAction::play},
+      {Language::hungarian, 'j', MenuAction::play},
+      {Language::hungarian, 'P', MenuAction::none},
+      {Language::hungarian, 'p', MenuAction::none},
+      {Language::hungarian, 'I', MenuAction::description},
+      {Language::hungarian, 'd', MenuAction::demo},
+      {Language::hungarian, '\x1b', MenuAction::quit},
+      {Language::hungarian, 0, MenuAction::none},
+      {Language::english, 'P', MenuAction::play},
+      {Language::english, 'p', MenuAction::play},
       // A player's habit: J starts a game in English too.
-      {Language::english, 'J', MenuAction::play},          {Language::english, 'j', MenuAction::play},
-      {Language::english, 'i', MenuAction::description},   {Language::english, 'D', MenuAction::demo},
-      {Language::english, '\x1b', MenuAction::quit},       {Language::english, 'q', MenuAction::none},
+      {Language::english, 'J', MenuAction::play},
+      {Language::english, 'j', MenuAction::play},
+      {Language::english, 'i', MenuAction::description},
+      {Language::english, 'D', MenuAction::demo},
+      {Language::english, '\x1b', MenuAction::quit},
+      {Language::english, 'q', MenuAction::none},
       {Language::english, 0, MenuAction::none},
   };
   for (const KeyCase& c : cases) {
@@ -118,9 +127,9 @@ TEST(Texts, AClickChoosesItsBandsLine) {
   const struct {
     std::int16_t row;
     MenuAction action;
-  } cases[] = {{59, MenuAction::none},  {60, MenuAction::play},        {85, MenuAction::play},
+  } cases[] = {{59, MenuAction::none},        {60, MenuAction::play},  {85, MenuAction::play},
                {86, MenuAction::description}, {113, MenuAction::quit}, {140, MenuAction::demo},
-               {165, MenuAction::demo}, {166, MenuAction::none}};
+               {165, MenuAction::demo},       {166, MenuAction::none}};
   for (const auto& c : cases) EXPECT_EQ(screen::menu_click_action(c.row), c.action) << c.row;
 }
 
