@@ -32,7 +32,7 @@ set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDG
 
 # The page's own files beside the module.
 set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js)
+    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js ${CMAKE_SOURCE_DIR}/web/texts.js)
 add_custom_target(amoba_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_FILES} ${AMOBA_SITE}/

@@ -87,4 +87,14 @@ TEST_F(Generator, RefusesABadCommandLine) {
   EXPECT_NE(std::system(none.c_str()), 0);
 }
 
+// The page's words are the table's: the committed web/texts.js is what amoba_pagetexts writes.
+TEST(PageTexts, TheCommittedFileIsTheTables) {
+  testing_support::TempDir out("pagetexts");
+  const fs::path made = out.path() / "texts.js";
+  const std::string cmd = std::string("\"") + AMOBA_PAGETEXTS + "\" \"" + made.string() + "\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(read_bytes(made), read_bytes(fs::path(AMOBA_SOURCE_DIR) / "web" / "texts.js"))
+      << "web/texts.js differs from the table of texts: run `make data` and commit it";
+}
+
 }  // namespace
