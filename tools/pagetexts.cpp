@@ -34,7 +34,8 @@ std::string quoted(std::string_view s) {
 
 std::string page_texts() {
   std::string out =
-      "// Made by amoba_pagetexts from the table of texts (src/texts/texts.cpp) with `make data`: do not edit.\n"
+      "// Made by amoba_pagetexts from the table of texts (src/texts/texts.cpp) with `make data`: do not "
+      "edit.\n"
       "// The page's words in each language, its title and the program's farewell line.\n"
       "self.amoba_texts = {\n";
   out += "  \"default\": " + quoted(texts::of(texts::kDefaultLanguage).code) + ",\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/common/icon.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -269,6 +270,13 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
             0)
       << out;
   EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+  // In English the installed tree's en/ has every picture: nothing is missing (standard error is in `out`).
+  EXPECT_EQ(shell("cd " + quoted(root / "elsewhere") + " && " + quoted(program) +
+                      " --lang en --headless --script " + quoted(root / "s.txt"),
+                  out),
+            0)
+      << out;
+  EXPECT_EQ(out, std::string(texts::english().farewell) + "\n\n");
   fs::remove_all(root);
 }
 
