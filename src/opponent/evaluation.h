@@ -25,7 +25,8 @@ constexpr int kPatternGroups = 26;
 // c with landing row `landing`; 0 for a group number outside 1..26.
 int group_score(int group, const rules::TABLA& own, const rules::TABLA& rival, int c, int landing);
 
-Scores evaluate_columns(const rules::TABLA& own, const rules::TABLA& rival, const rules::LandingRows& landing_rows);
+Scores evaluate_columns(const rules::TABLA& own, const rules::TABLA& rival,
+                        const rules::LandingRows& landing_rows);
 // Over the game state's GEP, JATEKOS and LEGFELSO.
 Scores evaluate_columns(const rules::GameState& g);
 

@@ -74,8 +74,7 @@ void check_evaluation(const TABLA& own, const TABLA& rival, const Landing& landi
 
   Landing mirror_landing{};
   for (std::size_t c = 1; c <= 7; ++c) mirror_landing[c] = landing_rows[8 - c];
-  const opponent::Scores mirror =
-      opponent::evaluate_columns(mirrored(own), mirrored(rival), mirror_landing);
+  const opponent::Scores mirror = opponent::evaluate_columns(mirrored(own), mirrored(rival), mirror_landing);
 
   for (std::size_t c = 1; c <= 7; ++c) {
     if (landing_rows[c] == 0) {

@@ -117,8 +117,8 @@ class WinTest : public RulesTest, public ::testing::WithParamInterface<WinCase> 
       rules_test::poison_margins(p.computer);
     }
     ASSERT_TRUE(p.landing_rows[static_cast<std::size_t>(w.column)] == 8 ||
-                p.player[static_cast<std::size_t>(w.column)]
-                         [static_cast<std::size_t>(p.landing_rows[static_cast<std::size_t>(w.column)] + 1)] == 1)
+                p.player[static_cast<std::size_t>(w.column)][static_cast<std::size_t>(
+                    p.landing_rows[static_cast<std::size_t>(w.column)] + 1)] == 1)
         << "the top piece of the column is not the player's";
 
     install(p);
