@@ -236,7 +236,13 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   ASSERT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Package Section Depends", field), 0) << field;
   EXPECT_NE(field.find("Package: amoba\n"), std::string::npos) << field;
   EXPECT_NE(field.find("Section: games\n"), std::string::npos) << field;
-  for (const char* library : {"libc6 (", "libsdl2-2.0-0 (", "libpng16-16 ("}) {
+  std::vector<std::string> libraries = {"libc6 (", "libpng16-16 ("};
+#ifdef AMOBA_HAVE_SDL
+  libraries.push_back("libsdl2-2.0-0 (");
+#else
+  EXPECT_EQ(field.find("libsdl2"), std::string::npos) << "a build without the window needs no SDL\n" << field;
+#endif
+  for (const std::string& library : libraries) {
     EXPECT_NE(field.find(library), std::string::npos) << field;
   }
 
