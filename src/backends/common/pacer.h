@@ -65,9 +65,10 @@ class Pacer {
   // Whether the last frame showed the screen's `generation`.
   bool showing(std::uint64_t generation) const { return shown_any_ && generation == shown_; }
 
-  // Lets real time catch up with the game's clock at `now`. Sleeps while the clock is more than the lead ahead
-  // of real time, waking on the way whenever a wanted frame or the backend's own work is due, and serves the
-  // backend after each sleep. The clock's new time: `now`, or real time when the clock fell too far behind.
+  // Lets real time catch up with the game's clock at `now`. Sleeps while the clock is more than the lead
+  // ahead of real time, waking on the way whenever a wanted frame or the backend's own work is due, and
+  // serves the backend after each sleep. The clock's new time: `now`, or real time when the clock fell too
+  // far behind.
   platform::Micros run_until(RealTime& backend, platform::Micros now) const;
 
   // When a wait for input that began at the real time `real` wakes at the latest: `longest` later, or when

@@ -330,7 +330,8 @@ platform::Micros SdlBackend::wait_for_input(platform::Machine& m, platform::Micr
   present_if_due(m);
   const platform::Micros real = clock_.now();
   const platform::Micros due = pacer_.input_wake(frame_wanted(m), real, kLongestWait) - real;
-  const int timeout = static_cast<int>(std::clamp<platform::Micros>((due + 999) / 1000, 1, kLongestWait / 1000));
+  const int timeout =
+      static_cast<int>(std::clamp<platform::Micros>((due + 999) / 1000, 1, kLongestWait / 1000));
   SDL_Event e;
   if (next_event(e, timeout) && handle(m, e)) pump(m);
   present_if_due(m);

@@ -17,6 +17,8 @@ using backends::common::Pacer;
 using platform::Micros;
 
 constexpr Micros kGap = 4000;
+constexpr Micros kLead = Pacer::kLead;
+constexpr Micros kLimit = Pacer::kBehindLimit;
 
 // A backend on a fake clock: a sleep ends exactly when asked (or `oversleep` later); serving shows a frame
 // when one is wanted and may go out.
@@ -105,14 +107,14 @@ TEST(PacerFrames, KnowWhichGenerationIsShowing) {
 
 struct RunCase {
   const char* name;
-  Micros real;                  // real time when the clock's move comes
-  Micros now;                   // the game's clock
-  bool frame_wanted;            // a change waits to be shown (the last frame went out at real time 0)
-  std::optional<Micros> own;    // the backend's own work is due then
-  Micros oversleep;             // each sleep ends this much late
-  std::vector<Micros> sleeps;   // the times slept until
-  std::vector<Micros> frames;   // the frames shown on the way
-  Micros returns;               // the clock's new time
+  Micros real;                 // real time when the clock's move comes
+  Micros now;                  // the game's clock
+  bool frame_wanted;           // a change waits to be shown (the last frame went out at real time 0)
+  std::optional<Micros> own;   // the backend's own work is due then
+  Micros oversleep;            // each sleep ends this much late
+  std::vector<Micros> sleeps;  // the times slept until
+  std::vector<Micros> frames;  // the frames shown on the way
+  Micros returns;              // the clock's new time
 };
 
 class PacerRun : public ::testing::TestWithParam<RunCase> {};
@@ -136,25 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
     Clock, PacerRun,
     ::testing::Values(
         RunCase{"InStepNeverSleeps", 50000, 50000, false, {}, 0, {}, {}, 50000},
-        RunCase{"AheadByTheLeadNeverSleeps", 50000, 50000 + Pacer::kLead, false, {}, 0, {}, {},
-                50000 + Pacer::kLead},
-        RunCase{"AheadByMoreSleepsUntilTheClocksTime", 50000, 50000 + Pacer::kLead + 1, false, {}, 0,
-                {50000 + Pacer::kLead + 1}, {}, 50000 + Pacer::kLead + 1},
+        RunCase{"AheadByTheLeadNeverSleeps", 0, kLead, false, {}, 0, {}, {}, kLead},
+        RunCase{
+            "AheadByMoreSleepsUntilTheClocksTime", 0, kLead + 1, false, {}, 0, {kLead + 1}, {}, kLead + 1},
         RunCase{"AWantedFrameWakesItOnTheWay", 1000, 20000, true, {}, 0, {kGap, 20000}, {kGap}, 20000},
         RunCase{"AFrameDueAfterTheClocksTimeWaits", 1000, 3500, true, {}, 0, {3500}, {}, 3500},
-        RunCase{"AFrameThatMayGoAtOnceGoesBeforeTheSleep", 30000, 50000, true, {}, 0, {kGap, 50000},
-                {30000}, 50000},
-        RunCase{"TheBackendsOwnWorkWakesItOnTheWay", 1000, 20000, false, Micros{9000}, 0, {9000, 20000}, {},
-                20000},
-        RunCase{"OwnWorkAndAFrameTheEarlierFirst", 1000, 20000, true, Micros{3000}, 0, {3000, kGap, 20000}, {kGap},
-                20000},
-        RunCase{"BehindByTheLimitKeepsItsOwnPace", 50000 + Pacer::kBehindLimit, 50000, false, {}, 0, {}, {},
-                50000},
-        RunCase{"FurtherBehindJumpsToRealTime", 50001 + Pacer::kBehindLimit, 50000, false, {}, 0, {}, {},
-                50001 + Pacer::kBehindLimit},
-        RunCase{"ASleepThatEndsLateWithinTheLimitKeepsThePace", 0, 20000, false, {}, Pacer::kBehindLimit,
-                {20000}, {}, 20000},
-        RunCase{"ASleepThatEndsTooLateJumpsToRealTime", 0, 20000, false, {}, 30000, {20000}, {}, 50000}),
+        RunCase{"AFrameThatMayGoAtOnceGoesFirst", 30000, 50000, true, {}, 0, {kGap, 50000}, {30000}, 50000},
+        RunCase{"OwnWorkWakesItOnTheWay", 1000, 20000, false, Micros{9000}, 0, {9000, 20000}, {}, 20000},
+        RunCase{
+            "OwnWorkBeforeAFrame", 1000, 20000, true, Micros{3000}, 0, {3000, kGap, 20000}, {kGap}, 20000},
+        RunCase{"BehindByTheLimitKeepsItsOwnPace", kLimit, 0, false, {}, 0, {}, {}, 0},
+        RunCase{"FurtherBehindJumpsToRealTime", kLimit + 1, 0, false, {}, 0, {}, {}, kLimit + 1},
+        RunCase{"ASleepLateByTheLimitKeepsThePace", 0, 20000, false, {}, kLimit, {20000}, {}, 20000},
+        RunCase{
+            "ASleepLaterJumpsToRealTime", 0, 20000, false, {}, kLimit + 1, {20000}, {}, 20000 + kLimit + 1}),
     testing_support::CaseName());
 
 TEST(PacerSleeps, AsksTheBackendForItsOwnWorkAtEachWakeWithRealTimeThen) {

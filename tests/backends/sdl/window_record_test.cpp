@@ -63,7 +63,6 @@ class RecordedWindow : public testing_support::WindowTest {
     }
     return c.wait(120s).value_or(-1);
   }
-
 };
 
 TEST_F(RecordedWindow, RecordingReplaysHeadlessToTheWindowRunsOwnTrace) {

@@ -18,7 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::Child;
 using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
@@ -41,7 +40,6 @@ class WindowRun : public testing_support::WindowTest {
     EXPECT_TRUE(code.has_value()) << "the program did not end";
     return code.value_or(-1);
   }
-
 };
 
 // --- A WAV file that cannot be written: exit 74, as a headless run ends.
