@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
 #include "support/xvfb.h"
-#include "backends/common/png_writer.h"
 
 namespace flow_test {
 namespace {
