@@ -222,8 +222,9 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
            << "set(CPACK_INSTALLED_DIRECTORIES \"" << (root / "stage").string() << ";/\")\n"
            << "set(CPACK_PACKAGING_INSTALL_PREFIX /)\n";
   }
-  ASSERT_EQ(shell("cpack -G DEB --config " + quoted(root / "package.cmake") + " -B " + quoted(root / "out"), log),
-            0)
+  ASSERT_EQ(
+      shell("cpack -G DEB --config " + quoted(root / "package.cmake") + " -B " + quoted(root / "out"), log),
+      0)
       << log;
   EXPECT_EQ(fs::last_write_time(AMOBA_BINARY), program_time) << "the program was rebuilt";
   EXPECT_EQ(fs::last_write_time("/proc/self/exe"), tests_time) << "the tests were rebuilt";

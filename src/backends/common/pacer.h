@@ -12,6 +12,11 @@ namespace backends::common {
 // What a real-time backend does while its game's clock waits for real time.
 class RealTime {
  public:
+  RealTime() = default;
+  RealTime(const RealTime&) = delete;
+  RealTime& operator=(const RealTime&) = delete;
+  virtual ~RealTime() = default;
+
   // Real time on the game's clock.
   virtual platform::Micros real_now() = 0;
   // Sleeps until the real time `until`. A time that has passed sleeps no longer than it takes to let others
@@ -24,12 +29,6 @@ class RealTime {
   // The real time to wake at for the backend's own work (a block of sound, a held touch), when that comes
   // before `wake`; otherwise `wake`. `real` is real time now.
   virtual platform::Micros own_wake(platform::Micros wake, platform::Micros /*real*/) { return wake; }
-
- protected:
-  RealTime() = default;
-  RealTime(const RealTime&) = default;
-  RealTime& operator=(const RealTime&) = default;
-  ~RealTime() = default;
 };
 
 class Pacer {
