@@ -12,6 +12,7 @@
 #include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/xvfb.h"
 #include "texts/texts.h"
 
 namespace flow_test {
@@ -464,21 +465,12 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
   }
 }
 
-// A display number that no X server on this machine has: none has its socket or its lock. The servers the
-// tests start take the lowest free numbers, far below these.
-std::string absent_display() {
-  for (int n = 1000;; ++n) {
-    const std::string number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
-        !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
-      return ":" + number;
-    }
-  }
-}
-
 TEST(CommandLine, WithoutADisplay) {
+  // A display that no server has, and none starts on while the program looks for it.
+  const testing_support::UnusedDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no display number could be held";
   ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", absent_display()}};
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}};
   no_display.unset = {"WAYLAND_DISPLAY"};
   const ChildResult r = run_amoba({}, no_display);
   EXPECT_EQ(r.code, 1);
