@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "platform/exit.h"
-#include "backends/headless/runner.h"
+#include "backends/headless/headless_run.h"
 
 namespace app {
 
