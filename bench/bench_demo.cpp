@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "backends/headless/headless_run.h"
 #include "platform/crt.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_run.h"
 #include "run/program_run.h"
 #include "session/script.h"
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/headless/headless_run.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
-#include "backends/headless/headless_run.h"
 #include "platform/stop_signal.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
@@ -146,7 +146,8 @@ std::optional<session::Script> read_script(const std::string& path) {
 }
 
 // The run's plan from the command line's settings.
-run::Plan plan_of(const app::Options& options, const std::filesystem::path& data_dir, const RunSettings& settings) {
+run::Plan plan_of(const app::Options& options, const std::filesystem::path& data_dir,
+                  const RunSettings& settings) {
   run::Plan plan;
   plan.data_dir = data_dir;
   plan.arguments = settings.arguments;
@@ -171,7 +172,8 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   headless.snap_dir = options.snap_dir;
   headless.wav_path = options.sound.wav_path;
   headless.wav_model = options.sound.model;
-  run::Run program_run(plan_of(options, data_dir, *settings), [&headless] { return backends::headless::make_backend(headless); });
+  run::Run program_run(plan_of(options, data_dir, *settings),
+                       [&headless] { return backends::headless::make_backend(headless); });
   return program_run.play();
 }
 

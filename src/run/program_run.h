@@ -34,11 +34,11 @@ struct Plan {
   std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   screen::Controls controls = screen::Controls::classic();
-  std::string trace_path;                // the trace (JSON Lines) is written there; empty: nowhere
-  std::ostream* trace_out = nullptr;     // or to this stream, when no path is given
-  std::string record_path;               // the session is recorded there; empty: not recorded
+  std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
+  std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
+  std::string record_path;            // the session is recorded there; empty: not recorded
   platform::InputObserver* input_observer = nullptr;  // told of every input event when nothing is recorded
-  std::optional<Replay> replay;          // when set, the backend shows this recording
+  std::optional<Replay> replay;                       // when set, the backend shows this recording
 };
 
 // Makes the run's backend; nothing when it cannot be made because an output it was asked to write cannot

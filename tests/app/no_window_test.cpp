@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "support/child_process.h"
-#include "support/fixture_data.h"
 #include "platform/machine.h"
 #include "run/program_run.h"
+#include "support/child_process.h"
+#include "support/fixture_data.h"
 
 namespace {
 

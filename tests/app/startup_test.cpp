@@ -8,15 +8,15 @@
 #include <sstream>
 #include <utility>
 
-#include "support/recording_observer.h"
-#include "support/fixture_data.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/data_search.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
 #include "run/program_run.h"
+#include "support/fixture_data.h"
+#include "support/recording_observer.h"
 
 namespace flow_test {
 namespace {
@@ -58,7 +58,7 @@ StartupRun run_with(std::unique_ptr<platform::Backend> backend,
 TEST(GraphicsStartup, NoDisplay) {
   testing_support::RecordingObserver observed;
   auto backend = std::make_unique<backends::headless::HeadlessBackend>(session::InputScript(),
-                                                                      platform::TimeOfDay{}, &observed);
+                                                                       platform::TimeOfDay{}, &observed);
   backend->display_available = false;
   backend->no_display_reason = "no display here";
   const StartupRun r = run_with(std::move(backend), observed);
@@ -72,9 +72,8 @@ TEST(GraphicsStartup, NoDisplay) {
 
 TEST(GraphicsStartup, ModeRefused) {
   testing_support::RecordingObserver observed;
-  const StartupRun r =
-      run_with(std::make_unique<RefusingBackend>(session::InputScript(), platform::TimeOfDay{}, &observed),
-               observed);
+  const StartupRun r = run_with(
+      std::make_unique<RefusingBackend>(session::InputScript(), platform::TimeOfDay{}, &observed), observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the mode was refused"), std::string::npos) << r.err;

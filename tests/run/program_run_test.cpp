@@ -71,8 +71,9 @@ TEST_P(RunWayOut, FinishesTheBackendThenTracesTheExit) {
   EXPECT_EQ(events.back().str("signal"), c.signal);
   const bool stalled = events.size() > 1 && events[events.size() - 2].ev == "stall";
   EXPECT_EQ(stalled, c.stall_traced);
-  const bool farewell = !observed.text_lines.empty() &&
-                        platform::cp437::to_utf8(observed.text_lines.front()).find("Köszönöm") != std::string::npos;
+  const bool farewell =
+      !observed.text_lines.empty() &&
+      platform::cp437::to_utf8(observed.text_lines.front()).find("Köszönöm") != std::string::npos;
   EXPECT_EQ(farewell, c.farewell);
   EXPECT_EQ(program_run.program(), nullptr) << "the game's state is gone once the program has ended";
 }

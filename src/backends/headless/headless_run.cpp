@@ -16,7 +16,10 @@ namespace {
 class RunObserver : public session::HeadlessObserver {
  public:
   explicit RunObserver(const HeadlessRun& run)
-      : text_out_(run.text_out), snap_dir_(run.snap_dir), on_snap_(run.on_snap), wav_path_(run.wav_path),
+      : text_out_(run.text_out),
+        snap_dir_(run.snap_dir),
+        on_snap_(run.on_snap),
+        wav_path_(run.wav_path),
         wav_model_(run.wav_model) {}
 
   // Opens the WAV file, when one is asked for; the reason when it cannot be created.
