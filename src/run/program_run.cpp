@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <utility>
 
 #include "game/main_program.h"
@@ -62,8 +63,9 @@ int Run::start(const BackendMaker& make_backend) {
 }
 
 int Run::play() {
-  if (refused_ != 0 || played_) return refused_;
+  if (played_) throw std::logic_error("a run was played twice");
   played_ = true;
+  if (refused_ != 0) return refused_;
   int code = play_game();
   program_.reset();
   return close_outputs(code);

@@ -56,11 +56,12 @@ class Run {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Runs the whole program once and returns the exit code: the game's own (0 after the shutdown, or a
-  // fatal stop's), 128 + the signal after a stop signal, exit_code::kStall when a script ran out while the
-  // game waited (traced as `stall`), exit_code::kOutput when a file the run writes could not be written (or,
+  // Runs the whole program and returns the exit code: the game's own (0 after the shutdown, or a fatal
+  // stop's), 128 + the signal after a stop signal, exit_code::kStall when a script ran out while the game
+  // waited (traced as `stall`), exit_code::kOutput when a file the run writes could not be written (or,
   // before anything ran, opened). The backend then finishes what it wrote, the trace's last line (`exit`)
-  // gives the code, and the trace and the recording are closed.
+  // gives the code, and the trace and the recording are closed. A run is played once; a second call is a
+  // logic error.
   int play();
 
   // The game's state while the program runs; nothing before and after.

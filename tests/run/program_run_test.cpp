@@ -112,6 +112,7 @@ TEST(Run, ABackendThatCannotBeMadeEndsTheRunWithTheOutputsCode) {
   EXPECT_THROW(platform::machine(), std::logic_error) << "no machine without a backend";
   EXPECT_EQ(program_run.play(), platform::exit_code::kOutput);
   EXPECT_EQ(trace.str(), "") << "nothing ran";
+  EXPECT_THROW(program_run.play(), std::logic_error) << "a run is played once";
 }
 
 TEST(Run, ATraceThatCannotBeCreatedIsSaidAndNoBackendIsMade) {
