@@ -16,15 +16,16 @@ set(AMOBA_LAYER_opponent rules layout platform)
 set(AMOBA_LAYER_screen assets rules texts layout platform)
 set(AMOBA_LAYER_game screen opponent assets rules texts layout platform)
 set(AMOBA_LAYER_session platform)
+set(AMOBA_LAYER_run game screen opponent assets rules texts layout session platform)
 set(AMOBA_LAYER_backends/common platform)
 set(AMOBA_LAYER_backends/headless backends/common session platform)
 set(AMOBA_LAYER_backends/sdl backends/common session texts platform)
 set(AMOBA_LAYER_backends/web backends/common platform)
-set(AMOBA_LAYER_app backends/headless backends/sdl backends/common session game screen opponent assets rules
-    texts layout platform)
-set(AMOBA_LAYER_app/web backends/web backends/common game screen opponent assets rules texts layout platform)
-set(AMOBA_LAYERS platform layout texts assets rules opponent screen game session backends/common backends/headless
-    backends/sdl backends/web app app/web)
+set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent assets
+    rules texts layout platform)
+set(AMOBA_LAYER_app/web run backends/web backends/common game screen opponent assets rules texts layout platform)
+set(AMOBA_LAYERS platform layout texts assets rules opponent screen game session run backends/common
+    backends/headless backends/sdl backends/web app app/web)
 
 set(AMOBA_GAME_SIDE layout texts assets rules opponent screen game)
 # What the game's folders may not include: files and messages (cstdio, iostream, fstream, filesystem, the

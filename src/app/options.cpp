@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "backends/headless/runner.h"
+#include "backends/headless/headless_run.h"
 #include "platform/exit.h"
 #include "texts/texts.h"
 
