@@ -4,7 +4,7 @@
 # precompressed files (make serve does).
 cmake_minimum_required(VERSION 3.20)
 
-set(files index.html page.js speaker-worklet.js speaker-synth.wasm manifest.webmanifest icon.png amoba.js amoba.wasm
+set(files index.html page.js texts.js speaker-worklet.js speaker-synth.wasm manifest.webmanifest icon.png amoba.js amoba.wasm
     amoba.data)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/icons/*.png)
 list(SORT icons)

@@ -32,6 +32,34 @@
     grey: params.has('m') || stored('amoba-grey') === '1',
   };
 
+  // ---- The page's words in the language the address asks for (`?lang=en`), else the game's own; every
+  // element with data-text or data-title takes its words from the table of texts (texts.js). The bar's
+  // buttons show signs: their words are their titles and labels.
+  const table = self.amoba_texts;
+  const asked = params.get('lang');
+  if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
+  const language = table.languages[asked] ? asked : table.default;
+  const words = table.languages[language];
+  document.documentElement.lang = language;
+  document.title = words.title;
+  for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
+  for (const e of document.querySelectorAll('[data-title]')) e.title = words[e.dataset.title];
+  for (const e of document.querySelectorAll('[data-label]')) e.setAttribute('aria-label', words[e.dataset.label]);
+  // The language's choice: another one starts the page again in it.
+  const chooser = $('language');
+  for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
+  // The game's keys never move the choice: a key that comes to it goes to the game instead.
+  chooser.addEventListener('keydown', (e) => {
+    e.preventDefault();
+    chooser.blur();
+  });
+  chooser.addEventListener('change', () => {
+    const url = new URL(location.href);
+    if (chooser.value === table.default) url.searchParams.delete('lang');
+    else url.searchParams.set('lang', chooser.value);
+    location.replace(url);
+  });
+
   // ---- Status: loading progress, and a clear message with a retry when a file does not come.
   const status = $('status');
   const status_text = $('status-text');
@@ -41,7 +69,7 @@
     if (failed) return;
     progress.max = total > 0 ? total : 1;
     progress.value = total > 0 ? done : 0;
-    status_text.textContent = total > 0 ? `Betöltés… ${Math.floor((100 * done) / total)}%` : 'Betöltés…';
+    status_text.textContent = total > 0 ? `${words.loading} ${Math.floor((100 * done) / total)}%` : words.loading;
   }
   function fail(what) {
     if (failed) return;
@@ -484,6 +512,9 @@
     },
     grey() {
       return settings.grey;
+    },
+    language() {
+      return language;
     },
     controls() {
       return settings.controls;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/common/icon.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
   std::ifstream out(prefix / "out.txt");
   std::stringstream text;
   text << out.rdbuf();
-  EXPECT_NE(text.str().find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find(std::string(texts::hungarian().farewell)), std::string::npos) << text.str();
   fs::remove_all(prefix);
 }
 
@@ -183,7 +184,7 @@ TEST(Packaging, InstalledProgramFindsItsDataWhereverItsPrefixIs) {
                                " --headless --script " + quoted(root / "s.txt") + " --trace " + quoted(trace),
                            out);
     EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(texts::hungarian().farewell)), std::string::npos) << out;
     std::ifstream in(trace);
     std::stringstream text;
     text << in.rdbuf();
@@ -200,20 +201,34 @@ std::string read_text(const fs::path& p) {
   return text.str();
 }
 
-// The Debian package of this build tree: the program, the data files, the menu entry, the icon, the manual
-// page and the copyright file; its dependencies found from the program's libraries; and, unpacked anywhere,
-// the program runs from any directory.
+// The Debian package of this build: the program, the data files, the menu entry, the icon, the manual page
+// and the copyright file; its dependencies found from the program's libraries; and, unpacked anywhere, the
+// program runs from any directory.
 TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   const fs::path root = fs::temp_directory_path() / ("amoba-deb-test-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "out");
   const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  // The other tests run from this build tree meanwhile: CPack on the tree itself would build it first (its
+  // preinstall step), relinking the programs under test. The package is made from an install of the tree,
+  // which builds nothing, with the tree's own package settings.
+  const auto program_time = fs::last_write_time(AMOBA_BINARY);
+  const auto tests_time = fs::last_write_time("/proc/self/exe");
   std::string log;
+  ASSERT_EQ(shell("DESTDIR=" + quoted(root / "stage") + " cmake --install " + quoted(build), log), 0) << log;
+  {
+    std::ofstream config(root / "package.cmake");
+    config << "include(\"" << (build / "CPackConfig.cmake").string() << "\")\n"
+           << "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
+           << "set(CPACK_INSTALLED_DIRECTORIES \"" << (root / "stage").string() << ";/\")\n"
+           << "set(CPACK_PACKAGING_INSTALL_PREFIX /)\n";
+  }
   ASSERT_EQ(
-      shell("cpack -G DEB --config " + quoted(build / "CPackConfig.cmake") + " -B " + quoted(root / "out"),
-            log),
+      shell("cpack -G DEB --config " + quoted(root / "package.cmake") + " -B " + quoted(root / "out"), log),
       0)
       << log;
+  EXPECT_EQ(fs::last_write_time(AMOBA_BINARY), program_time) << "the program was rebuilt";
+  EXPECT_EQ(fs::last_write_time("/proc/self/exe"), tests_time) << "the tests were rebuilt";
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(root / "out")) {
     if (entry.path().extension() == ".deb") deb = entry.path();
@@ -223,7 +238,13 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   ASSERT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Package Section Depends", field), 0) << field;
   EXPECT_NE(field.find("Package: amoba\n"), std::string::npos) << field;
   EXPECT_NE(field.find("Section: games\n"), std::string::npos) << field;
-  for (const char* library : {"libc6 (", "libsdl2-2.0-0 (", "libpng16-16 ("}) {
+  std::vector<std::string> libraries = {"libc6 (", "libpng16-16 ("};
+#ifdef AMOBA_HAVE_SDL
+  libraries.push_back("libsdl2-2.0-0 (");
+#else
+  EXPECT_EQ(field.find("libsdl2"), std::string::npos) << "a build without the window needs no SDL\n" << field;
+#endif
+  for (const std::string& library : libraries) {
     EXPECT_NE(field.find(library), std::string::npos) << field;
   }
 
@@ -239,8 +260,14 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   for (const auto& entry : fs::directory_iterator(share / "amoba"))
     installed.push_back(entry.path().filename().string());
   std::sort(installed.begin(), installed.end());
-  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "fokep.tom", "ismer.doc", "menu.tom",
+  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "en", "fokep.tom", "ismer.doc", "menu.tom",
                                                  "nyert.sc", "small.fnt", "tabla.tom", "triplex.fnt"}));
+  std::vector<std::string> english;
+  for (const auto& entry : fs::directory_iterator(share / "amoba" / "en"))
+    english.push_back(entry.path().filename().string());
+  std::sort(english.begin(), english.end());
+  EXPECT_EQ(english,
+            (std::vector<std::string>{"fokep.tom", "ismer.doc", "menu.tom", "nyert.sc", "tabla.tom"}));
   for (const fs::path& file :
        {fs::path("applications/amoba.desktop"), fs::path("icons/hicolor/64x64/apps/amoba.png"),
         fs::path("man/man6/amoba.6.gz"), fs::path("doc/amoba/copyright"),
@@ -262,7 +289,14 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
                   out),
             0)
       << out;
-  EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(texts::hungarian().farewell)), std::string::npos) << out;
+  // In English the installed tree's en/ has every picture: nothing is missing (standard error is in `out`).
+  EXPECT_EQ(shell("cd " + quoted(root / "elsewhere") + " && " + quoted(program) +
+                      " --lang en --headless --script " + quoted(root / "s.txt"),
+                  out),
+            0)
+      << out;
+  EXPECT_EQ(out, std::string(texts::english().farewell) + "\n\n");
   fs::remove_all(root);
 }
 

@@ -42,6 +42,8 @@ void amoba_page_time_of_day(int* out4);
 int amoba_page_grey();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
+// The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
+void amoba_page_language(char* out, int size);
 
 // For the page's tests: each speaker change, and whether the program is waiting for input with every
 // input delivered and the last frame shown.

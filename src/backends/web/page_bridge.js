@@ -71,6 +71,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;
   },
+  amoba_page_language: function (out, size) {
+    stringToUTF8(amoba_page.language(), out, size);
+  },
   amoba_page_log_speaker: function (at_ms, divisor) {
     amoba_page.log_speaker(at_ms, divisor >>> 0);
   },

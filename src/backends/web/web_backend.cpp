@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "backends/common/pacer.h"
 #include "backends/common/window_layout.h"
 #include "backends/web/page.h"
 #include "backends/web/touch.h"
@@ -21,13 +22,6 @@
 namespace backends::web {
 namespace {
 
-// The clock is let run ahead of real time by up to this much before the backend sleeps (a timer wakes late
-// by a few milliseconds anyway).
-constexpr platform::Micros kSleepAhead = 1000;
-// Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps. A stretch
-// of the page's thread (the first computer move of a load takes about 20 ms) is caught up by sleeping less,
-// so a tone sounding meanwhile keeps its length.
-constexpr platform::Micros kBehindLimit = 100000;
 // The page gets its turn at least this often, even while the game computes without waiting.
 constexpr platform::Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
@@ -35,7 +29,12 @@ constexpr platform::Micros kLongestBusy = 8000;
 constexpr double kLongestWaitMs = 10000;
 // While changes wait for a waking sound stream, it is looked at this often.
 constexpr platform::Micros kAudioService = 4000;
+// A frame goes out at most this often: the page's own refresh.
 constexpr platform::Micros kFrameInterval = 1000000 / 60;
+// Up to this far behind real time the game's clock keeps its own pace. A stretch of the page's thread (the
+// first computer move of a load takes about 20 ms) is caught up by sleeping less, so a tone sounding
+// meanwhile keeps its length.
+constexpr platform::Micros kBehindLimit = 100000;
 // After a button goes down, the events behind it wait this long (a click's length), or until the program
 // waits for input: the program looks at the button before its release (a tap's comes at once) can hide the
 // press.
@@ -79,6 +78,9 @@ class WebBackend final : public platform::Backend {
   void pump(platform::Machine& m, bool waiting = false);
   void present_if_due(platform::Machine& m);
   bool frame_wanted(const platform::Machine& m) const;
+  // When the backend's own work wants it awake, if before `wake`: changes waiting for the sound stream.
+  platform::Micros own_wake(platform::Micros wake, platform::Micros real) const;
+  class Waiting;
   void relayout();
   void sit_out_background();
   void queue(const platform::InputEvent& ev);
@@ -105,10 +107,7 @@ class WebBackend final : public platform::Backend {
   double stage_x_ = 0;  // the stage's top left corner in the page, CSS pixels
   double stage_y_ = 0;
   std::array<std::uint8_t, platform::kScreenPixels * 4> rgba_{};
-  std::uint64_t presented_ = 0;
-  bool presented_any_ = false;
-  bool redraw_ = false;
-  platform::Micros last_present_ = 0;
+  common::Pacer pacer_{kFrameInterval, kBehindLimit};
   std::deque<platform::InputEvent> queue_;
   std::uint64_t received_ = 0;
   std::uint64_t delivered_ = 0;
@@ -310,7 +309,7 @@ void WebBackend::relayout() {
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
   amoba_page_place(dest_.x, dest_.y, dest_.w, dest_.h, k.w, k.h);
-  redraw_ = true;
+  pacer_.redraw();
 }
 
 platform::Status WebBackend::enter_graphics(platform::Machine& m) {
@@ -318,46 +317,69 @@ platform::Status WebBackend::enter_graphics(platform::Machine& m) {
   amoba_page_graphics(1);
   relayout();
   amoba_page_cursor(cursor_visible_ ? 1 : 0);
-  presented_any_ = false;
+  pacer_.start_over();
   present_if_due(m);
   return {};
 }
 
 bool WebBackend::frame_wanted(const platform::Machine& m) const {
-  if (!graphics_ || hidden_) return false;
-  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+  return pacer_.frame_wanted(graphics_ && !hidden_, m.screen.generation);
 }
+
+platform::Micros WebBackend::own_wake(platform::Micros wake, platform::Micros real) const {
+  if (audio_.active()) wake = std::min(wake, real + kAudioService);
+  return wake;
+}
+
+// The page while the game's clock waits for real time.
+class WebBackend::Waiting final : public common::RealTime {
+ public:
+  Waiting(WebBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
+  platform::Micros real_now() override { return backend_.real_now(); }
+  void sleep_until(platform::Micros until) override { backend_.sleep(until); }
+  void serve() override {
+    backend_.sit_out_background();
+    backend_.pump(m_);
+    backend_.present_if_due(m_);
+    backend_.audio_.service(backend_.real_now());
+  }
+  bool frame_wanted() override { return backend_.frame_wanted(m_); }
+  platform::Micros own_wake(platform::Micros wake, platform::Micros real) override {
+    return backend_.own_wake(wake, real);
+  }
+
+ private:
+  WebBackend& backend_;
+  platform::Machine& m_;
+};
 
 void WebBackend::present_if_due(platform::Machine& m) {
   if (relayout_wanted_ && graphics_) relayout();
   if (!frame_wanted(m)) return;
   const platform::Micros real = real_now();
-  if (presented_any_ && real - last_present_ < kFrameInterval) return;
-  if (presented_any_ && m.screen.generation == presented_) {
+  if (!pacer_.frame_may_go(real)) return;
+  if (pacer_.showing(m.screen.generation)) {
     amoba_page_redraw();
   } else {
     // Only the part that changed is made RGBA and handed over; the first frame is the whole screen.
     platform::Screen& s = m.screen;
     platform::ScreenRect r = s.take_changed();
-    if (!presented_any_) r = platform::ScreenRect::whole();
+    if (!pacer_.shown_any()) r = platform::ScreenRect::whole();
     if (!r.empty()) {
       for (int y = r.y0; y < r.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
-          const auto i = static_cast<std::size_t>(y * platform::kScreenWidth + x);
+          const auto i = static_cast<std::size_t>((y * platform::kScreenWidth) + x);
           const platform::Rgb c = s.palette[s.pixels[i]];
           rgba_[4 * i] = platform::widen_6_to_8(c.r);
-          rgba_[4 * i + 1] = platform::widen_6_to_8(c.g);
-          rgba_[4 * i + 2] = platform::widen_6_to_8(c.b);
-          rgba_[4 * i + 3] = 255;
+          rgba_[(4 * i) + 1] = platform::widen_6_to_8(c.g);
+          rgba_[(4 * i) + 2] = platform::widen_6_to_8(c.b);
+          rgba_[(4 * i) + 3] = 255;
         }
       }
       amoba_page_present(rgba_.data(), r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     }
   }
-  presented_ = m.screen.generation;
-  presented_any_ = true;
-  redraw_ = false;
-  last_present_ = real;
+  pacer_.frame_shown(m.screen.generation, real);
 }
 
 void WebBackend::pump(platform::Machine& m, bool waiting) {
@@ -390,7 +412,7 @@ void WebBackend::pump(platform::Machine& m, bool waiting) {
 
 void WebBackend::report_state(const platform::Machine& m, bool waiting) {
   const bool settled =
-      waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) && presented_any_;
+      waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) && pacer_.shown_any();
   amoba_page_state(settled ? 1 : 0, static_cast<double>(m.screen.generation));
 }
 
@@ -407,7 +429,7 @@ void WebBackend::sit_out_background() {
   const double away_from = emscripten_get_now();
   while (hidden_) amoba_page_wait(kLongestWaitMs * 60);
   paused_ += static_cast<platform::Micros>((emscripten_get_now() - away_from) * 1000.0);
-  redraw_ = true;
+  pacer_.redraw();
   last_yield_ = real_now();
 }
 
@@ -416,23 +438,12 @@ platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros no
   pump(m);
   present_if_due(m);
   audio_.service(real_now());
-  for (;;) {
-    const platform::Micros real = real_now();
-    if (now - real <= kSleepAhead) break;
-    // Sleep until the clock's time has come, or until a frame or a sound block is due.
-    platform::Micros wake = now;
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
-    if (audio_.active()) wake = std::min(wake, real + kAudioService);
-    sleep(wake);
-    sit_out_background();
-    pump(m);
-    present_if_due(m);
-    audio_.service(real_now());
-    if (wake >= now) break;
-  }
+  Waiting waiting(*this, m);
+  const platform::Micros clock = pacer_.run_until(waiting, now);
+  // The page gets its turn now and then, even while the game computes without waiting.
   const platform::Micros real = real_now();
   if (real - last_yield_ >= kLongestBusy) sleep(real);
-  return real - now > kBehindLimit ? real : now;
+  return clock;
 }
 
 platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
@@ -445,9 +456,8 @@ platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micr
   // reach it in one wait, unseen between them.
   if (queue_.empty() && delivered_ == before) {
     const platform::Micros real = real_now();
-    platform::Micros wake = real + static_cast<platform::Micros>(kLongestWaitMs * 1000);
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
-    if (audio_.active()) wake = std::min(wake, real + kAudioService);
+    const platform::Micros wake = own_wake(
+        pacer_.input_wake(frame_wanted(m), real, static_cast<platform::Micros>(kLongestWaitMs * 1000)), real);
     report_state(m, true);
     sleep(wake);
     report_state(m, false);
@@ -514,6 +524,12 @@ bool grey_requested() {
 
 bool comfort_requested() {
   return amoba_page_controls() != 0;
+}
+
+std::string language_requested() {
+  char code[16] = {};
+  amoba_page_language(code, static_cast<int>(sizeof code));
+  return code;
 }
 
 }  // namespace backends::web

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -19,5 +20,8 @@ bool grey_requested();
 
 // Whether the page's settings (or `?controls=comfort`) choose the comfort controls.
 bool comfort_requested();
+
+// The code of the language the page asks for (`?lang=en`); empty for the game's own.
+std::string language_requested();
 
 }  // namespace backends::web

@@ -22,6 +22,7 @@
 #include "support/case_name.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
-const char* const kFarewell =
-    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
-    "b\xC3\xA1val! Tov\xC3\xA1"
-    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+const std::string kFarewell = std::string(texts::hungarian().farewell) + "\n\n";
 
 // The window's picture at scale 2 as the 320 x 200 screen, when every 2 x 2 block is one colour.
 std::optional<Image> unscaled(const Image& shot) {
@@ -103,24 +101,13 @@ Image window_picture(const Image& snap, backends::common::Size size, bool aspect
   return img;
 }
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
-    dir_ = fs::temp_directory_path() / ("amoba-window-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "snaps");
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(dir_.path() / "snaps");
   }
-
-  void TearDown() override {
-    game_.signal(SIGKILL);
-    game_.wait(5s);
-    fs::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Runs the program headless on `script`; its snapshots go to snaps/.
   void run_headless(const std::string& script) {
@@ -151,18 +138,9 @@ class GameWindow : public ::testing::Test {
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), base_.begin(), base_.end());
     argv.insert(argv.end(), extra.begin(), extra.end());
-    std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
-                                            "SDL_AUDIODRIVER=dummy",
-                                            testing_support::child_sanitizer_options()};
-    environment.insert(environment.end(), env.begin(), env.end());
-    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
-    const auto id = x_.find_window("Dirmeg", 30s);
-    ASSERT_TRUE(id.has_value()) << "the window did not appear: "
-                                << testing_support::read_text(path("window.err"));
-    window_ = *id;
-    // The window takes the input focus for good: without a window manager the focus would follow the
-    // pointer, and a click just after the window takes the focus only focuses it.
-    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+    start_program(argv, env);
+    if (HasFatalFailure()) return;
+    focus_game_window();
   }
 
   // Waits (generously) until the window shows `want`.
@@ -209,10 +187,6 @@ class GameWindow : public ::testing::Test {
     return code.value_or(-1);
   }
 
-  Xvfb x_;
-  fs::path dir_;
-  Child game_;
-  std::string window_;
   Image last_shot_;
   // The window's options before a test's own: twice the screen, square pixels, nearest-neighbour.
   std::vector<std::string> base_ = {"--scale", "2", "--no-aspect", "--filter", "nearest"};
@@ -385,6 +359,37 @@ TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
   last_key("Escape");
   EXPECT_EQ(wait_exit(), 0);
   EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+// --lang en in the window: the English screens as the headless runner shows them with the script's
+// "lang en", P plays, the window's title and the farewell line are English.
+TEST_F(GameWindow, EnglishScreensAsTheHeadlessRunnerShowsThem) {
+  run_headless(
+      "lang en\n"
+      "at 1000 key space\n at 1500 snap menu\n"
+      "at 2000 key i\n at 2500 snap instructions\n"
+      "at 3000 key space\n"
+      "at 4000 key p\n at 4500 snap board\n"
+      "at 5000 key esc\n"
+      "at 6000 key esc\n");
+  start_window({"--lang", "en"});
+  std::string title;
+  ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &title), 0);
+  EXPECT_EQ(title, std::string(texts::english().window_title) + "\n");
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("i");
+  EXPECT_TRUE(window_shows(snap("instructions"))) << "instructions";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu again";
+  key("p");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), std::string(texts::english().farewell) + "\n\n");
+  EXPECT_EQ(testing_support::read_text(path("window.err")).find("has no"), std::string::npos);
 }
 
 // A click's effect on the other menu lines depends on how long the button is held (the screen that follows

@@ -3,7 +3,7 @@
 // a tall page with two device pixels a CSS pixel. The bar of the page's controls sits beside the picture on a
 // wide page and below it on a tall one, never over it.
 import assert from 'node:assert/strict';
-import { compare_session, picture_rect, sleep } from '../harness.mjs';
+import { compare_session, picture_rect, sleep, page_texts } from '../harness.mjs';
 
 // Where the picture should be: the stage's rectangle, letterboxed at 4:3.
 async function wanted(page) {
@@ -70,5 +70,5 @@ const steps = [
 export default async ({ browser, site }) => {
   const { page } = await compare_session(browser, site, steps, { viewport: { width: 1280, height: 600 } });
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
-  assert.match(await page.evaluate(() => window.amoba_debug.text()), /Köszönöm/, 'the quit line was chosen');
+  assert.ok((await page.evaluate(() => window.amoba_debug.text())).includes(page_texts().languages.hu.farewell), 'the quit line was chosen');
 };

@@ -5,7 +5,7 @@
 // left by the back control for the menu, where the control is not offered. Each screen is the headless
 // runner's for the same finger's input, with the classic controls.
 import assert from 'node:assert/strict';
-import { compare_session } from '../harness.mjs';
+import { compare_session, page_texts } from '../harness.mjs';
 
 // The middle of column c in the mouse driver's units: columns are 18 pixels from x = 11, two units a pixel.
 const column = (c) => 2 * (11 + 18 * (c - 1) + 9);
@@ -54,5 +54,5 @@ export default async ({ browser, site }) => {
   const menu = trace.filter((e) => e.ev === 'menu').map((e) => e.choice);
   assert.deepEqual(menu, ['play', 'description', 'demo', 'quit'], 'the back control never quit');
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
-  assert.match(await page.evaluate(() => window.amoba_debug.text()), /Köszönöm/, 'the tap chose the quit line');
+  assert.ok((await page.evaluate(() => window.amoba_debug.text())).includes(page_texts().languages.hu.farewell), 'the tap chose the quit line');
 };
