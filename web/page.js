@@ -175,8 +175,9 @@
     if (waiting && waiting.yielding) resume();
   };
 
-  // ---- Sound. The context is made at once (suspended until the first key, click or touch, as browsers
-  // want), so that first input only resumes it; the synthesis module is fetched and compiled meanwhile.
+  // ---- Sound. The context is made once the first frame is up (suspended until the first key, click or
+  // touch, as browsers want), so that first input only resumes it; the synthesis module is fetched and
+  // compiled meanwhile.
   // The speaker's changes go to the sound thread with their places on the stream, and the samples are
   // synthesised there (speaker-worklet.js). `?audio=script` takes the ScriptProcessor as a page without
   // an AudioWorklet does; `?capture` (with `?debug`) keeps what the page plays, for the tests.
@@ -184,7 +185,7 @@
   let last_sound = 0;
   function make_audio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
+    if (!Context || audio) return;
     const ctx = new Context({ latencyHint: 'interactive' });
     const gain = ctx.createGain();
     gain.gain.value = settings.muted ? 0 : 1;
@@ -241,6 +242,7 @@
   }
   function start_audio() {
     sounded();
+    make_audio();
     if (!audio) return;
     audio.started = true;
     if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
@@ -415,6 +417,9 @@
       if (debug_state.first_frame_ms === null) {
         debug_state.first_frame_ms = performance.now();
         status.style.display = 'none';
+        // The sound context once the first frame is up: making it costs the page's thread tens of
+        // milliseconds, which neither the first frame nor the first input should wait for.
+        setTimeout(make_audio, 0);
       }
       this.copy(x, y, w, h);
     },
@@ -568,8 +573,6 @@
     const file = failed_file(String(e.message || ''));
     if (debug_state.first_frame_ms === null && file) fail(file);
   });
-
-  make_audio();
 
   // ---- Offline: the service worker keeps the site for the next visits.
   if ('serviceWorker' in navigator && !params.has('nosw')) {
