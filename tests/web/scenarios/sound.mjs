@@ -98,7 +98,31 @@ function compare_loaded(page_tones, headless_tones, label) {
   assert.ok(Math.abs(tp - th) <= 0.02 * th + 0.06, `${label}: ${tp.toFixed(3)} s of sound heard, the headless run ${th.toFixed(3)} s`);
 }
 
-function compare(page_tones, headless_tones, label) {
+// A tone that the headless run plays whole may come in two on the page, with a short silence between: the
+// computer's move between the player's fall and its own takes no time on the virtual clock but some on the
+// page, and a change that comes after its place is heard late (a silence, never a gap inside a sound). The
+// two are one tone here, its length what sounded.
+function joined(page_tones, headless_tones) {
+  const out = [];
+  let h = 0;
+  for (let i = 0; i < page_tones.length; ++i) {
+    const t = { ...page_tones[i] };
+    const want = headless_tones[h];
+    while (want && i + 1 < page_tones.length && t.length < want.length - 0.01 &&
+           page_tones[i + 1].start - (t.start + t.span) < 0.05) {
+      const next = page_tones[++i];
+      t.pitch = [...t.pitch, ...next.pitch];
+      t.length += next.length;
+      t.span = next.start + next.length - t.start;
+    }
+    out.push(t);
+    ++h;
+  }
+  return out;
+}
+
+function compare(page_tones_as_heard, headless_tones, label) {
+  const page_tones = joined(page_tones_as_heard.map((t) => ({ ...t, span: t.length })), headless_tones);
   // The demonstration may play one move more or less in real time than on the virtual clock.
   assert.ok(Math.abs(page_tones.length - headless_tones.length) <= 1 && page_tones.length >= headless_tones.length - 1,
     `${label}: ${page_tones.length} tones heard, the headless run has ${headless_tones.length}`);
