@@ -5,6 +5,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <streambuf>
+#include <utility>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/printable.h"
+#include "backends/common/speaker_recorder.h"
 #include "session/recorder.h"
 #include "session/replay_backend.h"
 #include "backends/headless/runner.h"
@@ -62,16 +67,17 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   return std::nullopt;
 }
 
-// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), or the
-// script the run reads. Said on standard error; true when refused.
+// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), one that
+// cannot be made or written (a missing directory, no permission), or the script the run reads. Said on
+// standard error; true when refused.
 bool refused_output(const char* option, const std::string& path, const std::string& script) {
   if (path.empty()) return false;
   if (!script.empty() && platform::files::same_file(path, script)) {
-    std::cerr << "amoba: " << option << ": " << path << " is the script being read\n";
+    std::cerr << "amoba: " << option << ": " << platform::printable(path) << " is the script being read\n";
     return true;
   }
-  if (const int error = platform::files::check_output(path); error != 0) {
-    std::cerr << "amoba: " << option << ": cannot write " << path << ": "
+  if (const int error = platform::files::check_writable(path); error != 0) {
+    std::cerr << "amoba: " << option << ": cannot write " << platform::printable(path) << ": "
               << platform::files::error_text(error) << "\n";
     return true;
   }
@@ -80,8 +86,16 @@ bool refused_output(const char* option, const std::string& path, const std::stri
 
 // Whether two outputs name one file (by name, or through a link to a file that is there).
 bool same_output(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && (a == b || platform::files::same_file(a, b));
+  return !a.empty() && !b.empty() &&
+         (a == b || platform::files::same_file(a, b) ||
+          platform::files::target_of(a) == platform::files::target_of(b));
 }
+
+// The files a run reads or writes by name, each with its option.
+struct NamedFile {
+  const char* option;
+  const std::string& path;
+};
 
 // The run's outputs, checked before anything is written: none may be the script being read (`script`,
 // empty when there is none), none may be no file to write, and no two may name one file.
@@ -101,12 +115,115 @@ bool outputs_refused(const app::Options& options, const std::string& script) {
                {"--record", options.record, "--wav", options.sound.wav_path}};
   for (const auto& p : pairs) {
     if (same_output(p.a, p.b)) {
-      std::cerr << "amoba: " << p.first << " and " << p.second << " name the same file " << p.a << "\n";
+      std::cerr << "amoba: " << p.first << " and " << p.second << " name the same file "
+                << platform::printable(p.a) << "\n";
       return true;
     }
   }
   return false;
 }
+
+// A snapshot is written under a new name and renamed into place: it takes the name it is given, so it may
+// not be given the name of the script or of another output. Checked for every snapshot of the script
+// before the run; said on standard error, true when one is refused.
+bool snapshots_refused(const app::Options& options, const session::EventList& events) {
+  const NamedFile files[] = {{"the script", options.script},
+                             {"the trace (--trace)", options.trace},
+                             {"the WAV file (--wav)", options.sound.wav_path},
+                             {"the recording (--record)", options.record}};
+  std::vector<std::pair<std::string, const NamedFile*>> places;
+  for (const NamedFile& f : files) {
+    if (f.path.empty()) continue;
+    places.emplace_back(platform::files::place_of(f.path), &f);
+    places.emplace_back(platform::files::target_of(f.path), &f);
+  }
+  const std::filesystem::path dir = options.snap_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.snap_dir);
+  std::string checked;  // the last name checked: a script snaps under few names
+  for (const session::ScriptEvent& ev : events) {
+    if (ev.kind != session::ScriptEvent::Kind::snap || ev.name == checked) continue;
+    checked = ev.name;
+    const std::string path = (dir / (ev.name + ".png")).string();
+    const std::string place = platform::files::place_of(path);
+    for (const auto& [other, file] : places) {
+      if (place != other) continue;
+      std::cerr << "amoba: the snapshot '" << platform::printable(ev.name) << "' would replace "
+                << file->option << " " << platform::printable(file->path) << "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The run's outputs, claimed before any is written: a second run writing one of them at the same time is
+// refused rather than let mix its lines in. Released when the run is over.
+class OutputClaims {
+ public:
+  OutputClaims() = default;
+  OutputClaims(const OutputClaims&) = delete;
+  OutputClaims& operator=(const OutputClaims&) = delete;
+  ~OutputClaims() {
+    for (platform::files::Claim& c : claims_) platform::files::release(c, !kept_);
+  }
+
+  // Claims each output named; false (said on standard error) when one cannot be claimed, and then a file
+  // that a claim made is removed again.
+  bool claim(const app::Options& options) {
+    const NamedFile files[] = {{"--trace", options.trace}, {"--wav", options.sound.wav_path},
+                               {"--record", options.record}};
+    for (const NamedFile& f : files) {
+      if (f.path.empty()) continue;
+      platform::files::Claim c;
+      if (const int error = platform::files::claim_output(f.path, c); error != 0) {
+        std::cerr << "amoba: " << f.option << ": cannot write " << platform::printable(f.path) << ": "
+                  << platform::files::error_text(error) << "\n";
+        return false;
+      }
+      claims_.push_back(std::move(c));
+    }
+    return true;
+  }
+  // The run goes on: the outputs it made stay, written or not.
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<platform::files::Claim> claims_;
+  bool kept_ = false;
+};
+
+// The trace's lines, each written whole when the trace flushes it (files::LineFile): a full disk leaves
+// the trace whole up to its last line.
+class LineFileBuffer : public std::streambuf {
+ public:
+  explicit LineFileBuffer(platform::files::LineFile& file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int sync() override {
+    if (pending_.empty()) return 0;
+    const bool written = file_.write(pending_);
+    pending_.clear();
+    return written ? 0 : -1;
+  }
+
+ private:
+  platform::files::LineFile& file_;
+  std::string pending_;
+};
+
+// The trace of a run, when one is asked for.
+struct TraceFile {
+  platform::files::LineFile file;
+  LineFileBuffer buffer{file};
+  std::ostream stream{&buffer};
+  std::string path;
+};
 
 bool grey(const std::vector<std::string>& args) {
   return args.size() > 1 && args[1] == "m";
@@ -142,20 +259,27 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
 }
 
 // The file a run writes its trace to; false (said on standard error) when it cannot be created.
-bool open_output(const std::string& path, const char* option, std::ofstream& out) {
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (out) return true;
-  std::cerr << "amoba: " << option << ": cannot write " << path << "\n";
-  return false;
+bool open_trace(const std::string& path, TraceFile& out) {
+  out.path = path;
+  if (const int error = out.file.open(path); error != 0) {
+    std::cerr << "amoba: --trace: cannot write " << platform::printable(path) << ": "
+              << platform::files::error_text(error) << "\n";
+    return false;
+  }
+  return true;
 }
 
 // The trace is complete once the run is over; a trace that could not be written turns success into 74.
-int close_trace(std::ofstream& trace, const std::string& path, int code) {
-  if (!trace.is_open()) return code;
-  trace.close();
-  if (trace) return code;
-  std::cerr << "amoba: --trace: cannot write " << path << "\n";
-  return code == 0 ? platform::exit_code::kOutput : code;
+// (Its exit line is then not in it: nothing is written after the first line that failed.)
+int close_trace(TraceFile& trace, int code) {
+  if (!trace.file.is_open()) return code;
+  trace.stream.flush();
+  if (const int error = trace.file.close(); error != 0) {
+    std::cerr << "amoba: --trace: cannot write " << platform::printable(trace.path) << ": "
+              << platform::files::error_text(error) << "\n";
+    return code == 0 ? platform::exit_code::kOutput : code;
+  }
+  return code;
 }
 
 // Starts the recording of the session, when asked for: its settings are the run's.
@@ -173,7 +297,10 @@ bool start_recording(const app::Options& options, const RunSettings& settings, p
   return true;
 }
 
+// A recording that failed during the run has said so before the trace's exit line (closing); one that
+// fails only as it is closed says so here.
 int close_recording(session::SessionRecorder& recorder, int code) {
+  code = recorder.closing(code);
   if (const platform::Status failed = recorder.close()) {
     std::cerr << "amoba: --record: " << failed->reason << "\n";
     return code == 0 ? platform::exit_code::kOutput : code;
@@ -196,28 +323,43 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   if (!script) return platform::exit_code::kUsage;
   const auto settings = settle(options, args, &script->settings, options.script);
   if (!settings) return platform::exit_code::kUsage;
-  if (outputs_refused(options, options.script)) return platform::exit_code::kOutput;
+  if (outputs_refused(options, options.script) || snapshots_refused(options, script->events)) {
+    return platform::exit_code::kOutput;
+  }
+  OutputClaims claims;
+  if (!claims.claim(options)) return platform::exit_code::kOutput;
 
   backends::headless::HeadlessRun run;
   run.data_dir = data_dir;
   run.arguments = settings->arguments;
   run.events = std::move(script->events);
-  std::ofstream trace;
+  run.wav_path = options.sound.wav_path;
+  run.wav_model = options.sound.model;
+  // The WAV file is made first: a run that cannot make it ends before the trace or the recording is
+  // touched.
+  backends::common::SpeakerRecorder wav;
+  if (!run.wav_path.empty()) {
+    if (const platform::Status failed = wav.open(run.wav_path, run.wav_model)) {
+      std::cerr << "amoba: --wav: " << failed->reason << "\n";
+      return platform::exit_code::kOutput;
+    }
+    run.wav = &wav;
+  }
+  TraceFile trace;
   if (!options.trace.empty()) {
-    if (!open_output(options.trace, "--trace", trace)) return platform::exit_code::kOutput;
-    run.trace = &trace;
+    if (!open_trace(options.trace, trace)) return platform::exit_code::kOutput;
+    run.trace = &trace.stream;
   }
   session::SessionRecorder recorder;
   if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
+  claims.keep();
   if (recorder.is_open()) run.input_observer = &recorder;
   run.clock = settings->clock;
   run.text_out = &std::cout;
   run.snap_dir = options.snap_dir;
-  run.wav_path = options.sound.wav_path;
-  run.wav_model = options.sound.model;
   const screen::Controls controls = settings->controls;
   int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
-  code = close_trace(trace, options.trace, code);
+  code = close_trace(trace, code);
   return close_recording(recorder, code);
 }
 
@@ -232,11 +374,11 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
       settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return platform::exit_code::kOutput;
+  OutputClaims claims;
+  if (!claims.claim(options)) return platform::exit_code::kOutput;
 
-  std::ofstream trace_file;
-  if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
-    return platform::exit_code::kOutput;
-  }
+  TraceFile trace_file;
+  if (!options.trace.empty() && !open_trace(options.trace, trace_file)) return platform::exit_code::kOutput;
   std::unique_ptr<platform::Backend> window = make_window(options);
   std::optional<session::ReplayBackend> replayer;
   platform::Backend* backend = window.get();
@@ -249,6 +391,7 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
     return platform::exit_code::kOutput;
   }
+  claims.keep();
   int code = 0;
   {
     platform::Machine machine(backend);
@@ -256,14 +399,14 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
     machine.arguments = settings->arguments;
     if (replayer) replayer->attach(machine);
     std::optional<platform::Trace> trace;
-    if (trace_file.is_open()) {
-      trace.emplace(trace_file);
+    if (trace_file.file.is_open()) {
+      trace.emplace(trace_file.stream);
       machine.trace = &*trace;
     }
     if (recorder.is_open()) machine.input_observer = &recorder;
     code = game::run_program(settings->controls);
   }
-  code = close_trace(trace_file, options.trace, code);
+  code = close_trace(trace_file, code);
   return close_recording(recorder, code);
 }
 

@@ -96,6 +96,7 @@ void run(Program& p) {
 int finish(int code, int signal = 0) {
   platform::Machine& m = platform::machine();
   if (m.has_backend()) code = m.backend().finish(m.now(), code);
+  if (m.input_observer != nullptr) code = m.input_observer->closing(code);
   if (signal != 0) {
     platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
   } else {

@@ -6,7 +6,7 @@
 
 namespace platform::stop_signal {
 
-// Puts the handler in place for the three signals, and ignores SIGPIPE. A second stop signal ends the program at once, as the
+// Puts the handler in place for the three signals, and ignores SIGPIPE and SIGXFSZ. A second stop signal ends the program at once, as the
 // signal would without the handler: the run did not stop on the first.
 void install();
 

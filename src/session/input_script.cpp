@@ -9,15 +9,29 @@
 
 namespace session {
 
-InputScript::InputScript(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+InputScript::InputScript(EventList events) : events_(std::move(events)) {}
 
 void InputScript::add(ScriptEvent ev) {
-  events_.push_back(std::move(ev));
+  events_.push_back(ev);
+}
+
+const ScriptEvent& InputScript::next_event() const {
+  if (!next_read_) {
+    next_offset_ = events_.read(next_offset_, passed_at_, next_event_);
+    next_read_ = true;
+  }
+  return next_event_;
+}
+
+void InputScript::pass() {
+  passed_at_ = next_event_.at;
+  next_read_ = false;
+  ++next_;
 }
 
 std::optional<platform::Micros> InputScript::next_at() const {
   if (exhausted()) return std::nullopt;
-  return events_[next_].at;
+  return next_event().at;
 }
 
 void InputScript::fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer) {
@@ -40,8 +54,9 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     spin_count_ = 0;
     return wait_for_input(m, now, observer);
   }
-  while (next_ < events_.size() && due(events_[next_], m, now)) {
-    const ScriptEvent& ev = events_[next_++];
+  while (!exhausted() && due(next_event(), m, now)) {
+    const ScriptEvent ev = next_event();
+    pass();
     if (ev.kind == ScriptEvent::Kind::skip) {
       now = std::max(now, ev.to);
       continue;
@@ -49,7 +64,7 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     fire(m, ev, observer);
   }
   if (exhausted()) {
-    const platform::Micros last = events_.empty() ? 0 : events_.back().at;
+    const platform::Micros last = events_.last_at();
     if (now - last > run_on_limit) throw platform::Stall{};
   }
   return now;
@@ -57,7 +72,7 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
 
 platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now, HeadlessObserver& observer) {
   if (exhausted()) throw platform::Stall{};
-  const platform::Micros at = std::max(now, events_[next_].at);
+  const platform::Micros at = std::max(now, next_event().at);
   return run_until(m, at, observer);
 }
 

@@ -401,9 +401,20 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
   }
 }
 
+// A display number that no X server on this machine holds (neither its socket nor its lock file is there):
+// other tests and other users' servers come and go, so no number is fixed.
+std::string free_display() {
+  for (int n = 500;; ++n) {
+    const std::string number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
+      return ":" + number;
+    }
+  }
+}
+
 TEST(CommandLine, WithoutADisplay) {
   ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}};
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", free_display()}};
   no_display.unset = {"WAYLAND_DISPLAY"};
   const ChildResult r = run_amoba({}, no_display);
   EXPECT_EQ(r.code, 1);

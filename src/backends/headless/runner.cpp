@@ -57,7 +57,7 @@ class RunObserver : public session::HeadlessObserver {
       std::cerr << "amoba: --wav: " << failed->reason << "\n";
       if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
     }
-    return code;
+    return backends::common::stopped_rendering(*recorder_, code);
   }
 
  private:
@@ -71,14 +71,15 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   RunObserver observer(run);
   HeadlessBackend backend(session::InputScript(run.events), run.clock, &observer);
 
-  backends::common::SpeakerRecorder recorder;
-  if (!run.wav_path.empty()) {
+  backends::common::SpeakerRecorder own_recorder;
+  backends::common::SpeakerRecorder& recorder = run.wav != nullptr ? *run.wav : own_recorder;
+  if (run.wav == nullptr && !run.wav_path.empty()) {
     if (const platform::Status failed = recorder.open(run.wav_path, run.wav_model)) {
       std::cerr << "amoba: --wav: " << failed->reason << "\n";
       return platform::exit_code::kOutput;
     }
-    observer.record_to(recorder);
   }
+  if (recorder.is_open()) observer.record_to(recorder);
 
   platform::Machine m(&backend);
   m.data_dir = run.data_dir;
@@ -95,6 +96,7 @@ int run_headless(const HeadlessRun& run, const std::function<int()>& program) {
   // trace's last line gives the code the run ends with.
   const auto end = [&](int code, int signal = 0) {
     code = backend.finish(m.now(), code);
+    if (m.input_observer != nullptr) code = m.input_observer->closing(code);
     if (signal != 0) {
       platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/speaker_recorder.h"
 #include "backends/headless/headless_backend.h"
 #include "session/script.h"
 #include "platform/machine.h"
@@ -18,7 +19,7 @@ namespace backends::headless {
 struct HeadlessRun {
   std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
-  std::vector<session::ScriptEvent> events;
+  session::EventList events;
   platform::TimeOfDay clock{};                 // the time of day when the run starts
   std::ostream* trace = nullptr;     // JSON Lines, when set
   std::ostream* text_out = nullptr;  // the text screen's lines in UTF-8 (standard output in a run)
@@ -26,6 +27,8 @@ struct HeadlessRun {
   // When set, what the speaker plays is written there as a WAV file, on the virtual clock's timeline.
   std::string wav_path;
   platform::SpeakerModel wav_model = platform::SpeakerModel::filtered;
+  // A WAV recording already open (made by the caller before its other outputs), used instead of wav_path.
+  backends::common::SpeakerRecorder* wav = nullptr;
   // Called at each snapshot instead of writing a PNG file, when set.
   std::function<void(const std::string& name, const platform::Machine& m)> on_snap;
   // When set, told of every input event the program receives (a recording of the run).

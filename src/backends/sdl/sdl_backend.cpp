@@ -441,6 +441,7 @@ int SdlBackend::finish(platform::Micros now, int code) {
       std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
       if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
     }
+    code = common::stopped_rendering(recorder_, code);
   }
   shut_down();
   return code;
