@@ -335,8 +335,8 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   run.events = std::move(script->events);
   run.wav_path = options.sound.wav_path;
   run.wav_model = options.sound.model;
-  // The WAV file is made first: a run that cannot make it ends before the trace or the recording is
-  // touched.
+  // The outputs that write as they open come first, the WAV file (its header) and the recording (its
+  // settings), the trace last: a run refused here leaves the outputs after it untouched.
   backends::common::SpeakerRecorder wav;
   if (!run.wav_path.empty()) {
     if (const platform::Status failed = wav.open(run.wav_path, run.wav_model)) {
@@ -345,13 +345,13 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
     }
     run.wav = &wav;
   }
+  session::SessionRecorder recorder;
+  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
   TraceFile trace;
   if (!options.trace.empty()) {
     if (!open_trace(options.trace, trace)) return platform::exit_code::kOutput;
     run.trace = &trace.stream;
   }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
   claims.keep();
   if (recorder.is_open()) run.input_observer = &recorder;
   run.clock = settings->clock;
@@ -377,8 +377,6 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   OutputClaims claims;
   if (!claims.claim(options)) return platform::exit_code::kOutput;
 
-  TraceFile trace_file;
-  if (!options.trace.empty() && !open_trace(options.trace, trace_file)) return platform::exit_code::kOutput;
   std::unique_ptr<platform::Backend> window = make_window(options);
   std::optional<session::ReplayBackend> replayer;
   platform::Backend* backend = window.get();
@@ -391,6 +389,8 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
     return platform::exit_code::kOutput;
   }
+  TraceFile trace_file;
+  if (!options.trace.empty() && !open_trace(options.trace, trace_file)) return platform::exit_code::kOutput;
   claims.keep();
   int code = 0;
   {
