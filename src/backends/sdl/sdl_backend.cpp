@@ -42,6 +42,9 @@ constexpr platform::Micros kBehindLimit = 10000;
 constexpr platform::Micros kPumpInterval = 500;
 // A wait for input wakes at least this often, even with nothing to do.
 constexpr int kLongestWaitMs = 1000;
+// A wait for the clock's time longer than this waits for events meanwhile (a key, the window's close, a
+// stop signal are taken at once); a shorter one sleeps, to the microsecond.
+constexpr platform::Micros kLongestSleep = 10000;
 // At the end, the last sound may play out for this long.
 constexpr platform::Micros kDrainLimit = 300000;
 // A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
@@ -67,6 +70,7 @@ class SdlBackend final : public platform::Backend {
   platform::Status enter_graphics(platform::Machine& m) override;
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
+  void clock_jumped(platform::Micros from, platform::Micros to) override { clock_.jump(to - from); }
   void speaker(platform::Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
   platform::TimeOfDay time_of_day(platform::Micros now) override;
@@ -80,6 +84,8 @@ class SdlBackend final : public platform::Backend {
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
   bool handle(platform::Machine& m, const SDL_Event& e);
   bool next_event(SDL_Event& e, int timeout_ms);
+  // Waits until an event is there or real time `until` has come, whichever is first.
+  void wait_for_event(platform::Micros until);
   bool frame_wanted(const platform::Machine& m) const;
   void present_if_due(platform::Machine& m);
   void set_relative(bool on);
@@ -314,14 +320,20 @@ platform::Micros SdlBackend::run_until(platform::Machine& m, platform::Micros no
   present_if_due(m);
   for (;;) {
     const platform::Micros real = clock_.now();
-    if (now - real <= kSleepAhead) break;
-    // Sleep until the clock's time has come, or until a frame is due on the way.
+    // Once the window is closed (or a stop signal came) the game is told at its next look: no more waiting.
+    if (now - real <= kSleepAhead || m.quit_requested()) break;
+    // Sleep until the clock's time has come, or until a frame is due on the way; a long wait waits for
+    // events meanwhile, however far off the time is.
     platform::Micros wake = now;
     if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameGap);
-    if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
+    if (wake - real > kLongestSleep) {
+      wait_for_event(std::min(wake, real + platform::Micros{kLongestWaitMs} * 1000));
+    } else if (wake > real) {
+      std::this_thread::sleep_until(clock_.at(wake));
+    }
     pump(m);
     present_if_due(m);
-    if (wake >= now) break;
+    if (wake >= now && clock_.now() >= wake) break;
   }
   const platform::Micros real = clock_.now();
   return real - now > kBehindLimit ? real : now;
@@ -355,6 +367,22 @@ bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
   poll(&p, 1, timeout_ms);
   SDL_PumpEvents();
   return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+void SdlBackend::wait_for_event(platform::Micros until) {
+  const platform::Micros left = until - clock_.now();
+  if (left <= 0) return;
+  const int fd = video_.display_fd();
+  if (fd < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999) / 1000));
+    return;
+  }
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  // A stop signal ends the wait too (ppoll is never restarted after a handler).
+  pollfd p{fd, POLLIN, 0};
+  const timespec timeout{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000 * 1000)};
+  ppoll(&p, 1, &timeout, nullptr);
 }
 
 void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {
