@@ -481,10 +481,15 @@ void SdlBackend::shut_down() {
   audio_.close();
   video_.close();
   machine_ = nullptr;
-  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was.
+  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was. A sound device
+  // whose server did not answer is left open, and SDL_Quit would wait for it: then only the video is quit.
   if (sdl_) {
     video_subsystem_.reset();
-    sdl_.reset();
+    if (audio_.abandoned()) {
+      sdl_.leave();
+    } else {
+      sdl_.reset();
+    }
   }
 }
 
