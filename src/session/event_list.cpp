@@ -94,7 +94,7 @@ std::size_t EventList::read(std::size_t offset, platform::Micros before, ScriptE
   out.call = static_cast<int>(static_cast<std::uint32_t>(get_number(in, offset)));
   switch (out.kind) {
     case ScriptEvent::Kind::snap: {
-      const std::size_t n = get_number(in, offset);
+      const auto n = static_cast<std::size_t>(get_number(in, offset));
       out.name.assign(in.begin() + static_cast<std::ptrdiff_t>(offset),
                       in.begin() + static_cast<std::ptrdiff_t>(offset + n));
       offset += n;

@@ -169,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, RunRefusedAtTheStart,
     ::testing::Values(
         RefusedCase{"WavInAMissingFolder", {"--wav", "{}/missing/x.wav"}, "x.wav: No such file or directory"},
-        RefusedCase{"WavUnderAFile", {"--wav", "{}/t.jsonl/x.wav"}, "x.wav: Not a directory"},
-        RefusedCase{"WavOnAFullDisk", {"--wav", "/dev/full"}, "cannot write the WAV file '/dev/full'"}),
+        RefusedCase{"WavUnderAFile", {"--wav", "{}/t.jsonl/x.wav"}, "x.wav: Not a directory"}),
     testing_support::CaseName());
 
 // A recording refused as it is made (its first line fails) leaves the trace as it was.

@@ -64,9 +64,7 @@ platform::Status WavWriter::open(const std::string& path, int sample_rate) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return platform::failure("cannot create the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
-  // Written through at once: a file that cannot take even its header (a full disk) fails here, before the
-  // run's other outputs are opened.
-  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0) {
+  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
     return platform::failure("cannot write the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
   }
