@@ -63,6 +63,12 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     }
     fire(m, ev, observer);
   }
+  // A skip leaves the clock where a jump to the next event leaves it: the looks at the new time are counted
+  // from there, so a recording of the jump replays to the same count.
+  if (now != spin_at_) {
+    spin_at_ = now;
+    spin_count_ = 0;
+  }
   if (exhausted()) {
     const platform::Micros last = events_.last_at();
     if (now - last > run_on_limit) throw platform::Stall{};
