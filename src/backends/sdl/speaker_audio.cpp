@@ -40,7 +40,12 @@ platform::Status SpeakerAudio::open(const platform::SoundOptions& options) {
   told_no_answer_ = false;
   shared_ = std::make_shared<Shared>(clock_, probe_);
   shared_->options = options;
-  thread_ = std::thread(run_device, shared_);
+  thread_ = SDL_CreateThread(device_thread, "amoba sound", new std::shared_ptr<Shared>(shared_));
+  if (thread_ == nullptr) {
+    const std::string reason = SDL_GetError();
+    shared_.reset();
+    return platform::failure("no thread for the sound: " + reason);
+  }
   enabled_ = true;
   want(true);
   std::unique_lock<std::mutex> lock(shared_->control);
@@ -87,8 +92,13 @@ void SpeakerAudio::check_answer() {
   }
 }
 
-void SpeakerAudio::run_device(const std::shared_ptr<Shared>& shared) {
-  Shared& s = *shared;
+int SDLCALL SpeakerAudio::device_thread(void* data) {
+  const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(data));
+  run_device(**shared);
+  return 0;
+}
+
+void SpeakerAudio::run_device(Shared& s) {
   std::unique_lock<std::mutex> lock(s.control);
   for (;;) {
     s.changed.wait(lock, [&s] {
@@ -279,10 +289,11 @@ void SpeakerAudio::close() {
       shared_->probe = nullptr;
     }
     std::fprintf(stderr, "amoba: the sound server does not answer; the sound device is left unclosed\n");
-    thread_.detach();
+    SDL_DetachThread(thread_);
   } else {
-    thread_.join();
+    SDL_WaitThread(thread_, nullptr);
   }
+  thread_ = nullptr;
   shared_.reset();
 }
 

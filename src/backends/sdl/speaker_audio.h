@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backends/sdl/probes.h"
@@ -105,7 +104,10 @@ class SpeakerAudio {
   };
 
   static void SDLCALL callback(void* self, Uint8* stream, int len);
-  static void run_device(const std::shared_ptr<Shared>& s);
+  // The device's thread: an SDL thread, so that what SDL keeps for the thread (its error text) is freed as
+  // it ends. `data` is a std::shared_ptr<Shared> of its own, deleted as the thread ends.
+  static int SDLCALL device_thread(void* data);
+  static void run_device(Shared& s);
   static platform::Status open_device(Shared& s);
   static void fill(Shared& s, std::int16_t* out, std::size_t n);
   // Asks the device's thread for the device (true) or for its rest (false); never waits.
@@ -116,7 +118,7 @@ class SpeakerAudio {
   const RealClock& clock_;
   AudioProbe* const probe_;
   std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  SDL_Thread* thread_ = nullptr;
   bool enabled_ = false;     // sound is on; the device may be resting
   bool wanted_ = false;      // the device was last asked for (not rested)
   platform::Micros asked_at_ = 0;  // real time the device was last asked for
