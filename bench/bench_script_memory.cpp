@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
-#include "backends/headless/runner.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
+#include "run/program_run.h"
 #include "session/script.h"
 
 namespace {
@@ -46,12 +47,13 @@ std::uintmax_t write_script(const std::filesystem::path& path, std::uint64_t eve
 }
 
 int run_script(const std::filesystem::path& path) {
-  backends::headless::HeadlessRun run;
-  run.data_dir = data_dir();
-  run.arguments = {"amoba"};
-  run.events = session::read_script_file(path.string()).events;
-  const int code = backends::headless::run_headless(run, [] { return game::run_program(); });
-  return code == 0 ? 0 : 1;
+  backends::headless::HeadlessRun headless;
+  headless.events = session::read_script_file(path.string()).events;
+  run::Plan plan;
+  plan.data_dir = data_dir();
+  plan.arguments = {"amoba"};
+  run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
+  return program_run.play() == 0 ? 0 : 1;
 }
 
 // The child's peak resident size in KiB, or -1 when it failed.

@@ -4,45 +4,39 @@
 // on a run is the time it comes at). The game runs on tiny data files of its own.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "backends/headless/runner.h"
+#include "backends/headless/headless_run.h"
 #include "fuzz_support.h"
-#include "game/main_program.h"
-#include "platform/trace.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
-#include "session/recorder.h"
 #include "session/script.h"
 
 namespace {
 
 // A run of `events` from the time of day `clock`; its trace. When `record` is given the session is recorded
 // there.
-std::string run(const session::EventList& events, const platform::TimeOfDay& clock, const screen::Controls& controls,
-                bool grey, const std::string* record) {
-  backends::headless::HeadlessRun r;
-  r.data_dir = fuzz_support::scratch_data_dir();
-  r.arguments = grey ? std::vector<std::string>{"amoba", "m"} : std::vector<std::string>{"amoba"};
-  r.events = events;
-  r.clock = clock;
+std::string run_once(const session::EventList& events, const platform::TimeOfDay& clock,
+                     const screen::Controls& controls, bool grey, const std::string* record) {
+  backends::headless::HeadlessRun headless;
+  headless.events = events;
+  headless.clock = clock;
+  headless.on_snap = [](const std::string&, const platform::Machine&) {};
   std::ostringstream trace;
-  r.trace = &trace;
-  r.on_snap = [](const std::string&, const platform::Machine&) {};
-  session::SessionRecorder recorder;
-  if (record != nullptr) {
-    session::ScriptSettings settings;
-    settings.clock = clock;
-    settings.grey = grey;
-    settings.controls = std::string(controls.name());
-    if (recorder.open(*record, settings)) __builtin_trap();
-    r.input_observer = &recorder;
-  }
-  backends::headless::run_headless(r, [&controls] { return game::run_program(controls); });
-  if (record != nullptr && recorder.close()) __builtin_trap();
+  run::Plan plan;
+  plan.data_dir = fuzz_support::scratch_data_dir();
+  plan.arguments = grey ? std::vector<std::string>{"amoba", "m"} : std::vector<std::string>{"amoba"};
+  plan.controls = controls;
+  plan.trace_out = &trace;
+  if (record != nullptr) plan.record_path = *record;
+  run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
+  if (program_run.refused()) __builtin_trap();
+  program_run.play();
   return trace.str();
 }
 
@@ -80,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const platform::TimeOfDay clock = script.settings.clock.value_or(platform::TimeOfDay{});
   const std::string recording = (fuzz_support::scratch_data_dir() / "recording.txt").string();
-  const std::string first = run(input, clock, *controls, script.settings.grey, &recording);
+  const std::string first = run_once(input, clock, *controls, script.settings.grey, &recording);
 
   // The recording is a script that gives its own settings.
   const session::Script replay = session::read_script_file(recording);
@@ -88,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       replay.settings.controls != controls->name()) {
     __builtin_trap();
   }
-  const std::string second = run(replay.events, *replay.settings.clock, *controls, replay.settings.grey, nullptr);
+  const std::string second = run_once(replay.events, *replay.settings.clock, *controls, replay.settings.grey, nullptr);
   if (first != second) {
     std::fprintf(stderr, "the replay's trace differs from the run's\n--- run\n%s--- replay\n%s", first.c_str(),
                  second.c_str());

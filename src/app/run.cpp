@@ -1,31 +1,23 @@
 #include "app/run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <ostream>
-#include <streambuf>
-#include <utility>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/printable.h"
-#include "backends/common/speaker_recorder.h"
-#include "session/recorder.h"
-#include "session/replay_backend.h"
-#include "backends/headless/runner.h"
-#include "session/script.h"
-#include "platform/machine.h"
 #include "platform/stop_signal.h"
-#include "platform/trace.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
+#include "session/script.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"
@@ -84,18 +76,13 @@ bool refused_output(const char* option, const std::string& path, const std::stri
   return false;
 }
 
-// Whether two outputs name one file (by name, or through a link to a file that is there).
+// Whether two outputs name one file (by name, or through a link to a file that is there, or by two paths
+// to one place).
 bool same_output(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() &&
          (a == b || platform::files::same_file(a, b) ||
           platform::files::target_of(a) == platform::files::target_of(b));
 }
-
-// The files a run reads or writes by name, each with its option.
-struct NamedFile {
-  const char* option;
-  const std::string& path;
-};
 
 // The run's outputs, checked before anything is written: none may be the script being read (`script`,
 // empty when there is none), none may be no file to write, and no two may name one file.
@@ -123,6 +110,12 @@ bool outputs_refused(const app::Options& options, const std::string& script) {
   return false;
 }
 
+// The files a run reads or writes by name, each with what it is.
+struct NamedFile {
+  const char* what;
+  const std::string& path;
+};
+
 // A snapshot is written under a new name and renamed into place: it takes the name it is given, so it may
 // not be given the name of the script or of another output. Checked for every snapshot of the script
 // before the run; said on standard error, true when one is refused.
@@ -137,17 +130,17 @@ bool snapshots_refused(const app::Options& options, const session::EventList& ev
     places.emplace_back(platform::files::place_of(f.path), &f);
     places.emplace_back(platform::files::target_of(f.path), &f);
   }
-  const std::filesystem::path dir = options.snap_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.snap_dir);
+  const std::filesystem::path dir =
+      options.snap_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.snap_dir);
   std::string checked;  // the last name checked: a script snaps under few names
   for (const session::ScriptEvent& ev : events) {
     if (ev.kind != session::ScriptEvent::Kind::snap || ev.name == checked) continue;
     checked = ev.name;
-    const std::string path = (dir / (ev.name + ".png")).string();
-    const std::string place = platform::files::place_of(path);
+    const std::string place = platform::files::place_of((dir / (ev.name + ".png")).string());
     for (const auto& [other, file] : places) {
       if (place != other) continue;
-      std::cerr << "amoba: the snapshot '" << platform::printable(ev.name) << "' would replace "
-                << file->option << " " << platform::printable(file->path) << "\n";
+      std::cerr << "amoba: the snapshot '" << platform::printable(ev.name) << "' would replace " << file->what
+                << " " << platform::printable(file->path) << "\n";
       return true;
     }
   }
@@ -155,7 +148,8 @@ bool snapshots_refused(const app::Options& options, const session::EventList& ev
 }
 
 // The run's outputs, claimed before any is written: a second run writing one of them at the same time is
-// refused rather than let mix its lines in. Released when the run is over.
+// refused rather than let mix its lines in. Released when the run is over; a file a claim made is removed
+// again when the run was refused before it started.
 class OutputClaims {
  public:
   OutputClaims() = default;
@@ -165,8 +159,7 @@ class OutputClaims {
     for (platform::files::Claim& c : claims_) platform::files::release(c, !kept_);
   }
 
-  // Claims each output named; false (said on standard error) when one cannot be claimed, and then a file
-  // that a claim made is removed again.
+  // Claims each output named; false (said on standard error) when one cannot be claimed.
   bool claim(const app::Options& options) {
     const NamedFile files[] = {{"--trace", options.trace}, {"--wav", options.sound.wav_path},
                                {"--record", options.record}};
@@ -174,7 +167,7 @@ class OutputClaims {
       if (f.path.empty()) continue;
       platform::files::Claim c;
       if (const int error = platform::files::claim_output(f.path, c); error != 0) {
-        std::cerr << "amoba: " << f.option << ": cannot write " << platform::printable(f.path) << ": "
+        std::cerr << "amoba: " << f.what << ": cannot write " << platform::printable(f.path) << ": "
                   << platform::files::error_text(error) << "\n";
         return false;
       }
@@ -182,7 +175,7 @@ class OutputClaims {
     }
     return true;
   }
-  // The run goes on: the outputs it made stay, written or not.
+  // The run went on: the outputs it made stay, written or not.
   void keep() { kept_ = true; }
 
  private:
@@ -190,40 +183,11 @@ class OutputClaims {
   bool kept_ = false;
 };
 
-// The trace's lines, each written whole when the trace flushes it (files::LineFile): a full disk leaves
-// the trace whole up to its last line.
-class LineFileBuffer : public std::streambuf {
- public:
-  explicit LineFileBuffer(platform::files::LineFile& file) : file_(file) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    pending_.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-  int sync() override {
-    if (pending_.empty()) return 0;
-    const bool written = file_.write(pending_);
-    pending_.clear();
-    return written ? 0 : -1;
-  }
-
- private:
-  platform::files::LineFile& file_;
-  std::string pending_;
-};
-
-// The trace of a run, when one is asked for.
-struct TraceFile {
-  platform::files::LineFile file;
-  LineFileBuffer buffer{file};
-  std::ostream stream{&buffer};
-  std::string path;
-};
+// Plays the run with its outputs claimed for it.
+int play_claimed(run::Run& program_run, OutputClaims& claims) {
+  if (!program_run.refused()) claims.keep();
+  return program_run.play();
+}
 
 bool grey(const std::vector<std::string>& args) {
   return args.size() > 1 && args[1] == "m";
@@ -258,56 +222,6 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   return s;
 }
 
-// The file a run writes its trace to; false (said on standard error) when it cannot be created.
-bool open_trace(const std::string& path, TraceFile& out) {
-  out.path = path;
-  if (const int error = out.file.open(path); error != 0) {
-    std::cerr << "amoba: --trace: cannot write " << platform::printable(path) << ": "
-              << platform::files::error_text(error) << "\n";
-    return false;
-  }
-  return true;
-}
-
-// The trace is complete once the run is over; a trace that could not be written turns success into 74.
-// (Its exit line is then not in it: nothing is written after the first line that failed.)
-int close_trace(TraceFile& trace, int code) {
-  if (!trace.file.is_open()) return code;
-  trace.stream.flush();
-  if (const int error = trace.file.close(); error != 0) {
-    std::cerr << "amoba: --trace: cannot write " << platform::printable(trace.path) << ": "
-              << platform::files::error_text(error) << "\n";
-    return code == 0 ? platform::exit_code::kOutput : code;
-  }
-  return code;
-}
-
-// Starts the recording of the session, when asked for: its settings are the run's.
-bool start_recording(const app::Options& options, const RunSettings& settings, platform::TimeOfDay start,
-                     session::SessionRecorder& recorder) {
-  if (options.record.empty()) return true;
-  session::ScriptSettings header;
-  header.clock = start;
-  header.grey = grey(settings.arguments);
-  header.controls = std::string(settings.controls.name());
-  if (const platform::Status failed = recorder.open(options.record, header)) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return false;
-  }
-  return true;
-}
-
-// A recording that failed during the run has said so before the trace's exit line (closing); one that
-// fails only as it is closed says so here.
-int close_recording(session::SessionRecorder& recorder, int code) {
-  code = recorder.closing(code);
-  if (const platform::Status failed = recorder.close()) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return code == 0 ? platform::exit_code::kOutput : code;
-  }
-  return code;
-}
-
 std::optional<session::Script> read_script(const std::string& path) {
   try {
     return session::read_script_file(path);
@@ -315,6 +229,18 @@ std::optional<session::Script> read_script(const std::string& path) {
     std::cerr << "amoba: " << e.what() << "\n";
     return std::nullopt;
   }
+}
+
+// The run's plan from the command line's settings.
+run::Plan plan_of(const app::Options& options, const std::filesystem::path& data_dir,
+                  const RunSettings& settings) {
+  run::Plan plan;
+  plan.data_dir = data_dir;
+  plan.arguments = settings.arguments;
+  plan.controls = settings.controls;
+  plan.trace_path = options.trace;
+  plan.record_path = options.record;
+  return plan;
 }
 
 int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
@@ -329,38 +255,16 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   OutputClaims claims;
   if (!claims.claim(options)) return platform::exit_code::kOutput;
 
-  backends::headless::HeadlessRun run;
-  run.data_dir = data_dir;
-  run.arguments = settings->arguments;
-  run.events = std::move(script->events);
-  run.wav_path = options.sound.wav_path;
-  run.wav_model = options.sound.model;
-  // The outputs that write as they open come first, the WAV file (its header) and the recording (its
-  // settings), the trace last: a run refused here leaves the outputs after it untouched.
-  backends::common::SpeakerRecorder wav;
-  if (!run.wav_path.empty()) {
-    if (const platform::Status failed = wav.open(run.wav_path, run.wav_model)) {
-      std::cerr << "amoba: --wav: " << failed->reason << "\n";
-      return platform::exit_code::kOutput;
-    }
-    run.wav = &wav;
-  }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
-  TraceFile trace;
-  if (!options.trace.empty()) {
-    if (!open_trace(options.trace, trace)) return platform::exit_code::kOutput;
-    run.trace = &trace.stream;
-  }
-  claims.keep();
-  if (recorder.is_open()) run.input_observer = &recorder;
-  run.clock = settings->clock;
-  run.text_out = &std::cout;
-  run.snap_dir = options.snap_dir;
-  const screen::Controls controls = settings->controls;
-  int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
-  code = close_trace(trace, code);
-  return close_recording(recorder, code);
+  backends::headless::HeadlessRun headless;
+  headless.events = std::move(script->events);
+  headless.clock = settings->clock;
+  headless.text_out = &std::cout;
+  headless.snap_dir = options.snap_dir;
+  headless.wav_path = options.sound.wav_path;
+  headless.wav_model = options.sound.model;
+  run::Run program_run(plan_of(options, data_dir, *settings),
+                       [&headless] { return backends::headless::make_backend(headless); });
+  return play_claimed(program_run, claims);
 }
 
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
@@ -377,37 +281,12 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   OutputClaims claims;
   if (!claims.claim(options)) return platform::exit_code::kOutput;
 
-  std::unique_ptr<platform::Backend> window = make_window(options);
-  std::optional<session::ReplayBackend> replayer;
-  platform::Backend* backend = window.get();
+  run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
-    replayer.emplace(*window, session::InputScript(std::move(replay->events)),
-                     replay->settings.clock.value_or(settings->clock));
-    backend = &*replayer;
+    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
   }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
-    return platform::exit_code::kOutput;
-  }
-  TraceFile trace_file;
-  if (!options.trace.empty() && !open_trace(options.trace, trace_file)) return platform::exit_code::kOutput;
-  claims.keep();
-  int code = 0;
-  {
-    platform::Machine machine(backend);
-    machine.data_dir = data_dir;
-    machine.arguments = settings->arguments;
-    if (replayer) replayer->attach(machine);
-    std::optional<platform::Trace> trace;
-    if (trace_file.file.is_open()) {
-      trace.emplace(trace_file.stream);
-      machine.trace = &*trace;
-    }
-    if (recorder.is_open()) machine.input_observer = &recorder;
-    code = game::run_program(settings->controls);
-  }
-  code = close_trace(trace_file, code);
-  return close_recording(recorder, code);
+  run::Run program_run(std::move(plan), [&] { return make_window(options); });
+  return play_claimed(program_run, claims);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class InputScript {
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now, HeadlessObserver& observer);
 
  private:
-  void fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
+  static void fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
   static bool due(const ScriptEvent& ev, const platform::Machine& m, platform::Micros now);
   // The next event, read from the list when it is first looked at; the script must not be exhausted.
   const ScriptEvent& next_event() const;

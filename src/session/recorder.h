@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "session/script.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/status.h"
+#include "session/script.h"
 
 namespace session {
 

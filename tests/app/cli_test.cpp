@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
-#include "backends/common/png_writer.h"
+#include "support/xvfb.h"
 
 namespace flow_test {
 namespace {
@@ -401,20 +402,12 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
   }
 }
 
-// A display number that no X server on this machine holds (neither its socket nor its lock file is there):
-// other tests and other users' servers come and go, so no number is fixed.
-std::string free_display() {
-  for (int n = 500;; ++n) {
-    const std::string number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock")) {
-      return ":" + number;
-    }
-  }
-}
-
 TEST(CommandLine, WithoutADisplay) {
+  // A display that no server has, and none starts on while the program looks for it.
+  const testing_support::UnusedDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no display number could be held";
   ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", free_display()}};
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}};
   no_display.unset = {"WAYLAND_DISPLAY"};
   const ChildResult r = run_amoba({}, no_display);
   EXPECT_EQ(r.code, 1);

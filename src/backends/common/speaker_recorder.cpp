@@ -26,7 +26,8 @@ std::string seconds_text(platform::Micros at) {
 
 }  // namespace
 
-platform::Status SpeakerRecorder::open(const std::string& path, platform::SpeakerModel model, int sample_rate) {
+platform::Status SpeakerRecorder::open(const std::string& path, platform::SpeakerModel model,
+                                       int sample_rate) {
   rate_ = sample_rate;
   error_.reset();
   interrupted_ = false;
