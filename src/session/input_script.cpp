@@ -60,9 +60,10 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     pass();
     if (ev.kind == ScriptEvent::Kind::skip) {
       now = std::max(now, ev.to);
-      continue;
+    } else {
+      fire(m, ev, observer);
     }
-    fire(m, ev, observer);
+    passed_clock_ = now;
   }
   // A skip leaves the clock where a jump to the next event leaves it: the looks at the new time are counted
   // from there, so a recording of the jump replays to the same count.
@@ -70,10 +71,9 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     spin_at_ = now;
     spin_count_ = 0;
   }
-  if (exhausted()) {
-    const platform::Micros last = events_.last_at();
-    if (now - last > run_on_limit) throw platform::Stall{};
-  }
+  // The run-on is counted from the clock's time when the last event came (an event due during a delay comes
+  // at its end; a skip comes where it goes on to), which a recording of the run holds as the event's time.
+  if (exhausted() && now - passed_clock_ > run_on_limit) throw platform::Stall{};
   return now;
 }
 
