@@ -288,7 +288,10 @@ void SpeakerAudio::close() {
       shared_->silenced = true;
       shared_->probe = nullptr;
     }
-    std::fprintf(stderr, "amoba: the sound server does not answer; the sound device is left unclosed\n");
+    // One line for a server that does not answer: said here unless it was said while the game played.
+    if (!told_no_answer_) {
+      std::fprintf(stderr, "amoba: the sound server does not answer; the sound device is left unclosed\n");
+    }
     SDL_DetachThread(thread_);
   } else {
     SDL_WaitThread(thread_, nullptr);
