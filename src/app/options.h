@@ -22,8 +22,10 @@ struct Options {
   std::string replay;                // --replay: a recording played in the window
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
+  std::string language;  // --lang: a language's code; empty: the game's own
   std::string data_dir;
   platform::WindowOptions window;
+  std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own
   platform::SoundOptions sound;
 };
 

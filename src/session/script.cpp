@@ -309,7 +309,7 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {
@@ -323,10 +323,14 @@ class ScriptBuilder {
         }
         p.expect_end(2);
         script.settings.clock = t;
-      } else {
+      } else if (first == "controls") {
         p.expect_argument(1, "the controls' name after 'controls'");
         p.expect_end(2);
         script.settings.controls = std::string(p.word(1));
+      } else {
+        p.expect_argument(1, "the language's code after 'lang'");
+        p.expect_end(2);
+        script.settings.language = std::string(p.word(1));
       }
       return;
     }
