@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr platform::Micros kLongestRun = 600'000'000;
+
 // A run of `events` from the time of day `clock`; its trace. When `record` is given the session is recorded
 // there.
 std::string run_once(const session::EventList& events, const platform::TimeOfDay& clock,
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!controls) return 0;
   session::EventList input;
   for (const session::ScriptEvent& ev : script.events) {
+    // A script of hours plays hours of the game when it keeps running (a held button restarts the
+    // demonstration for ever): each run is kept to ten minutes of the clock.
+    if (ev.at > kLongestRun || (ev.kind == session::ScriptEvent::Kind::skip && ev.to > kLongestRun)) return 0;
     if (ev.kind != session::ScriptEvent::Kind::snap) input.push_back(ev);
   }
   const platform::TimeOfDay clock = script.settings.clock.value_or(platform::TimeOfDay{});

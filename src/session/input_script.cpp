@@ -80,7 +80,11 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
 platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now,
                                              HeadlessObserver& observer) {
   if (exhausted()) throw platform::Stall{};
-  const platform::Micros at = std::max(now, next_event().at);
+  const ScriptEvent& next = next_event();
+  const platform::Micros at = std::max(now, next.at);
+  // A skip comes at the next look, as a jump of the clock of its own: the wait only reaches its time, so a
+  // recording of the run holds the jump, and its replay makes it at the same look.
+  if (next.kind == ScriptEvent::Kind::skip && at > now) return at;
   return run_until(m, at, observer);
 }
 
