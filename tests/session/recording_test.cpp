@@ -89,6 +89,14 @@ TEST(RecordedLines, EachInputEventAsAScriptLine) {
   EXPECT_EQ(session::script_line(1500250, 0, move), "at 1500.25 mouse 639 199");
   EXPECT_EQ(session::script_line(7, 3, press), "at 0.007@3 press right");
   EXPECT_EQ(session::script_line(0, 0, quit), "at 0 quit");
+  // A finger's events say so, and read back as a finger's.
+  move.finger = true;
+  press.finger = true;
+  InputEvent lift = press;
+  lift.kind = InputEvent::Kind::button_up;
+  EXPECT_EQ(session::script_line(1500250, 0, move), "at 1500.25 mouse 639 199 finger");
+  EXPECT_EQ(session::script_line(7, 3, press), "at 0.007@3 press right finger");
+  EXPECT_EQ(session::script_line(8, 0, lift), "at 0.008 release right finger");
 }
 
 TEST(RecordingScript, MicrosecondsCallsSkipsAndSettingsAreRead) {

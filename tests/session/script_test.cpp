@@ -108,6 +108,9 @@ TEST(Script, ErrorsNameFileLineAndWhatIsWrong) {
       {"at 5 snap ../x", "s:1: bad picture name '../x'"},
       {"at 5 snap .hidden", "s:1: bad picture name '.hidden'"},
       {"at 5 quit now", "s:1: unexpected 'now' after the event"},
+      {"at 5 mouse 10 10 thumb", "s:1: unexpected 'thumb' after the event"},
+      {"at 5 press left finger now", "s:1: unexpected 'now' after the event"},
+      {"at 5 key j finger", "s:1: unexpected 'finger' after the event"},
       {"at 5 key j\0"sv, "s:1: a NUL byte in the line"},
   };
   for (const auto& c : cases) {
@@ -118,6 +121,22 @@ TEST(Script, ErrorsNameFileLineAndWhatIsWrong) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+}
+
+// A finger's motion and buttons (the page's touch) end in "finger"; a mouse's do not.
+TEST(Script, AFingersEventsSayFinger) {
+  const auto events = parse_script(
+      "at 0 mouse 100 20 finger\n"
+      "at 1 press left finger\n"
+      "at 2 release left finger\n"
+      "at 3 mouse 100 20\n"
+      "at 4 press left\n",
+      "s.txt");
+  ASSERT_EQ(events.size(), 5u);
+  for (std::size_t k = 0; k < events.size(); ++k) EXPECT_EQ(events[k].input.finger, k < 3) << k;
+  EXPECT_EQ(events[0].input.x, 100);
+  EXPECT_EQ(events[1].input.kind, InputEvent::Kind::button_down);
+  EXPECT_EQ(events[2].input.kind, InputEvent::Kind::button_up);
 }
 
 TEST(Script, EqualTimesKeepTheirOrder) {
@@ -206,6 +225,11 @@ TEST(EventList, GivesBackWhatWasPutIn) {
   mouse.input.x = 639;
   mouse.input.y = -5;
   add(mouse);
+  ScriptEvent finger;  // a finger's press, the tag's last bit
+  finger.at = 2'000'000'000'000'000;
+  finger.input.kind = InputEvent::Kind::button_down;
+  finger.input.finger = true;
+  add(finger);
   ScriptEvent earlier;  // a test's own list may go back in time
   earlier.at = 7;
   earlier.input.kind = InputEvent::Kind::button_up;
@@ -241,6 +265,7 @@ TEST(EventList, GivesBackWhatWasPutIn) {
     EXPECT_EQ(back[k].input.x, events[k].input.x) << k;
     EXPECT_EQ(back[k].input.y, events[k].input.y) << k;
     EXPECT_EQ(back[k].input.button, events[k].input.button) << k;
+    EXPECT_EQ(back[k].input.finger, events[k].input.finger) << k;
     EXPECT_EQ(back[k].name, events[k].name) << k;
     EXPECT_EQ(back[k].to, events[k].to) << k;
   }
