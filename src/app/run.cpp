@@ -13,6 +13,7 @@
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "session/link.h"
 #include "session/recorder.h"
 #include "session/replay_backend.h"
 #include "backends/headless/runner.h"
@@ -181,9 +182,10 @@ int close_recording(session::SessionRecorder& recorder, int code) {
   return code;
 }
 
+// A script or recording named on the command line: a file, or a link to a recorded game (link.h).
 std::optional<session::Script> read_script(const std::string& path) {
   try {
-    return session::read_script_file(path);
+    return session::read_script_or_link(path);
   } catch (const session::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return std::nullopt;
@@ -298,9 +300,31 @@ int run(const std::vector<std::string>& args, const WindowBackendMaker& make_win
 
 namespace {
 
+// --share: the link that carries the recording, on standard output. The recording must be a script the
+// runner reads; a link given instead is carried anew (to another site).
+int share(const Options& options) {
+  try {
+    const session::ScriptSource source = session::read_script_source(options.share);
+    session::read_script(source.text, source.name);
+    std::cout << session::share_link(options.site.empty() ? session::kDefaultSite : options.site, source.text)
+              << "\n";
+  } catch (const session::ScriptError& e) {
+    std::cerr << "amoba: " << e.what() << "\n";
+    return platform::exit_code::kUsage;
+  } catch (const session::LinkError& e) {
+    std::cerr << "amoba: --share: " << options.share << ": " << e.what() << "\n";
+    return platform::exit_code::kUsage;
+  }
+  std::cout.flush();
+  if (std::cout) return platform::exit_code::kOk;
+  std::cerr << "amoba: --share: cannot write the link to standard output\n";
+  return platform::exit_code::kOutput;
+}
+
 int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
+  if (!options.share.empty()) return share(options);
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
   // The palette loader reads the first argument itself ("m": grey).

@@ -186,6 +186,7 @@ bool valid_snap_name(std::string_view name) {
 }  // namespace
 
 std::string ScriptError::where(const std::string& file, int line) {
+  if (file.empty()) return {};
   std::string out = file;
   if (line > 0) {
     out += ':';
@@ -390,7 +391,7 @@ std::vector<ScriptEvent> load_script(const std::string& path) {
   return read_script_file(path).events;
 }
 
-Script read_script_file(const std::string& path) {
+std::string read_script_text(const std::string& path) {
   // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
   // directory fails at its first read.
   const platform::files::Opened opened = platform::files::open_for_reading(path);
@@ -413,7 +414,11 @@ Script read_script_file(const std::string& path) {
     if (r.bytes < block.size()) break;
   }
   platform::files::close(opened.handle);
-  return read_script(text, path);
+  return text;
+}
+
+Script read_script_file(const std::string& path) {
+  return read_script(read_script_text(path), path);
 }
 
 }  // namespace session

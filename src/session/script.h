@@ -81,6 +81,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
 
 // Reads and parses a script file; a file that cannot be read is a ScriptError too (line 0).
 Script read_script_file(const std::string& path);
+// The whole text of a script file, read as read_script_file reads it (ScriptError when it cannot be).
+std::string read_script_text(const std::string& path);
 std::vector<ScriptEvent> load_script(const std::string& path);
 
 }  // namespace session
