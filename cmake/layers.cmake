@@ -21,7 +21,7 @@ set(AMOBA_LAYER_backends/sdl backends/common session platform)
 set(AMOBA_LAYER_backends/web backends/common platform)
 set(AMOBA_LAYER_app backends/headless backends/sdl backends/common session game screen opponent assets rules
     layout platform)
-set(AMOBA_LAYER_app/web backends/web backends/common game screen opponent assets rules layout platform)
+set(AMOBA_LAYER_app/web backends/web backends/common session game screen opponent assets rules layout platform)
 set(AMOBA_LAYERS platform layout assets rules opponent screen game session backends/common backends/headless
     backends/sdl backends/web app app/web)
 

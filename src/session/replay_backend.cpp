@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "session/observer.h"
 #include "platform/time_of_day.h"
+#include "session/observer.h"
 
 namespace session {
 namespace {
@@ -56,7 +56,11 @@ std::optional<platform::InputEvent> ReplayBackend::filter(const platform::InputE
   switch (ev.kind) {
     case platform::InputEvent::Kind::quit:
       return ev;
+    case platform::InputEvent::Kind::button_down:
+      if (!end_on_press_) return std::nullopt;
+      [[fallthrough]];
     case platform::InputEvent::Kind::key: {
+      ended_by_viewer_ = true;
       platform::InputEvent quit;
       quit.kind = platform::InputEvent::Kind::quit;
       return quit;

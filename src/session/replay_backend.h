@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "session/input_script.h"
 #include "platform/machine.h"
+#include "session/input_script.h"
 
 namespace session {
 
@@ -20,6 +20,10 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
 
   // Attaches the filter to the machine; called before the program starts.
   void attach(platform::Machine& m) { m.input_filter = this; }
+  // A press of a mouse button (a click, a tap on a touch screen) ends the run too, as a key does.
+  void end_on_press() { end_on_press_ = true; }
+  // Whether the viewer ended the run (a key, or a press where it ends it) before the recording did.
+  bool ended_by_viewer() const { return ended_by_viewer_; }
 
   platform::Status probe_display() override { return shown_.probe_display(); }
   platform::Status enter_graphics(platform::Machine& m) override { return shown_.enter_graphics(m); }
@@ -44,6 +48,8 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   InputScript script_;
   platform::TimeOfDay start_;
   bool playing_ = false;  // the recording's own events are being delivered
+  bool end_on_press_ = false;
+  bool ended_by_viewer_ = false;
 };
 
 }  // namespace session

@@ -9,13 +9,15 @@
 #include <deque>
 #include <string>
 
-#include "platform/cp437.h"
 #include "backends/common/window_layout.h"
-#include "platform/machine.h"
-#include "backends/web/web_keymap.h"
 #include "backends/web/page.h"
 #include "backends/web/touch.h"
+#include "backends/web/web_keymap.h"
 #include "backends/web/web_speaker.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/scan_codes.h"
+#include "platform/time_of_day.h"
 
 namespace backends::web {
 namespace {
@@ -44,7 +46,7 @@ constexpr const char* kStage = "#stage";
 
 class WebBackend final : public platform::Backend {
  public:
-  WebBackend();
+  WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting);
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
   ~WebBackend() override;
@@ -104,9 +106,11 @@ class WebBackend final : public platform::Backend {
   platform::Micros held_until_ = 0;
   TouchMouse touch_;
   WebSpeaker audio_;
+  platform::TimeOfDay start_of_day_{};
 };
 
-WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
+WebBackend::WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting)
+    : origin_ms_(emscripten_get_now()), start_of_day_(start_of_day) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
   emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
   emscripten_set_mousedown_callback(kStage, this, true, &on_mouse);
@@ -120,6 +124,12 @@ WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_blur);
   EmscriptenVisibilityChangeEvent v{};
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden != 0;
+  if (key_waiting) {
+    platform::InputEvent space;
+    space.kind = platform::InputEvent::Kind::key;
+    space.key = platform::KeyStroke{' ', platform::scan::of_character(' ')};
+    queue(space);
+  }
 }
 
 WebBackend::~WebBackend() {
@@ -168,7 +178,8 @@ EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void*
 EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   if (!b->graphics_) return EM_FALSE;
-  const backends::common::DriverPoint p = b->to_driver(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
+  const backends::common::DriverPoint p =
+      b->to_driver(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
   platform::InputEvent move;
   move.kind = platform::InputEvent::Kind::mouse_move;
   move.x = p.x;
@@ -246,7 +257,8 @@ EM_BOOL WebBackend::on_visibility(int /*type*/, const EmscriptenVisibilityChange
 EM_BOOL WebBackend::on_blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, void* self) {
   // Buttons held when the page lost the focus come up: their release goes elsewhere.
   auto* b = static_cast<WebBackend*>(self);
-  for (const platform::MouseButton button : {platform::MouseButton::left, platform::MouseButton::right, platform::MouseButton::middle}) {
+  for (const platform::MouseButton button :
+       {platform::MouseButton::left, platform::MouseButton::right, platform::MouseButton::middle}) {
     const int bit = 1 << static_cast<int>(button);
     if ((b->buttons_down_ & bit) == 0) continue;
     platform::InputEvent ev;
@@ -406,11 +418,13 @@ void WebBackend::cursor(bool visible) {
   if (graphics_) amoba_page_cursor(visible ? 1 : 0);
 }
 
-platform::TimeOfDay WebBackend::time_of_day(platform::Micros /*now*/) {
-  // The game's clock keeps to real time: the page's time of day now is the time of day at `now`.
+platform::TimeOfDay WebBackend::time_of_day(platform::Micros now) {
+  // The game's clock keeps to real time but stands still in the background: the time of day is the page's
+  // at the start plus the clock's time, which a recording of the session gives back exactly. The tests pin
+  // each reading instead.
   std::array<int, 4> t{};
-  amoba_page_time_of_day(t.data());
-  return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
+  if (amoba_page_pinned_time(t.data()) != 0) return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
+  return platform::add_time(start_of_day_, now);
 }
 
 void WebBackend::leave_graphics() {
@@ -435,8 +449,14 @@ int WebBackend::finish(platform::Micros /*now*/, int code) {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_backend() {
-  return std::make_unique<WebBackend>();
+std::unique_ptr<platform::Backend> make_backend(const platform::TimeOfDay& start_of_day, bool key_waiting) {
+  return std::make_unique<WebBackend>(start_of_day, key_waiting);
+}
+
+platform::TimeOfDay start_of_day() {
+  std::array<int, 4> t{};
+  amoba_page_time_of_day(t.data());
+  return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
 }
 
 void wait_for_play_again(int code) {
