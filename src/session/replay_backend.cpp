@@ -21,13 +21,10 @@ ReplayBackend::ReplayBackend(platform::Backend& shown, InputScript script, platf
   script_.run_on_limit = platform::Micros{1} << 62;
 }
 
-platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now) {
-  // Once the recording has run out the window goes on in real time alone: the script's rules for a run
-  // that has run out (it stalls) are not the window's.
-  if (script_.exhausted()) return now;
+platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now, bool wait) {
   playing_ = true;
   try {
-    now = script_.run_until(m, now, no_observer());
+    now = wait ? script_.wait_for_input(m, now, no_observer()) : script_.run_until(m, now, no_observer());
   } catch (...) {
     playing_ = false;
     throw;
@@ -36,15 +33,29 @@ platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now)
   return now;
 }
 
+// The other backend keeps the pace of real time. While the recording plays, the clock and the calls are
+// the headless runner's: the clock never jumps where the other backend fell behind (a replay that is late
+// catches up without waiting), only where the recording's skips say, and a wait goes on to the next event
+// in one call, so that the program takes every event at the same look at the clock and every draw from
+// the time of day is the recording's. Once the recording has run out, the other backend goes on alone:
+// the script's rules for a run that has run out (it stalls) are not the window's.
 platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros now) {
-  return play(m, shown_.run_until(m, now));
+  const platform::Micros shown = shown_.run_until(m, now);
+  return script_.exhausted() ? shown : play(m, now, false);
 }
 
 platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   const std::optional<platform::Micros> next = script_.next_at();
   if (!next) return shown_.wait_for_input(m, now);
-  const platform::Micros until = std::min(std::max(now, *next), now + kWaitStep);
-  return play(m, shown_.run_until(m, until));
+  // Real time goes on to the event in steps, so that the viewer's key ends the run soon even during a
+  // long pause of the recording.
+  const platform::Micros target = std::max(now, *next);
+  for (platform::Micros t = now; t < target && !m.quit_requested();) {
+    t = std::min(target, t + kWaitStep);
+    shown_.run_until(m, t);
+  }
+  if (m.quit_requested()) return now;
+  return play(m, now, true);
 }
 
 platform::TimeOfDay ReplayBackend::time_of_day(platform::Micros now) {

@@ -42,7 +42,8 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   std::optional<platform::InputEvent> filter(const platform::InputEvent& ev) override;
 
  private:
-  platform::Micros play(platform::Machine& m, platform::Micros now);
+  // The recording's events due by `now` (or, waiting, at its next event) given to the machine.
+  platform::Micros play(platform::Machine& m, platform::Micros now, bool wait);
 
   platform::Backend& shown_;
   InputScript script_;
