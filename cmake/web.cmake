@@ -12,7 +12,7 @@ file(GLOB AMOBA_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_executable(amoba_web_app src/app/web/web_main.cpp)
 set_target_properties(amoba_web_app PROPERTIES OUTPUT_NAME amoba SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${AMOBA_SITE})
-target_link_libraries(amoba_web_app PRIVATE amoba_game amoba_web amoba_session)
+target_link_libraries(amoba_web_app PRIVATE amoba_run amoba_web)
 target_compile_options(amoba_web_app PRIVATE ${AMOBA_WARNINGS})
 # ASYNCIFY lets the game's blocking loop give the browser its turn in the backend's waits; the data
 # files go into the page's file system at /data from a package of their own, fetched at start.

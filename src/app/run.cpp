@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,19 +8,15 @@
 #include <system_error>
 #include <vector>
 
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "session/link.h"
-#include "session/recorder.h"
-#include "session/replay_backend.h"
-#include "backends/headless/runner.h"
-#include "session/script.h"
-#include "platform/machine.h"
 #include "platform/stop_signal.h"
-#include "platform/trace.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
+#include "session/script.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"
@@ -142,46 +137,6 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   return s;
 }
 
-// The file a run writes its trace to; false (said on standard error) when it cannot be created.
-bool open_output(const std::string& path, const char* option, std::ofstream& out) {
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (out) return true;
-  std::cerr << "amoba: " << option << ": cannot write " << path << "\n";
-  return false;
-}
-
-// The trace is complete once the run is over; a trace that could not be written turns success into 74.
-int close_trace(std::ofstream& trace, const std::string& path, int code) {
-  if (!trace.is_open()) return code;
-  trace.close();
-  if (trace) return code;
-  std::cerr << "amoba: --trace: cannot write " << path << "\n";
-  return code == 0 ? platform::exit_code::kOutput : code;
-}
-
-// Starts the recording of the session, when asked for: its settings are the run's.
-bool start_recording(const app::Options& options, const RunSettings& settings, platform::TimeOfDay start,
-                     session::SessionRecorder& recorder) {
-  if (options.record.empty()) return true;
-  session::ScriptSettings header;
-  header.clock = start;
-  header.grey = grey(settings.arguments);
-  header.controls = std::string(settings.controls.name());
-  if (const platform::Status failed = recorder.open(options.record, header)) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return false;
-  }
-  return true;
-}
-
-int close_recording(session::SessionRecorder& recorder, int code) {
-  if (const platform::Status failed = recorder.close()) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return code == 0 ? platform::exit_code::kOutput : code;
-  }
-  return code;
-}
-
 // A script or recording named on the command line: a file, or a link to a recorded game (link.h).
 std::optional<session::Script> read_script(const std::string& path) {
   try {
@@ -192,6 +147,18 @@ std::optional<session::Script> read_script(const std::string& path) {
   }
 }
 
+// The run's plan from the command line's settings.
+run::Plan plan_of(const app::Options& options, const std::filesystem::path& data_dir,
+                  const RunSettings& settings) {
+  run::Plan plan;
+  plan.data_dir = data_dir;
+  plan.arguments = settings.arguments;
+  plan.controls = settings.controls;
+  plan.trace_path = options.trace;
+  plan.record_path = options.record;
+  return plan;
+}
+
 int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
                  const std::vector<std::string>& args) {
   auto script = read_script(options.script);
@@ -200,27 +167,16 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.script)) return platform::exit_code::kOutput;
 
-  backends::headless::HeadlessRun run;
-  run.data_dir = data_dir;
-  run.arguments = settings->arguments;
-  run.events = std::move(script->events);
-  std::ofstream trace;
-  if (!options.trace.empty()) {
-    if (!open_output(options.trace, "--trace", trace)) return platform::exit_code::kOutput;
-    run.trace = &trace;
-  }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
-  if (recorder.is_open()) run.input_observer = &recorder;
-  run.clock = settings->clock;
-  run.text_out = &std::cout;
-  run.snap_dir = options.snap_dir;
-  run.wav_path = options.sound.wav_path;
-  run.wav_model = options.sound.model;
-  const screen::Controls controls = settings->controls;
-  int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
-  code = close_trace(trace, options.trace, code);
-  return close_recording(recorder, code);
+  backends::headless::HeadlessRun headless;
+  headless.events = std::move(script->events);
+  headless.clock = settings->clock;
+  headless.text_out = &std::cout;
+  headless.snap_dir = options.snap_dir;
+  headless.wav_path = options.sound.wav_path;
+  headless.wav_model = options.sound.model;
+  run::Run program_run(plan_of(options, data_dir, *settings),
+                       [&headless] { return backends::headless::make_backend(headless); });
+  return program_run.play();
 }
 
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
@@ -235,38 +191,12 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return platform::exit_code::kOutput;
 
-  std::ofstream trace_file;
-  if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
-    return platform::exit_code::kOutput;
-  }
-  std::unique_ptr<platform::Backend> window = make_window(options);
-  std::optional<session::ReplayBackend> replayer;
-  platform::Backend* backend = window.get();
+  run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
-    replayer.emplace(*window, session::InputScript(std::move(replay->events)),
-                     replay->settings.clock.value_or(settings->clock));
-    backend = &*replayer;
+    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
   }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
-    return platform::exit_code::kOutput;
-  }
-  int code = 0;
-  {
-    platform::Machine machine(backend);
-    machine.data_dir = data_dir;
-    machine.arguments = settings->arguments;
-    if (replayer) replayer->attach(machine);
-    std::optional<platform::Trace> trace;
-    if (trace_file.is_open()) {
-      trace.emplace(trace_file);
-      machine.trace = &*trace;
-    }
-    if (recorder.is_open()) machine.input_observer = &recorder;
-    code = game::run_program(settings->controls);
-  }
-  code = close_trace(trace_file, options.trace, code);
-  return close_recording(recorder, code);
+  run::Run program_run(std::move(plan), [&] { return make_window(options); });
+  return program_run.play();
 }
 
 }  // namespace

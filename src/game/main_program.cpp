@@ -13,8 +13,6 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
-#include "platform/machine.h"
-#include "platform/stop_signal.h"
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/win.h"
@@ -91,64 +89,21 @@ void run(Program& p) {
   shutdown();
 }
 
-// The backend finishes what it wrote first (it may change the code, when an output could not be
-// finished), then the trace's last line gives the code the program ends with.
-int finish(int code, int signal = 0) {
-  platform::Machine& m = platform::machine();
-  if (m.has_backend()) code = m.backend().finish(m.now(), code);
-  if (signal != 0) {
-    platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
-  } else {
-    platform::trace("exit", {{"code", code}});
-  }
-  return code;
-}
-
-int stopped(const platform::Stopped& s) {
-  return finish(platform::exit_code::kSignalBase + s.signal, s.signal);
-}
-
-// Runs `body` and turns each way it can end into the program's exit.
-template <class Body>
-int guarded(Body&& body) {
-  try {
-    body();
-    return finish(platform::exit_code::kOk);
-  } catch (const platform::ProgramExit& e) {
-    return finish(e.code);
-  } catch (const platform::Stopped& s) {
-    return stopped(s);
-  } catch (const platform::QuitRequest&) {
-    // The window was closed or the program interrupted: the same way out as quitting from the menu.
-    try {
-      shutdown();
-    } catch (const platform::ProgramExit& e) {
-      return finish(e.code);
-    } catch (const platform::Stopped& s) {
-      return stopped(s);
-    }
-    return finish(platform::exit_code::kOk);
-  }
-}
-
 }  // namespace
 
-int run_program() {
-  return run_program(screen::Controls::classic());
-}
-
-int run_program(const screen::Controls& controls) {
-  // The program's state is made inside the guard: making it reads the mouse, which may already see the
-  // request to quit.
-  std::optional<Program> program;
-  return guarded([&] {
-    program.emplace(controls);
-    run(*program);
-  });
-}
-
-int run_program(Program& program) {
-  return guarded([&] { run(program); });
+int run_program(std::optional<Program>& program, const screen::Controls& controls) {
+  try {
+    try {
+      program.emplace(controls);
+      run(*program);
+    } catch (const platform::QuitRequest&) {
+      // The window was closed or the program interrupted: the same way out as quitting from the menu.
+      shutdown();
+    }
+    return platform::exit_code::kOk;
+  } catch (const platform::ProgramExit& e) {
+    return e.code;
+  }
 }
 
 }  // namespace game

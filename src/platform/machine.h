@@ -49,8 +49,10 @@ class InputFilter {
   virtual std::optional<InputEvent> filter(const InputEvent& ev) = 0;
 };
 
-// The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
-// operations act on; destroying it ends the run. There is one at a time.
+// The machine of one run. Constructing it powers it on and makes it the current machine, which the platform
+// operations act on (machine()); destroying it powers it off. There is one at a time. A program's run holds
+// its machine for exactly its own life (run::Run); the tools that draw the data files, and tests of single
+// parts, hold one of their own.
 class Machine {
  public:
   // The backend (none for a machine that only draws, as the tools' is) must outlive the machine.
@@ -89,7 +91,7 @@ class Machine {
   void idle_poll();
 
   // Called by backends: one input event, now.
-  void deliver(const InputEvent& ev);
+  void deliver(const InputEvent& given);
   bool quit_requested() const { return quit_requested_; }
 
   // How many of the backend's calls have come back with the clock at `t` so far (0 for any time but the
@@ -124,7 +126,10 @@ class Machine {
   std::vector<InputEvent> delivered_;  // input delivered during the backend's call, for the observer
 };
 
-// The machine of the run; only while one exists.
+// The current machine: the one pointer the platform operations keep, since they keep the old platform's
+// calls without a machine argument. Set by Machine's constructor and cleared by its destructor, so it
+// lives exactly as long as that machine (in a program's run, as long as the run); asking with no machine
+// there is a logic error.
 Machine& machine();
 
 }  // namespace platform

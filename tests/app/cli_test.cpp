@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
-#include "backends/common/png_writer.h"
+#include "support/xvfb.h"
 
 namespace flow_test {
 namespace {
@@ -480,8 +481,11 @@ TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
 }
 
 TEST(CommandLine, WithoutADisplay) {
+  // A display that no server has, and none starts on while the program looks for it.
+  const testing_support::UnusedDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no display number could be held";
   ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}};
+  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}};
   no_display.unset = {"WAYLAND_DISPLAY"};
   const ChildResult r = run_amoba({}, no_display);
   EXPECT_EQ(r.code, 1);

@@ -4,17 +4,19 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <utility>
 
-#include "support/recording_observer.h"
-#include "support/fixture_data.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/data_search.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "run/program_run.h"
+#include "support/fixture_data.h"
+#include "support/recording_observer.h"
 
 namespace flow_test {
 namespace {
@@ -34,18 +36,18 @@ struct StartupRun {
 };
 
 // Runs the program on `backend`, which tells `observed` what it shows.
-StartupRun run_with(backends::headless::HeadlessBackend& backend,
+StartupRun run_with(std::unique_ptr<platform::Backend> backend,
                     const testing_support::RecordingObserver& observed) {
   FixtureData data;
   std::ostringstream trace_text;
-  platform::Trace trace(trace_text);
   StartupRun r;
   {
-    platform::Machine machine(&backend);
-    machine.data_dir = data.dir();
-    machine.trace = &trace;
+    run::Plan plan;
+    plan.data_dir = data.dir();
+    plan.trace_out = &trace_text;
+    run::Run program_run(std::move(plan), [&backend] { return std::move(backend); });
     testing::internal::CaptureStderr();
-    r.code = game::run_program();
+    r.code = program_run.play();
     r.err = testing::internal::GetCapturedStderr();
   }
   for (const auto& line : observed.text_lines) r.out += platform::cp437::to_utf8(line) + "\n";
@@ -55,10 +57,11 @@ StartupRun run_with(backends::headless::HeadlessBackend& backend,
 
 TEST(GraphicsStartup, NoDisplay) {
   testing_support::RecordingObserver observed;
-  backends::headless::HeadlessBackend backend(session::InputScript(), {}, &observed);
-  backend.display_available = false;
-  backend.no_display_reason = "no display here";
-  const StartupRun r = run_with(backend, observed);
+  auto backend = std::make_unique<backends::headless::HeadlessBackend>(session::InputScript(),
+                                                                       platform::TimeOfDay{}, &observed);
+  backend->display_available = false;
+  backend->no_display_reason = "no display here";
+  const StartupRun r = run_with(std::move(backend), observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "Error installing TestDriver\n");
   EXPECT_NE(r.err.find("no display here"), std::string::npos) << r.err;
@@ -69,8 +72,8 @@ TEST(GraphicsStartup, NoDisplay) {
 
 TEST(GraphicsStartup, ModeRefused) {
   testing_support::RecordingObserver observed;
-  RefusingBackend backend(session::InputScript(), platform::TimeOfDay{}, &observed);
-  const StartupRun r = run_with(backend, observed);
+  const StartupRun r = run_with(
+      std::make_unique<RefusingBackend>(session::InputScript(), platform::TimeOfDay{}, &observed), observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the mode was refused"), std::string::npos) << r.err;

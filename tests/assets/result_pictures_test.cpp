@@ -9,13 +9,13 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "support/data_files.h"
+#include "backends/headless/headless_backend.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
+#include "support/data_files.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ class ResultPictures : public testing_support::DataDirTest {
   assets::ResultPictures pictures;
   screen::MouseState mouse;
 
-  static bool holds(const assets::FEL& fel, const Bytes& file, std::size_t offset) {
-    return std::equal(fel.begin(), fel.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+  static bool holds(const assets::FEL& picture, const Bytes& file, std::size_t offset) {
+    return std::equal(picture.begin(), picture.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
   }
 };
 using ResultPicturesDeathTest = ResultPictures;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/program.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
 #include "support/trace_reader.h"
 
@@ -39,8 +39,9 @@ struct RunSetup {
   screen::Controls controls = screen::Controls::classic();
   // When set, told of every input event the program receives.
   platform::InputObserver* input_observer = nullptr;
-  // When set, points at the program's state while the program runs (and at nothing before and after).
-  const game::Program** live = nullptr;
+  // When set, points at the run while it runs (and at nothing before and after); its program() is the
+  // program's state while the program runs.
+  const run::Run** live = nullptr;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.

@@ -1,25 +1,24 @@
-// The program in a browser page: one run after another, each a fresh machine and backend, the data files
-// in the page's file system at /data. Every run is recorded in memory as --record writes a file, so that the
-// page can share the game as a link; a page opened with such a link replays its recording first.
+// The program in a browser page: one run after another, each a fresh run with its own backend and machine,
+// the data files in the page's file system at /data. Every run is recorded in memory as --record writes a
+// file, so that the page can share the game as a link; a page opened with such a link replays its
+// recording first.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/web/page.h"
 #include "backends/web/web_backend.h"
-#include "game/main_program.h"
-#include "platform/machine.h"
-#include "platform/trace.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
-#include "session/input_script.h"
 #include "session/link.h"
 #include "session/recorder.h"
-#include "session/replay_backend.h"
 #include "session/script.h"
 
 namespace {
@@ -54,25 +53,10 @@ std::vector<std::string> arguments(bool grey) {
   return grey ? std::vector<std::string>{"amoba", "m"} : std::vector<std::string>{"amoba"};
 }
 
-// The program on a machine of this backend, its trace going to the page.
-int run_on(platform::Backend& backend, bool grey, const screen::Controls& controls,
-           platform::InputObserver* recorder, session::ReplayBackend* replay) {
-  platform::Machine machine(&backend);
-  machine.data_dir = "/data";
-  machine.arguments = arguments(grey);
-  if (replay != nullptr) replay->attach(machine);
-  machine.input_observer = recorder;
-  PageTrace lines;
-  std::ostream out(&lines);
-  platform::Trace trace(out);
-  machine.trace = &trace;
-  return game::run_program(controls);
-}
-
 struct Watched {
   std::string text;
   session::Script script;
-  screen::Controls controls;
+  screen::Controls controls = screen::Controls::classic();
 };
 
 enum class Start : std::uint8_t { fresh, at_menu };
@@ -84,7 +68,8 @@ std::optional<Watched> take_replay(Start& start) {
   char* text = amoba_page_take_replay(&refused);
   if (refused != 0) start = Start::at_menu;
   if (text == nullptr) return std::nullopt;
-  Watched w{std::string(text), {}, screen::Controls::classic()};
+  Watched w;
+  w.text = text;
   std::free(text);
   try {
     w.script = session::read_script(w.text, "the link");
@@ -107,15 +92,22 @@ std::optional<Watched> take_replay(Start& start) {
 // The recording played at its own pace; a key, click or tap of the viewer ends it. Whether the viewer
 // ended it (rather than the recording's own end of the program); its exit code in `code`.
 bool watch(Watched& w, int& code) {
-  const auto shown = backends::web::make_backend(backends::web::start_of_day());
-  session::ReplayBackend replay(*shown, session::InputScript(std::move(w.script.events)),
-                                w.script.settings.clock.value_or(platform::TimeOfDay{}));
-  replay.end_on_press();
+  PageTrace lines;
+  std::ostream trace(&lines);
+  run::Plan plan;
+  plan.data_dir = "/data";
+  plan.arguments = arguments(w.script.settings.grey);
+  plan.controls = w.controls;
+  plan.trace_out = &trace;
+  plan.replay =
+      run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
   shared = Shared{nullptr, &w.text};
+  run::Run program_run(std::move(plan),
+                       [] { return backends::web::make_backend(backends::web::start_of_day()); });
   amoba_page_replaying(1);
-  code = run_on(replay, w.script.settings.grey, w.controls, nullptr, &replay);
+  code = program_run.play();
   amoba_page_replaying(0);
-  return replay.ended_by_viewer();
+  return program_run.replay_ended_by_viewer();
 }
 
 }  // namespace
@@ -145,18 +137,26 @@ int main() {
     int code = 0;
     {
       const bool grey = backends::web::grey_requested();
-      const screen::Controls controls = screen::Controls::classic();
       const platform::TimeOfDay at = backends::web::start_of_day();
+      PageTrace lines;
+      std::ostream trace(&lines);
+      run::Plan plan;
+      plan.data_dir = "/data";
+      plan.arguments = arguments(grey);
+      plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;
       settings.grey = grey;
-      settings.controls = std::string(controls.name());
+      settings.controls = std::string(plan.controls.name());
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;
-      const auto backend = backends::web::make_backend(at, start == Start::at_menu);
+      plan.input_observer = &*recording;
+      const bool key_waiting = start == Start::at_menu;
       start = Start::fresh;
-      code = run_on(*backend, grey, controls, &*recording, nullptr);
+      run::Run program_run(std::move(plan),
+                           [at, key_waiting] { return backends::web::make_backend(at, key_waiting); });
+      code = program_run.play();
     }
     backends::web::wait_for_play_again(code);
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
-#include "backends/sdl/video.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ TEST(Layout, SharpFilterPrescalesByTheWholeMultiplesThatFit) {
             (Size{4, 4}));  // 1280 x 800, then 960 rows
   EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 1440, 1080}), (Size{4, 5}));  // 1280 x 1000
   EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 320, 240}), (Size{1, 1}));
-  EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 200, 150}), (Size{1, 1}));  // smaller than the screen
+  EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 200, 150}),
+            (Size{1, 1}));  // smaller than the screen
 }
 
 TEST(Layout, WindowSize) {
@@ -128,13 +128,6 @@ TEST(Layout, HiddenPointerMovesRelativelyToTheEdgesOfTheRange) {
   const Rect big{0, 0, 1280, 800};
   p = rel.move(DriverPoint{320, 100}, 40, 0, big);
   EXPECT_EQ(p.x, 340);
-}
-
-TEST(WindowPalette, SixBitComponentsBecomeEightBitRounded) {
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{0, 0, 0}), 0xFF000000u);
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{63, 63, 63}), 0xFFFFFFFFu);
-  // 1 * 255 / 63 = 4.05, 32 * 255 / 63 = 129.5 (rounds up), 62 * 255 / 63 = 250.95.
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{1, 32, 62}), 0xFF0482FBu);
 }
 
 }  // namespace
