@@ -7,6 +7,7 @@
 #include "backends/headless/headless_run.h"
 #include "platform/exit.h"
 #include "session/link.h"
+#include "texts/texts.h"
 
 namespace app {
 
@@ -15,10 +16,10 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.footer(
       "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
       "Any other word that is none of these options is ignored, and the game starts.\n"
-      "Comfort controls: amoba --controls comfort. Record a session: amoba --record FILE; watch it:\n"
-      "amoba --replay FILE; replay it without a window: amoba --headless --script FILE --trace OUT.\n"
-      "Share it as a link that the page replays: amoba --share FILE [--site URL]; --replay and --script\n"
-      "take such a link too (or a file that holds one).\n"
+      "In English: amoba --lang en. Comfort controls: amoba --controls comfort.\n"
+      "Record a session: amoba --record FILE; watch it: amoba --replay FILE; replay it without a window:\n"
+      "amoba --headless --script FILE --trace OUT. Share it as a link that the page replays:\n"
+      "amoba --share FILE [--site URL]; --replay and --script take such a link too (or a file that holds one).\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
       "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
       "74 a snapshot, trace, recording or WAV file could not be written,\n"
@@ -48,6 +49,17 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       "arrows and 1-7 move it, Enter, space and down drop, a held button or a key typed ahead is not taken "
       "twice, Esc on an end screen or the description goes back to the menu)");
   controls->check(CLI::IsMember({"classic", "comfort"}));
+  std::string languages;
+  for (const texts::Language l : texts::languages()) {
+    const texts::Texts& t = texts::of(l);
+    languages += (languages.empty() ? "" : ", ") + std::string(t.code) + " (" + std::string(t.name) +
+                 (l == texts::kDefaultLanguage ? ", the game's own and the default)" : ")");
+  }
+  cli.add_option("--lang", out.language, "The language of the game's texts: " + languages)
+      ->check([](const std::string& v) {
+        return texts::language_by_code(v) ? std::string()
+                                          : "unknown language '" + v + "' (" + texts::language_codes() + ")";
+      });
   cli.add_option("--record", out.record,
                  "Write the session to FILE as it goes, as a script that --headless --script replays");
   auto* replay = cli.add_option("--replay", out.replay,

@@ -24,8 +24,10 @@ struct Options {
   std::string site;                  // --site: the page's address in that link
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
+  std::string language;  // --lang: a language's code; empty: the game's own
   std::string data_dir;
   platform::WindowOptions window;
+  std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own
   platform::SoundOptions sound;
 };
 

@@ -17,6 +17,7 @@
 #include "run/program_run.h"
 #include "screen/controls.h"
 #include "session/script.h"
+#include "texts/texts.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"
@@ -114,6 +115,7 @@ bool grey(const std::vector<std::string>& args) {
 struct RunSettings {
   std::vector<std::string> arguments;
   screen::Controls controls;
+  texts::Language language = texts::kDefaultLanguage;
   platform::TimeOfDay clock{};
 };
 
@@ -132,6 +134,17 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     return std::nullopt;
   }
   s.controls = *chosen;
+  std::string language = options.language;
+  if (language.empty() && script != nullptr) language = script->language;
+  if (!language.empty()) {
+    const auto named = texts::language_by_code(language);
+    if (!named) {
+      std::cerr << "amoba: " << file << ": unknown language '" << language << "' (" << texts::language_codes()
+                << ")\n";
+      return std::nullopt;
+    }
+    s.language = *named;
+  }
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -154,6 +167,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.data_dir = data_dir;
   plan.arguments = settings.arguments;
   plan.controls = settings.controls;
+  plan.language = settings.language;
   plan.trace_path = options.trace;
   plan.record_path = options.record;
   return plan;
@@ -195,7 +209,9 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (replay) {
     plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
   }
-  run::Run program_run(std::move(plan), [&] { return make_window(options); });
+  app::Options window_options = options;
+  window_options.window_title = std::string(texts::of(settings->language).window_title);
+  run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
   return program_run.play();
 }
 
@@ -208,7 +224,7 @@ int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& 
 
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #ifdef AMOBA_HAVE_SDL
-  return backends::sdl::make_backend(options.window, options.sound);
+  return backends::sdl::make_backend(options.window, options.sound, {}, options.window_title);
 #else
   // A build without the window backend has no display: the graphics start-up says so.
   static_cast<void>(options);

@@ -22,8 +22,8 @@
 
 namespace game {
 
-std::string farewell_line() {
-  return platform::cp437::from_utf8("Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
+std::string farewell_line(const texts::Texts& words) {
+  return platform::cp437::from_utf8(words.farewell);
 }
 
 void play_game(Program& p) {
@@ -58,14 +58,14 @@ void play_game(Program& p) {
   }
 }
 
-void shutdown() {
+void shutdown(const texts::Texts& words) {
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
   platform::TEXTBACKGROUND(platform::BLACK);
   platform::WINDOW(1, 1, 80, 25);
   platform::CLRSCR();
   platform::GOTOXY(3, 1);
-  platform::WRITELN(farewell_line());
+  platform::WRITELN(farewell_line(words));
   platform::WRITELN();
 }
 
@@ -78,7 +78,8 @@ void run(Program& p) {
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls) == screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts.keys) ==
+        screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -86,19 +87,20 @@ void run(Program& p) {
     play_game(p);
     platform::DELAY(1);
   }
-  shutdown();
+  shutdown(p.texts);
 }
 
 }  // namespace
 
-int run_program(std::optional<Program>& program, const screen::Controls& controls) {
+int run_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language) {
   try {
     try {
-      program.emplace(controls);
+      program.emplace(controls, language);
       run(*program);
     } catch (const platform::QuitRequest&) {
-      // The window was closed or the program interrupted: the same way out as quitting from the menu.
-      shutdown();
+      // The window was closed or the program interrupted: the same way out as quitting from the menu, with
+      // the language's farewell.
+      shutdown(texts::of(language));
     }
     return platform::exit_code::kOk;
   } catch (const platform::ProgramExit& e) {

@@ -9,14 +9,14 @@
 
 namespace game {
 
-// The farewell line, in code page 437.
-std::string farewell_line();
+// The language's farewell line, in code page 437.
+std::string farewell_line(const texts::Texts& words = texts::hungarian());
 
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 
-// The text screen with the farewell line; the program then ends with exit code 0.
-void shutdown();
+// The text screen with the language's farewell line; the program then ends with exit code 0.
+void shutdown(const texts::Texts& words = texts::hungarian());
 
 // Runs the whole program on the run's machine and returns its exit code: 0 after the shutdown (the menu's
 // quit, or a request to quit from the backend, which runs the shutdown too), or a fatal stop's own code
@@ -24,6 +24,8 @@ void shutdown();
 // reads the mouse, which may already see the request to quit) and stays there for the caller to look at
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
-int run_program(std::optional<Program>& program, const screen::Controls& controls);
+// The program speaks the language's texts and takes its menu keys.
+int run_program(std::optional<Program>& program, const screen::Controls& controls,
+                texts::Language language = texts::kDefaultLanguage);
 
 }  // namespace game

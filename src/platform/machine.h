@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +78,9 @@ class Machine {
   GraphicsDriver driver;                    // the registered display driver and the last graphics result
   std::vector<std::string> arguments;       // the command line (argument 0 is the program)
   std::filesystem::path data_dir;           // where the data files are opened; empty: the current directory
+  // Data files opened from elsewhere than the data directory, by name: a language's own pictures and
+  // description (data_search.h, find_language_files).
+  std::map<std::string, std::filesystem::path, std::less<>> data_files;
   FontCache fonts;
 
   Backend& backend() { return *backend_; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/main_program.h"
+#include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/stop_signal.h"
 
@@ -45,6 +46,7 @@ int Run::start(const BackendMaker& make_backend) {
     header.clock = backend->time_of_day(0);
     header.grey = grey(plan_.arguments);
     header.controls = std::string(plan_.controls.name());
+    header.language = std::string(texts::of(plan_.language).code);
     if (const platform::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
       return platform::exit_code::kOutput;
@@ -52,6 +54,12 @@ int Run::start(const BackendMaker& make_backend) {
   }
   machine_.emplace(backend);
   machine_->data_dir = plan_.data_dir;
+  if (plan_.language != texts::kDefaultLanguage) {
+    const std::string_view code = texts::of(plan_.language).code;
+    platform::LanguageFiles files = platform::find_language_files(plan_.data_dir, code);
+    std::cerr << platform::missing_language_files_line(plan_.data_dir, code, files);
+    machine_->data_files = std::move(files.found);
+  }
   machine_->arguments = plan_.arguments;
   if (replayer_) replayer_->attach(*machine_);
   std::ostream* trace_out = trace_file_.is_open() ? &trace_file_ : plan_.trace_out;
@@ -79,7 +87,7 @@ int Run::play_game() {
   int code = platform::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::run_program(program_, plan_.controls);
+    code = game::run_program(program_, plan_.controls, plan_.language);
   } catch (const platform::Stopped& s) {
     signal = s.signal;
     code = platform::exit_code::kSignalBase + s.signal;

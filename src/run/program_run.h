@@ -20,6 +20,7 @@
 #include "session/recorder.h"
 #include "session/replay_backend.h"
 #include "session/script.h"
+#include "texts/texts.h"
 
 namespace run {
 
@@ -35,6 +36,9 @@ struct Plan {
   std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   screen::Controls controls = screen::Controls::classic();
+  // The language of the texts; another than the game's own reads its pictures from the data directory's
+  // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
+  texts::Language language = texts::kDefaultLanguage;
   std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
   std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
   std::string record_path;            // the session is recorded there; empty: not recorded

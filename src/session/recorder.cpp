@@ -46,6 +46,7 @@ std::vector<std::string> recording_header(const ScriptSettings& settings) {
   if (settings.clock) out.push_back("clock " + format_clock(*settings.clock));
   if (settings.grey) out.emplace_back("grey");
   if (!settings.controls.empty()) out.push_back("controls " + settings.controls);
+  if (!settings.language.empty()) out.push_back("lang " + settings.language);
   return out;
 }
 

@@ -17,6 +17,8 @@
 #include "run/program_run.h"
 #include "support/fixture_data.h"
 #include "support/recording_observer.h"
+#include "support/temp_dir.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
@@ -197,18 +199,59 @@ TEST(DataSearch, TheFirstPlaceThatHoldsAnyDataFileWins) {
   std::filesystem::remove_all(empty);
 }
 
-// The program looks for the same files that the build copies beside it and installs: those in data/.
-TEST(DataSearch, TheDataFilesAreTheFilesOfTheDataFolder) {
-  std::vector<std::string> in_folder;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(AMOBA_SOURCE_DIR) / "data")) {
+// The names in a folder, sorted, without hidden ones.
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.front() != '.') in_folder.push_back(name);
+    if (name.front() != '.') names.push_back(name);
   }
-  std::vector<std::string> names = platform::data_file_names();
-  std::sort(in_folder.begin(), in_folder.end());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, in_folder);
+  return names;
+}
+
+// The program looks for the same files that the build copies beside it and installs: those in data/, and
+// in each other language's folder the files that hold words.
+TEST(DataSearch, TheDataFilesAreTheFilesOfTheDataFolder) {
+  const std::filesystem::path data = std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
+  std::vector<std::string> names = platform::data_file_names();
+  for (const texts::Language l : texts::languages()) {
+    if (l != texts::kDefaultLanguage) names.emplace_back(texts::of(l).code);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, names_in(data));
+
+  std::vector<std::string> language_files = platform::language_file_names();
+  std::sort(language_files.begin(), language_files.end());
+  for (const texts::Language l : texts::languages()) {
+    if (l == texts::kDefaultLanguage) continue;
+    EXPECT_EQ(names_in(data / texts::of(l).code), language_files) << texts::of(l).code;
+  }
+}
+
+// A language's folder: its files where they are, the others named as missing in one line.
+TEST(DataSearch, ALanguagesMissingFilesAreNamedInOneLine) {
+  testing_support::TempDir dir("language-files");
+  std::filesystem::create_directories(dir.path() / "en");
+  for (const char* name : {"menu.tom", "nyert.sc"}) {
+    std::ofstream(dir.path() / "en" / name) << "x";
+  }
+  // A directory by a file's name is no file.
+  std::filesystem::create_directories(dir.path() / "en" / "tabla.tom");
+  const platform::LanguageFiles files = platform::find_language_files(dir.path(), "en");
+  EXPECT_EQ(files.found.size(), 2u);
+  EXPECT_EQ(files.found.at("menu.tom"), dir.path() / "en" / "menu.tom");
+  EXPECT_EQ(files.missing, (std::vector<std::string>{"fokep.tom", "tabla.tom", "ismer.doc"}));
+  const std::string line = platform::missing_language_files_line(dir.path(), "en", files);
+  EXPECT_EQ(line, "amoba: " + (dir.path() / "en").string() +
+                      " has no fokep.tom, tabla.tom and ismer.doc: the Hungarian ones are shown instead\n");
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+
+  const platform::LanguageFiles none = platform::find_language_files(dir.path(), "xx");
+  EXPECT_TRUE(none.found.empty());
+  EXPECT_EQ(none.missing, platform::language_file_names());
+  platform::LanguageFiles all;
+  EXPECT_EQ(platform::missing_language_files_line(dir.path(), "en", all), "");
 }
 
 }  // namespace

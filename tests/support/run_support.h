@@ -12,6 +12,7 @@
 #include "run/program_run.h"
 #include "screen/controls.h"
 #include "support/trace_reader.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 
@@ -37,6 +38,8 @@ struct RunSetup {
   std::string wav_path;
   // The controls the program is started with.
   screen::Controls controls = screen::Controls::classic();
+  // The language, with its own data files from the data directory's folder of its code.
+  texts::Language language = texts::kDefaultLanguage;
   // When set, told of every input event the program receives.
   platform::InputObserver* input_observer = nullptr;
   // When set, points at the run while it runs (and at nothing before and after); its program() is the

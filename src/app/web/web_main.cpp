@@ -1,11 +1,13 @@
 // The program in a browser page: one run after another, each a fresh run with its own backend and machine,
-// the data files in the page's file system at /data. Every run is recorded in memory as --record writes a
+// the data files in the page's file system at /data (a language's own in /data/CODE), in the language the
+// page asks for. Every run is recorded in memory as --record writes a
 // file, so that the page can share the game as a link; a page opened with such a link replays its
 // recording first.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -20,6 +22,7 @@
 #include "session/link.h"
 #include "session/recorder.h"
 #include "session/script.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ struct Watched {
   std::string text;
   session::Script script;
   screen::Controls controls = screen::Controls::classic();
+  texts::Language language = texts::kDefaultLanguage;
 };
 
 enum class Start : std::uint8_t { fresh, at_menu };
@@ -86,6 +90,15 @@ std::optional<Watched> take_replay(Start& start) {
     return std::nullopt;
   }
   w.controls = *controls;
+  if (!w.script.settings.language.empty()) {
+    const auto language = texts::language_by_code(w.script.settings.language);
+    if (!language) {
+      amoba_page_replay_refused(0, ("unknown language '" + w.script.settings.language + "'").c_str());
+      start = Start::at_menu;
+      return std::nullopt;
+    }
+    w.language = *language;
+  }
   return w;
 }
 
@@ -98,6 +111,7 @@ bool watch(Watched& w, int& code) {
   plan.data_dir = "/data";
   plan.arguments = arguments(w.script.settings.grey);
   plan.controls = w.controls;
+  plan.language = w.language;
   plan.trace_out = &trace;
   plan.replay =
       run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
@@ -122,6 +136,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void amoba_share_recording() {
 }
 
 int main() {
+  const std::string asked = backends::web::language_requested();
+  texts::Language language = texts::kDefaultLanguage;
+  if (const auto named = texts::language_by_code(asked)) {
+    language = *named;
+  } else if (!asked.empty()) {
+    std::cerr << "amoba: unknown language '" << asked << "' (" << texts::language_codes() << "): Hungarian\n";
+  }
   Start start = Start::fresh;
   if (std::optional<Watched> w = take_replay(start)) {
     int code = 0;
@@ -143,11 +164,13 @@ int main() {
       run::Plan plan;
       plan.data_dir = "/data";
       plan.arguments = arguments(grey);
+      plan.language = language;
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;
       settings.grey = grey;
       settings.controls = std::string(plan.controls.name());
+      settings.language = std::string(texts::of(language).code);
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;

@@ -41,6 +41,8 @@ void amoba_page_time_of_day(int* out4);
 int amoba_page_pinned_time(int* out4);
 // Whether the address asks for the grey palette.
 int amoba_page_grey();
+// The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
+void amoba_page_language(char* out, int size);
 
 // A line of the run's trace (JSON, without its line end): the page offers to share a game on an end screen.
 void amoba_page_trace_line(const char* line);
