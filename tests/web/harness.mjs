@@ -403,5 +403,5 @@ export function replay_headless(script, dir, extra = []) {
 
 // The program's --share: the link to `site` that carries the recording.
 export function share_link(recording, site) {
-  return run(headless_binary(), ['--share', recording, '--site', site]).stdout.trim();
+  return run(headless_binary(), ['--share', recording, '--site', site], { maxBuffer: 1 << 24 }).stdout.trim();
 }
