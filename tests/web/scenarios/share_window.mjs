@@ -93,6 +93,8 @@ export default async ({ browser, site }) => {
     const page = await open_game(browser, site.url, '?debug' + link.slice(link.indexOf('#')));
     await until(() => page.evaluate(() => window.amoba_debug.replaying), 'the replay mark', 30000);
     assert.equal(await page.$eval('#replay-mark', (e) => getComputedStyle(e).display), 'block');
+    // A click on the mark lets the page sound (a browser sounds only after a gesture) and does not end it.
+    await page.click('#replay-mark');
     // The replay has played the whole recording once the program waits with nothing left to give it.
     await settle(page);
     const shown = await page.evaluate(() => ({ trace: window.amoba_debug.trace, speaker: window.amoba_debug.speaker }));
