@@ -1,17 +1,27 @@
-// Writes the program's icon (the one the window shows) as a 64 x 64 RGBA PNG for the desktop's menus.
-// Usage: amoba_icon FILE   (packaging/amoba.png is made with it)
+// Writes the program's icon (the one the window shows) as an RGBA PNG: 64 x 64 for the desktop's menus, or
+// SIZE x SIZE with each of its pixels a square of whole pixels (the nearest), for the page's app icons; with
+// "maskable", the icon fills the middle half on an opaque black square, inside the circle a launcher may cut.
+// Usage: amoba_icon FILE [SIZE [maskable]]   (packaging/amoba.png and web/icons/ are made with it)
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "backends/common/icon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: amoba_icon FILE\n");
+  constexpr int kIcon = backends::common::kIconSize;
+  const int size = argc >= 3 ? std::atoi(argv[2]) : kIcon;
+  const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
+  if (argc < 2 || argc > 4 || (argc == 4 && !maskable) || size < kIcon || size > 4096) {
+    std::fprintf(stderr, "usage: amoba_icon FILE [SIZE [maskable]]   (SIZE 64..4096)\n");
     return 64;
   }
+  // The icon's square on the picture: all of it, or the middle half of a maskable one.
+  const int inner = maskable ? size / 2 : size;
+  const int margin = (size - inner) / 2;
   std::FILE* f = std::fopen(argv[1], "wb");
   if (f == nullptr) {
     std::perror(argv[1]);
@@ -26,15 +36,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   png_init_io(png, f);
-  constexpr int kSize = backends::common::kIconSize;
-  png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(kSize * 4);
+  std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
   const auto& px = backends::common::icon_pixels();
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const std::uint32_t argb = px[static_cast<std::size_t>(y * kSize + x)];
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int ix = x - margin;
+      const int iy = y - margin;
+      std::uint32_t argb = maskable ? 0xFF000000u : 0u;
+      if (ix >= 0 && ix < inner && iy >= 0 && iy < inner) {
+        const std::uint32_t p =
+            px[static_cast<std::size_t>((iy * kIcon / inner) * kIcon + ix * kIcon / inner)];
+        // A maskable icon is opaque: the drawing over the black square.
+        argb = maskable && (p >> 24) < 128 ? 0xFF000000u : (maskable ? p | 0xFF000000u : p);
+      }
       const auto at = static_cast<std::size_t>(x * 4);
       row[at] = static_cast<png_byte>((argb >> 16) & 0xFF);
       row[at + 1] = static_cast<png_byte>((argb >> 8) & 0xFF);

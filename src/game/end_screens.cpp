@@ -14,8 +14,8 @@ namespace {
 // The end screen waits for a key or the left button; the key is left for the menu, but for an Esc that the
 // comfort controls take there.
 void wait_at_end_screen(Program& p) {
-  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
-  if (p.controls.esc_returns_to_menu) screen::take_esc();
+  screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ struct InputEvent {
   int x = 0;  // mouse_move: driver units, horizontal 0..639, vertical 0..199
   int y = 0;
   MouseButton button = MouseButton::left;
+  // mouse_move, button_down, button_up: the pointer is a finger on a touch screen (the page's touch), not a
+  // mouse.
+  bool finger = false;
 };
 
 class Backend {

@@ -1,6 +1,7 @@
 #include "screen/mouse.h"
 
 #include "platform/crt.h"
+#include "platform/machine.h"
 #include "platform/mouse_functions.h"
 
 namespace screen {
@@ -37,6 +38,10 @@ void wait_for_key_or_button(MouseState& m) {
 
 bool left_button_down() {
   return (platform::mouse_read().buttons & 1) != 0;
+}
+
+Controls in_effect(const Controls& chosen) {
+  return platform::machine().mouse.finger() ? chosen.for_finger() : chosen;
 }
 
 void take_esc() {

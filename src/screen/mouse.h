@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/controls.h"
+
 namespace screen {
 
 // The positions the game keeps of the mouse.
@@ -29,6 +31,9 @@ void wait_for_key_or_button(MouseState& m);
 void wait_for_key_or_button(MouseState& m, bool held_button_waits);
 // Whether the left button is down now (with any other).
 bool left_button_down();
+// The controls in effect now: `chosen`, or with the finger's rules while the pointer is a finger on a
+// touch screen (the last motion or button came from one).
+Controls in_effect(const Controls& chosen);
 // Takes an Esc waiting in the keyboard buffer; any other key is left waiting.
 void take_esc();
 

@@ -29,11 +29,12 @@ std::string script_line(platform::Micros at, int call, const platform::InputEven
       return "# at " + format_time(at, call) + " a key with no name: character " + std::to_string(ev.key.ch) +
              ", scan code " + std::to_string(ev.key.scan);
     case platform::InputEvent::Kind::mouse_move:
-      return out + "mouse " + std::to_string(ev.x) + " " + std::to_string(ev.y);
+      return out + "mouse " + std::to_string(ev.x) + " " + std::to_string(ev.y) +
+             (ev.finger ? " finger" : "");
     case platform::InputEvent::Kind::button_down:
-      return out + "press " + button_name(ev.button);
+      return out + "press " + button_name(ev.button) + (ev.finger ? " finger" : "");
     case platform::InputEvent::Kind::button_up:
-      return out + "release " + button_name(ev.button);
+      return out + "release " + button_name(ev.button) + (ev.finger ? " finger" : "");
     case platform::InputEvent::Kind::quit:
       return out + "quit";
   }

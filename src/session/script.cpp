@@ -157,6 +157,13 @@ class LineParser {
     }
   }
 
+  // An optional last word "finger" at `k` (the pointer is a finger on a touch screen), then the end.
+  bool finger(std::size_t k) const {
+    const bool given = words_.size() > k && words_[k] == "finger";
+    expect_end(given ? k + 1 : k);
+    return given;
+  }
+
   void expect_argument(std::size_t k, const char* what) const {
     if (k >= words_.size()) fail(std::string("missing ") + what);
   }
@@ -359,13 +366,13 @@ Script read_script(std::string_view text, const std::string& file) {
       ev.input.kind = platform::InputEvent::Kind::mouse_move;
       ev.input.x = static_cast<int>(p.number(3, "the mouse's X", platform::MouseDriver::kMaxX));
       ev.input.y = static_cast<int>(p.number(4, "the mouse's Y", platform::MouseDriver::kMaxY));
-      p.expect_end(5);
+      ev.input.finger = p.finger(5);
     } else if (kind == "press" || kind == "release") {
       p.expect_argument(3, "the button (left, right or middle)");
       ev.input.kind =
           kind == "press" ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
       ev.input.button = button_by_name(p, p.word(3));
-      p.expect_end(4);
+      ev.input.finger = p.finger(4);
     } else if (kind == "snap") {
       p.expect_argument(3, "the picture's name after 'snap'");
       if (!valid_snap_name(p.word(3))) {

@@ -5,6 +5,8 @@
 //   at MS mouse X Y    the pointer to X (0..639) and Y (0..199), the mouse driver's units
 //   at MS press B      B: left, right or middle
 //   at MS release B
+//                      mouse, press and release may end in "finger": the pointer is a finger on a touch
+//                      screen (a browser's touch), which the game gives the finger's rules
 //   at MS snap NAME    the screen, with the palette in force, is written as NAME.png
 //   at MS quit         the window is closed
 //   at MS skip MS2     the clock, having reached MS, goes on to MS2 (a recorded window run's clock catching

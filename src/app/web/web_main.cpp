@@ -17,6 +17,9 @@
 
 #include "backends/web/page.h"
 #include "backends/web/web_backend.h"
+#include "opponent/computer_move.h"
+#include "rules/board.h"
+#include "rules/state.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
 #include "session/link.h"
@@ -54,6 +57,16 @@ class PageTrace final : public std::streambuf {
 std::vector<std::string> arguments(bool grey) {
   // The palette loader reads the first argument itself ("m": grey).
   return grey ? std::vector<std::string>{"amoba", "m"} : std::vector<std::string>{"amoba"};
+}
+
+// The computer's move, once on an empty board before the first run: the browser compiles the module's
+// functions as they are first called, and the first move of a load would pay for it while the player
+// waits (and the page's sound thread with it).
+void warm_up() {
+  rules::GameState g;
+  rules::board_reset(g);
+  const opponent::Choice choice = opponent::order_columns(opponent::evaluate_columns(g));
+  static_cast<void>(choice);
 }
 
 struct Watched {
@@ -136,6 +149,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void amoba_share_recording() {
 }
 
 int main() {
+  warm_up();
   const std::string asked = backends::web::language_requested();
   texts::Language language = texts::kDefaultLanguage;
   if (const auto named = texts::language_by_code(asked)) {
@@ -165,6 +179,8 @@ int main() {
       plan.data_dir = "/data";
       plan.arguments = arguments(grey);
       plan.language = language;
+      plan.controls =
+          backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;

@@ -24,7 +24,7 @@ platform::Micros Pacer::run_until(RealTime& backend, platform::Micros now) const
     if (wake >= now) break;
   }
   const platform::Micros real = backend.real_now();
-  return real - now > kBehindLimit ? real : now;
+  return real - now > behind_limit_ ? real : now;
 }
 
 platform::Micros Pacer::input_wake(bool frame_wanted, platform::Micros real, platform::Micros longest) const {

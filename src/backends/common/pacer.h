@@ -40,8 +40,10 @@ class Pacer {
   // slow frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
   static constexpr platform::Micros kBehindLimit = 10000;
 
-  // `frame_gap`: the least time between two frames.
-  explicit Pacer(platform::Micros frame_gap) : frame_gap_(frame_gap) {}
+  // `frame_gap`: the least time between two frames; `behind_limit`: how far behind real time the clock keeps
+  // its own pace (a page, whose thread may be busy for tens of milliseconds, lets it lag further).
+  explicit Pacer(platform::Micros frame_gap, platform::Micros behind_limit = kBehindLimit)
+      : frame_gap_(frame_gap), behind_limit_(behind_limit) {}
 
   // Whether a frame is wanted: the picture can be seen (`visible`), and the screen's `generation` has not
   // been shown yet, or no frame went out yet, or the whole picture is to be drawn again. Never a frame
@@ -76,6 +78,7 @@ class Pacer {
 
  private:
   platform::Micros frame_gap_;
+  platform::Micros behind_limit_;
   std::uint64_t shown_ = 0;  // the screen's generation in the last frame
   bool shown_any_ = false;
   bool redraw_ = false;
