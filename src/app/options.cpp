@@ -6,6 +6,7 @@
 
 #include "backends/headless/headless_run.h"
 #include "platform/exit.h"
+#include "platform/printable.h"
 #include "session/link.h"
 #include "texts/texts.h"
 
@@ -106,12 +107,30 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
 
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
+  // An option given an empty value names nothing: "--trace=" would otherwise take the next word as its
+  // value, and "--trace ''" a file without a name.
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    const std::string& word = rest[k];
+    if (!word.starts_with("--")) continue;
+    const std::size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const CLI::Option* option = cli.get_option_no_throw(name);
+    if (option == nullptr) continue;
+    const bool empty_inline = eq != std::string::npos && eq + 1 == word.size();
+    const bool empty_next =
+        eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
+    if (empty_inline || empty_next) {
+      std::cerr << "amoba: " << platform::printable(name) << ": the value is empty\n"
+                << "Run 'amoba --help' for the options.\n";
+      return platform::exit_code::kUsage;
+    }
+  }
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);
     if (const std::vector<std::string> ignored = cli.remaining(); !ignored.empty()) {
       std::cerr << "amoba: ignored:";
-      for (const auto& word : ignored) std::cerr << " '" << word << "'";
+      for (const auto& word : ignored) std::cerr << " '" << platform::printable(word) << "'";
       std::cerr << " (only a first argument \"m\" means something to the game: grey)\n";
     }
     if (out.headless && out.script.empty()) {
@@ -124,7 +143,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     std::cout << "amoba " << AMOBA_VERSION << "\n";
     return platform::exit_code::kOk;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "amoba: " << e.what() << "\n"
+    std::cerr << "amoba: " << platform::printable(e.what()) << "\n"
               << "Run 'amoba --help' for the options.\n";
     return platform::exit_code::kUsage;
   }

@@ -54,6 +54,10 @@ class Backend {
   // returns the real time).
   virtual Micros run_until(Machine& m, Micros now) = 0;
 
+  // The clock went on from `from` to `to` without that time passing (a replayed recording's skip): a
+  // real-time backend takes it as passed rather than waiting it out.
+  virtual void clock_jumped(Micros /*from*/, Micros /*to*/) {}
+
   // The program keeps polling and nothing changes. Block until input may have arrived and return the
   // clock's time then, never earlier than `now`. A scripted backend with no input left throws Stall.
   virtual Micros wait_for_input(Machine& m, Micros now) = 0;

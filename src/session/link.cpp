@@ -271,35 +271,55 @@ std::string read_link(std::string_view text) {
   return recording;
 }
 
-ScriptSource read_script_source(const std::string& source) {
-  // Said as "the link is damaged: ...", or "FILE: the link in it is damaged: ...".
-  const auto decode = [](std::string_view link, const std::string& name) {
-    try {
-      return ScriptSource{read_link(link), name};
-    } catch (const LinkError& e) {
-      if (name == kLinkName) throw ScriptError("", 0, std::string("the link ") + e.what());
-      throw ScriptError(name, 0, std::string("the link in it ") + e.what());
-    }
-  };
-  if (looks_like_link(source)) {
-    const platform::files::Opened opened = platform::files::open_for_reading(source);
-    if (opened.handle >= 0) platform::files::close(opened.handle);
-    if (opened.handle < 0 && opened.error == ENOENT) return decode(source, std::string(kLinkName));
-  }
-  std::string text = read_script_text(source);
-  // A file that holds a link, as copied from the page: a link too long for the command line fits there.
+namespace {
+
+// A link in a file, as copied from the page: the file's whole text is one line that is a link. A link too
+// long for the command line fits there. Nothing for any other file (a script, which is read as one).
+std::optional<std::string> link_in_file(const std::string& path) {
+  constexpr std::size_t kLongest = kMaxLinkFragmentChars + 65536;
+  std::string text = read_script_text(path, kLongest);
+  if (text.size() > kLongest) return std::nullopt;
   const std::string_view line = trimmed(text);
-  if (line.find('\n') == std::string_view::npos &&
-      (line.starts_with("http") || line.starts_with("r=") || line.starts_with("#r=")) &&
-      looks_like_link(line)) {
-    return decode(line, source);
+  if (line.find('\n') != std::string_view::npos) return std::nullopt;
+  if (!(line.starts_with("http") || line.starts_with("r=") || line.starts_with("#r=")) || !looks_like_link(line)) {
+    return std::nullopt;
   }
-  return ScriptSource{std::move(text), source};
+  return std::string(line);
+}
+
+// The recording a link carries. Said as "the link is damaged: ...", or "FILE: the link in it is damaged:
+// ...".
+std::string decoded(std::string_view link, const std::string& name) {
+  try {
+    return read_link(link);
+  } catch (const LinkError& e) {
+    if (name == kLinkName) throw ScriptError("", 0, std::string("the link ") + e.what());
+    throw ScriptError(name, 0, std::string("the link in it ") + e.what());
+  }
+}
+
+// Whether `source` names no file but a link.
+bool names_a_link(const std::string& source) {
+  if (!looks_like_link(source)) return false;
+  const platform::files::Opened opened = platform::files::open_for_reading(source);
+  if (opened.handle >= 0) platform::files::close(opened.handle);
+  return opened.handle < 0 && opened.error == ENOENT;
+}
+
+}  // namespace
+
+ScriptSource read_script_source(const std::string& source) {
+  if (names_a_link(source)) return ScriptSource{decoded(source, std::string(kLinkName)), std::string(kLinkName)};
+  if (const auto link = link_in_file(source)) return ScriptSource{decoded(*link, source), source};
+  // More than a link carries is read only as far as to tell so.
+  return ScriptSource{read_script_text(source, kMaxLinkRecordingBytes), source};
 }
 
 Script read_script_or_link(const std::string& source) {
-  const ScriptSource s = read_script_source(source);
-  return read_script(s.text, s.name);
+  if (names_a_link(source)) return read_script(decoded(source, std::string(kLinkName)), std::string(kLinkName));
+  if (const auto link = link_in_file(source)) return read_script(decoded(*link, source), source);
+  // A script is read as read_script_file reads it, a line at a time.
+  return read_script_file(source);
 }
 
 }  // namespace session

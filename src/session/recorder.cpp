@@ -1,5 +1,10 @@
 #include "session/recorder.h"
 
+#include <cstdio>
+
+#include "platform/exit.h"
+#include "platform/printable.h"
+
 namespace session {
 namespace {
 
@@ -82,20 +87,37 @@ void MemoryRecorder::clock_jump(platform::Micros from, int call, platform::Micro
   line(skip_line(from, call, to));
 }
 
+platform::Status SessionRecorder::failure() const {
+  std::string reason = "cannot write the recording " + platform::printable(path_);
+  if (out_.error() != 0) reason += ": " + platform::files::error_text(out_.error());
+  return platform::failure(reason);
+}
+
 platform::Status SessionRecorder::open(const std::string& path, const ScriptSettings& settings) {
   path_ = path;
-  out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) return platform::failure("cannot write the recording " + path);
+  good_ = true;
+  told_ = false;
+  if (const int error = out_.open(path); error != 0) {
+    return platform::failure("cannot write the recording " + platform::printable(path) + ": " +
+                             platform::files::error_text(error));
+  }
   for (const std::string& l : recording_header(settings)) line(l);
-  if (!good_) return platform::failure("cannot write the recording " + path);
+  if (!good_) return failure();
   return std::nullopt;
 }
 
 void SessionRecorder::line(const std::string& text) {
   if (!out_.is_open() || !good_) return;
-  out_ << text << '\n';
-  out_.flush();
-  if (!out_) good_ = false;
+  std::string whole = text;
+  whole += '\n';
+  if (!out_.write(whole)) good_ = false;
+}
+
+int SessionRecorder::closing(int code) {
+  if (good_ || told_) return code;
+  told_ = true;
+  std::fprintf(stderr, "amoba: --record: %s\n", failure()->reason.c_str());
+  return code == platform::exit_code::kOk ? platform::exit_code::kOutput : code;
 }
 
 void SessionRecorder::input(platform::Micros at, int call, const platform::InputEvent& ev) {
@@ -108,9 +130,10 @@ void SessionRecorder::clock_jump(platform::Micros from, int call, platform::Micr
 
 platform::Status SessionRecorder::close() {
   if (!out_.is_open()) return std::nullopt;
-  out_.close();
-  if (!good_ || out_.fail()) return platform::failure("cannot write the recording " + path_);
-  return std::nullopt;
+  if (out_.close() != 0) good_ = false;
+  if (good_ || told_) return std::nullopt;
+  told_ = true;
+  return failure();
 }
 
 }  // namespace session

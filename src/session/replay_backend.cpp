@@ -21,16 +21,21 @@ ReplayBackend::ReplayBackend(platform::Backend& shown, InputScript script, platf
   script_.run_on_limit = platform::Micros{1} << 62;
 }
 
-platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now, bool wait) {
+platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now, bool wait,
+                                     platform::Micros shown_at) {
   playing_ = true;
+  platform::Micros after = now;
   try {
-    now = wait ? script_.wait_for_input(m, now, no_observer()) : script_.run_until(m, now, no_observer());
+    after = wait ? script_.wait_for_input(m, now, no_observer()) : script_.run_until(m, now, no_observer());
   } catch (...) {
     playing_ = false;
     throw;
   }
   playing_ = false;
-  return now;
+  // A skip of the recording is a jump of the clock: shown as one, not waited out (a wait's own way to its
+  // event has been waited out already).
+  if (after > shown_at) shown_.clock_jumped(shown_at, after);
+  return after;
 }
 
 // The other backend keeps the pace of real time. While the recording plays, the clock and the calls are
@@ -41,7 +46,12 @@ platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now,
 // the script's rules for a run that has run out (it stalls) are not the window's.
 platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros now) {
   const platform::Micros shown = shown_.run_until(m, now);
-  return script_.exhausted() ? shown : play(m, now, false);
+  // Once the recording has run out the window goes on in real time alone: the script's rules for a run
+  // that has run out (it stalls) are not the window's. Until then the clock is the recording's, whatever
+  // the window's real time says: a viewer that lags catches up, and every event comes at its time and
+  // call, so the game takes the recorded path to the last random draw.
+  if (script_.exhausted()) return shown;
+  return play(m, now, false, now);
 }
 
 platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
@@ -55,7 +65,7 @@ platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::M
     shown_.run_until(m, t);
   }
   if (m.quit_requested()) return now;
-  return play(m, now, true);
+  return play(m, now, true, target);
 }
 
 platform::TimeOfDay ReplayBackend::time_of_day(platform::Micros now) {

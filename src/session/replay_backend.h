@@ -42,8 +42,9 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   std::optional<platform::InputEvent> filter(const platform::InputEvent& ev) override;
 
  private:
-  // The recording's events due by `now` (or, waiting, at its next event) given to the machine.
-  platform::Micros play(platform::Machine& m, platform::Micros now, bool wait);
+  // The recording's events due by `now` (or, waiting, at its next event) given to the machine; the other
+  // backend, which stands at `shown_at`, is told of the recording's skips beyond it.
+  platform::Micros play(platform::Machine& m, platform::Micros now, bool wait, platform::Micros shown_at);
 
   platform::Backend& shown_;
   InputScript script_;

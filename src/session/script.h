@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/key_queue.h"
+#include "platform/printable.h"
 #include "platform/types.h"
 #include "session/input_script.h"
 
@@ -42,7 +43,7 @@ namespace session {
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(where(file, line) + message), line_(line) {}
+      : std::runtime_error(platform::printable(where(file, line) + message)), line_(line) {}
   int line() const { return line_; }
 
  private:
@@ -60,7 +61,7 @@ struct ScriptSettings {
 
 struct Script {
   ScriptSettings settings;
-  std::vector<ScriptEvent> events;
+  EventList events;
 };
 
 // The key a script names, as the PC's keyboard delivers it; nothing when the name is unknown.
@@ -78,15 +79,16 @@ std::string format_clock(const platform::TimeOfDay& t);
 // Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
 bool parse_clock(const std::string& text, platform::TimeOfDay& out);
 
-// Parses a whole script; `file` names it in error messages.
+// Parses a whole script; `file` names it in error messages. A line may be at most 4096 bytes long.
 Script read_script(std::string_view text, const std::string& file);
 // The events of a whole script.
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file);
 
 // Reads and parses a script file; a file that cannot be read is a ScriptError too (line 0).
 Script read_script_file(const std::string& path);
-// The whole text of a script file, read as read_script_file reads it (ScriptError when it cannot be).
-std::string read_script_text(const std::string& path);
+// The text of a script file, read as read_script_file reads it (ScriptError when it cannot be): all of it,
+// or its first `max_bytes` and a little more when it is longer.
+std::string read_script_text(const std::string& path, std::size_t max_bytes);
 std::vector<ScriptEvent> load_script(const std::string& path);
 
 }  // namespace session

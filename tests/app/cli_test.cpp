@@ -97,7 +97,7 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       // An unknown language names the languages there are.
       {{"--lang", "xx"}, "unknown language 'xx' (hu, en)"},
       {{"--lang", "EN"}, "unknown language 'EN' (hu, en)"},
-      {{"--lang", ""}, "(hu, en)"},
+      {{"--lang", ""}, "amoba: --lang: the value is empty"},
       {{"--lang"}, "--lang"},
       {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
       {{"--headless", "--script", script, "--replay", script}, "--replay"},
@@ -527,7 +527,7 @@ TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
       {{"--headless", "--script", damaged_in_file}, "amoba: " + damaged_in_file + ": the link in it is damaged: "},
       {{"--share", bad}, "amoba: " + bad + ":2: unknown key 'f99'"},
       {{"--share", files.path("none.txt")}, "amoba: " + files.path("none.txt") + ": cannot open the script"},
-      {{"--share", big}, "amoba: --share: " + big + ": the recording is 1048577 bytes long; a link carries at most"},
+      {{"--share", big}, "amoba: --share: " + big + ": the recording is longer than 1048576 bytes, the most a link"},
       {{"--share", cut}, "amoba: the link is cut short"},
       {{"--share", recording, "--site", "ftp://example.org/"}, "amoba: --site: 'ftp://example.org/' is no address"},
       {{"--share", recording, "--site", "http://example.org/#x"}, "amoba: --site: "},

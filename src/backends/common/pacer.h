@@ -19,9 +19,11 @@ class RealTime {
 
   // Real time on the game's clock.
   virtual platform::Micros real_now() = 0;
-  // Sleeps until the real time `until`. A time that has passed sleeps no longer than it takes to let others
-  // have their turn.
+  // Sleeps until the real time `until`, or less when input comes meanwhile (serve() takes it, and the sleep
+  // goes on). A time that has passed sleeps no longer than it takes to let others have their turn.
   virtual void sleep_until(platform::Micros until) = 0;
+  // Whether the game is to stop (its window was closed): the clock then waits no more.
+  virtual bool stopping() { return false; }
   // The backend's work after a sleep: the input that came, the frame that is due, the sound.
   virtual void serve() = 0;
   // Whether a frame is wanted now (`Pacer::frame_wanted` of what the backend shows).
