@@ -203,6 +203,12 @@ TEST(EventList, GivesBackWhatWasPutIn) {
   mouse.input.x = 639;
   mouse.input.y = -5;
   add(mouse);
+  ScriptEvent touch;  // a finger on a touch screen
+  touch.at = 1'000'000'000'000'000;
+  touch.input.kind = InputEvent::Kind::button_down;
+  touch.input.button = MouseButton::right;
+  touch.input.finger = true;
+  add(touch);
   ScriptEvent earlier;  // a test's own list may go back in time
   earlier.at = 7;
   earlier.input.kind = InputEvent::Kind::button_up;
@@ -238,6 +244,7 @@ TEST(EventList, GivesBackWhatWasPutIn) {
     EXPECT_EQ(back[k].input.x, events[k].input.x) << k;
     EXPECT_EQ(back[k].input.y, events[k].input.y) << k;
     EXPECT_EQ(back[k].input.button, events[k].input.button) << k;
+    EXPECT_EQ(back[k].input.finger, events[k].input.finger) << k;
     EXPECT_EQ(back[k].name, events[k].name) << k;
     EXPECT_EQ(back[k].to, events[k].to) << k;
   }
