@@ -39,9 +39,9 @@ std::int64_t get_signed(const std::deque<std::uint8_t>& in, std::size_t& at) {
 constexpr unsigned kFingerBit = 0x80;
 
 std::uint8_t tag_of(const ScriptEvent& ev) {
-  return static_cast<std::uint8_t>((ev.input.finger ? kFingerBit : 0U) | (static_cast<unsigned>(ev.kind) << 5) |
-                                   (static_cast<unsigned>(ev.input.kind) << 2) |
-                                   static_cast<unsigned>(ev.input.button));
+  return static_cast<std::uint8_t>(
+      (ev.input.finger ? kFingerBit : 0U) | (static_cast<unsigned>(ev.kind) << 5) |
+      (static_cast<unsigned>(ev.input.kind) << 2) | static_cast<unsigned>(ev.input.button));
 }
 
 }  // namespace
