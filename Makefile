@@ -88,6 +88,7 @@ bench: deps-test
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba_window_probe; fi
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs
+	node tests/web/bench_links.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -23,7 +23,8 @@ set(AMOBA_LAYER_backends/sdl backends/common session texts platform)
 set(AMOBA_LAYER_backends/web backends/common platform)
 set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent assets
     rules texts layout platform)
-set(AMOBA_LAYER_app/web run backends/web backends/common game screen opponent assets rules texts layout platform)
+set(AMOBA_LAYER_app/web run backends/web backends/common session game screen opponent assets rules texts layout
+    platform)
 set(AMOBA_LAYERS platform layout texts assets rules opponent screen game session run backends/common
     backends/headless backends/sdl backends/web app app/web)
 

@@ -15,12 +15,12 @@ set_target_properties(amoba_web_app PROPERTIES OUTPUT_NAME amoba SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${AMOBA_SITE})
 target_link_libraries(amoba_web_app PRIVATE amoba_run amoba_web)
 target_compile_options(amoba_web_app PRIVATE ${AMOBA_WARNINGS})
-# ASYNCIFY lets the game's blocking loop give the browser its turn in the backend's two waits; the data
+# ASYNCIFY lets the game's blocking loop give the browser its turn in the backend's waits; the data
 # files go into the page's file system at /data from a package of their own, fetched at start.
 target_link_options(amoba_web_app PRIVATE
   -fexceptions
   -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['amoba_page_wait','amoba_page_wait_play']"
+  "-sASYNCIFY_IMPORTS=['amoba_page_wait','amoba_page_wait_play','amoba_page_take_replay']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web

@@ -114,6 +114,11 @@
     runs: 0,
     finished: null,
     speaker: [],
+    // The run's trace lines, the last link shared, whether a replay runs, and the last message shown.
+    trace: [],
+    shared: null,
+    replaying: false,
+    notice: null,
     // The picture as shown, 320 x 200, RGB, base64.
     picture() {
       const d = source_ctx.getImageData(0, 0, 320, 200).data;
@@ -366,12 +371,13 @@
     }
   }, { capture: true });
   show_mute();
-  for (const b of document.querySelectorAll('#bar button, #again')) b.addEventListener('focus', () => b.blur());
+  for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) b.addEventListener('focus', () => b.blur());
 
   // ---- Playing again after the end of a run.
   const again = $('again');
   function start_again() {
     again.style.display = 'none';
+    offer_share(false);
     const p = play_again;
     play_again = null;
     if (p) p();
@@ -387,6 +393,154 @@
   // The page itself does not scroll, zoom or open menus while playing.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  // ---- Sharing a game, and watching one.
+  const share_button = $('share');
+  const share_box = $('share-box');
+  const share_text = $('share-text');
+  const share_link = $('share-link');
+  const notice_box = $('notice');
+  const replay_mark = $('replay-mark');
+
+  // Links that carry a recording (src/session/link.h holds the format): "#r=" and base64url of a header
+  // (the version word, the packed length, the text's length, its CRC-32, all big-endian) and the text packed
+  // as raw deflate.
+  const link_version = 1;
+  const max_recording = 1 << 20;
+  const max_fragment = 3 << 19;
+  const header_bytes = 14;
+  const crc_table = (() => {
+    const t = new Uint32Array(256);
+    for (let n = 0; n < 256; ++n) {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; ++i) c = crc_table[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+  function base64url(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  // The bytes, or null when a character is outside the alphabet. A link cut inside a character keeps the
+  // bytes before it.
+  function from_base64url(text) {
+    let t = text.replace(/=+$/, '');
+    if (!/^[A-Za-z0-9_-]*$/.test(t)) return null;
+    if (t.length % 4 === 1) t = t.slice(0, -1);
+    const s = atob(t.replace(/-/g, '+').replace(/_/g, '/') + '='.repeat((4 - (t.length % 4)) % 4));
+    const out = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) out[i] = s.charCodeAt(i);
+    return out;
+  }
+  async function through(bytes, transform) {
+    const stream = new Blob([bytes]).stream().pipeThrough(transform);
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  async function link_fragment(text) {
+    const bytes = new TextEncoder().encode(text);
+    const packed = await through(bytes, new CompressionStream('deflate-raw'));
+    const out = new Uint8Array(header_bytes + packed.length);
+    const view = new DataView(out.buffer);
+    view.setUint16(0, link_version);
+    view.setUint32(2, packed.length);
+    view.setUint32(6, bytes.length);
+    view.setUint32(10, crc32(bytes));
+    out.set(packed, header_bytes);
+    return 'r=' + base64url(out);
+  }
+  const damaged = 'Ez a visszajátszási link sérült, ezért nem játszható le.';
+  const truncated = 'Ez a visszajátszási link csonka: a vége lemaradt. Másold ki újra az egészet!';
+  const too_large = 'Ez a visszajátszási link túl nagy: legfeljebb 1 MiB-os felvételt hordozhat.';
+  // The recording the fragment's "r=" carries: { text, problem }, the problem in words for the player.
+  async function read_link(value) {
+    const no = (problem) => ({ text: null, problem });
+    if (value.length > max_fragment) return no(too_large);
+    const bytes = from_base64url(value);
+    if (bytes === null) return no(damaged);
+    if (bytes.length < 2) return no(truncated);
+    const view = new DataView(bytes.buffer);
+    const version = view.getUint16(0);
+    if (version !== link_version) {
+      return no(`Ezt a visszajátszási linket a játék egy másik változata készítette (${version}. formátum), ` +
+        `ez az oldal csak az ${link_version}. formátumot ismeri.`);
+    }
+    if (bytes.length < header_bytes) return no(truncated);
+    const packed_length = view.getUint32(2), length = view.getUint32(6), crc = view.getUint32(10);
+    if (length > max_recording) return no(too_large);
+    const have = bytes.length - header_bytes;
+    if (have < packed_length) return no(truncated);
+    if (have > packed_length) return no(damaged);
+    let text;
+    try {
+      text = await through(bytes.subarray(header_bytes), new DecompressionStream('deflate-raw'));
+    } catch {
+      return no(damaged);
+    }
+    if (text.length !== length || crc32(text) !== crc) return no(damaged);
+    return { text: new TextDecoder().decode(text), problem: null };
+  }
+  // The recording of the address the page was opened with, read as the page loads.
+  const link_recording = (() => {
+    const value = new URLSearchParams(location.hash.slice(1)).get('r');
+    if (value === null) return Promise.resolve({ text: null, problem: null });
+    return read_link(value).catch(() => ({ text: null, problem: damaged }));
+  })();
+
+  // A message to the player, until a key, a click or its own close.
+  function notice(message) {
+    debug_state.notice = message;
+    notice_box.querySelector('span').textContent = message;
+    notice_box.style.display = 'block';
+  }
+  notice_box.querySelector('button').addEventListener('click', () => {
+    notice_box.style.display = 'none';
+  });
+
+  // "Share this game": on an end screen and at the farewell, a link to the page with the session's
+  // recording, copied to the clipboard or shown to copy.
+  let recording_given = null;
+  function offer_share(on) {
+    share_button.style.display = on && window.Module && Module._amoba_share_recording ? 'block' : 'none';
+    if (!on) share_box.style.display = 'none';
+  }
+  async function share() {
+    recording_given = null;
+    Module._amoba_share_recording();
+    if (!recording_given) return;
+    const { text: recorded, cut } = recording_given;
+    const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));
+    debug_state.shared = link;
+    share_link.value = link;
+    const note = cut ? ' A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.' : '';
+    try {
+      await navigator.clipboard.writeText(link);
+      share_text.textContent = 'A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.' + note;
+      share_link.style.display = 'none';
+    } catch {
+      share_text.textContent = 'Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.' + note;
+      share_link.style.display = 'block';
+    }
+    share_box.style.display = 'block';
+    if (share_link.style.display === 'block') {
+      share_link.focus();
+      share_link.select();
+    }
+  }
+  share_button.addEventListener('click', () => {
+    share().catch((e) => console.warn('share: ' + e));
+  });
+  // The link's box takes its own keys: they do not reach the game.
+  share_link.addEventListener('keydown', (e) => e.stopPropagation());
+  window.addEventListener('keydown', () => {
+    notice_box.style.display = 'none';
+  }, { capture: true });
 
   // ---- What the backend calls.
   window.amoba_page = {
@@ -452,6 +606,7 @@
       debug_state.runs += 1;
       menu_seen = false;
       again.style.display = 'block';
+      offer_share(true);
     },
     wait_play(wake_up) {
       play_again = () => {
@@ -506,9 +661,39 @@
       }
     },
     time_of_day() {
-      if (pinned.length > 0) return pinned.shift();
       const d = new Date();
       return [d.getHours(), d.getMinutes(), d.getSeconds(), Math.floor(d.getMilliseconds() / 10)];
+    },
+    pinned_time() {
+      return pinned.length > 0 ? pinned.shift() : null;
+    },
+    trace_line(line) {
+      if (debug && debug_state.trace.length < 200000) debug_state.trace.push(line);
+      // A game's end screen begins: it may be shared. The menu or the board again: the offer goes.
+      if (line.includes('"ev":"screen"')) {
+        offer_share(true);
+      } else if (line.includes('"ev":"picture"') || line.includes('"ev":"first"')) {
+        offer_share(false);
+      }
+    },
+    take_replay(done) {
+      link_recording.then(({ text, problem }) => {
+        if (problem) notice(problem);
+        done(text, problem !== null);
+      });
+    },
+    replay_refused(line, message) {
+      console.warn('the link\'s recording: ' + message);
+      notice(line > 0 ? `A link felvétele hibás (a ${line}. sorában), ezért nem játszható le.`
+        : 'A link felvétele hibás, ezért nem játszható le.');
+    },
+    replaying(on) {
+      debug_state.replaying = on;
+      replay_mark.style.display = on ? 'block' : 'none';
+      if (on) offer_share(false);
+    },
+    recording(recorded, cut) {
+      recording_given = { text: recorded, cut };
     },
     grey() {
       return settings.grey;
@@ -535,8 +720,9 @@
     },
   };
 
-  // Pinned times of day for the tests (`?clock=HH:MM:SS.cc,...`): each reading of the time of day takes the
-  // next; after the last one, the browser's local time.
+  // Pinned times of day for the tests (`?clock=HH:MM:SS.cc,...`): each of the program's readings of the
+  // time of day takes the next (a run's start is the local time); after the last one, the start's time of
+  // day plus the game's clock.
   const pinned = (params.get('clock') || '').split(',').filter((s) => s !== '').map((s) => {
     const m = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{2}))?$/.exec(s);
     return m ? [+m[1], +m[2], +m[3], m[4] ? +m[4] : 0] : null;

@@ -7,6 +7,7 @@
 #include "backends/headless/headless_run.h"
 #include "platform/exit.h"
 #include "platform/printable.h"
+#include "session/link.h"
 #include "texts/texts.h"
 
 namespace app {
@@ -18,7 +19,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       "Any other word that is none of these options is ignored, and the game starts.\n"
       "In English: amoba --lang en. Comfort controls: amoba --controls comfort.\n"
       "Record a session: amoba --record FILE; watch it: amoba --replay FILE; replay it without a window:\n"
-      "amoba --headless --script FILE --trace OUT.\n"
+      "amoba --headless --script FILE --trace OUT. Share it as a link that the page replays:\n"
+      "amoba --share FILE [--site URL]; --replay and --script take such a link too (or a file that holds one).\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
       "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
       "74 a snapshot, trace, recording or WAV file could not be written,\n"
@@ -27,7 +29,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
 
   auto* headless = cli.add_flag("--headless", out.headless,
                                 "Run without a window, with input from a script and virtual time");
-  cli.add_option("--script", out.script, "The script of timed input events (with --headless)")
+  cli.add_option("--script", out.script,
+                 "The script of timed input events, a file or a link to a recorded game (with --headless)")
       ->needs(headless);
   cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE");
   auto* clock =
@@ -60,10 +63,25 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       });
   cli.add_option("--record", out.record,
                  "Write the session to FILE as it goes, as a script that --headless --script replays");
-  cli.add_option("--replay", out.replay,
-                 "Play a recorded session in the window at its own pace; a key ends it")
-      ->excludes(headless)
-      ->check(CLI::ExistingFile);
+  auto* replay = cli.add_option("--replay", out.replay,
+                                "Play a recorded session (a file or a link to it) in the window at its own "
+                                "pace; a key ends it")
+                     ->excludes(headless);
+  auto* share = cli.add_option("--share", out.share,
+                               "Print a link to the page that replays the recorded session in FILE (or a link)")
+                    ->excludes(headless)
+                    ->excludes(replay);
+  cli.add_option("--site", out.site,
+                 "The page's address in the link that --share prints (default " +
+                     std::string(session::kDefaultSite) + ", where make serve serves it)")
+      ->needs(share)
+      ->check([](const std::string& v) {
+        const bool web = v.starts_with("http://") || v.starts_with("https://");
+        if (!web || v.find_first_of(" \t\r\n#") != std::string::npos) {
+          return "'" + v + "' is no address of the page (http:// or https://, without spaces or '#')";
+        }
+        return std::string();
+      });
   cli.add_option("--data", out.data_dir, "The directory of the data files")->check(CLI::ExistingDirectory);
 
   cli.add_flag("--fullscreen", out.window.fullscreen, "Start in desktop fullscreen");

@@ -19,7 +19,9 @@ struct Options {
   bool clock_given = false;  // --clock was on the command line
   std::string snap_dir;
   std::string record;                // --record: the session is written there as a script
-  std::string replay;                // --replay: a recording played in the window
+  std::string replay;                // --replay: a recording (a file or a link) played in the window
+  std::string share;                 // --share: the recording whose link is printed
+  std::string site;                  // --site: the page's address in that link
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
   std::string language;  // --lang: a language's code; empty: the game's own

@@ -14,6 +14,7 @@
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/printable.h"
+#include "session/link.h"
 #include "platform/stop_signal.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
@@ -235,9 +236,10 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   return s;
 }
 
+// A script or recording named on the command line: a file, or a link to a recorded game (link.h).
 std::optional<session::Script> read_script(const std::string& path) {
   try {
-    return session::read_script_file(path);
+    return session::read_script_or_link(path);
   } catch (const session::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return std::nullopt;
@@ -336,9 +338,36 @@ int run(const std::vector<std::string>& args, const WindowBackendMaker& make_win
 
 namespace {
 
+// --share: the link that carries the recording, on standard output. The recording must be a script the
+// runner reads; a link given instead is carried anew (to another site).
+int share(const Options& options) {
+  try {
+    const session::ScriptSource source = session::read_script_source(options.share);
+    if (source.text.size() > session::kMaxLinkRecordingBytes) {
+      std::cerr << "amoba: --share: " << options.share << ": the recording is longer than "
+                << session::kMaxLinkRecordingBytes << " bytes, the most a link carries\n";
+      return platform::exit_code::kUsage;
+    }
+    session::read_script(source.text, source.name);
+    std::cout << session::share_link(options.site.empty() ? session::kDefaultSite : options.site, source.text)
+              << "\n";
+  } catch (const session::ScriptError& e) {
+    std::cerr << "amoba: " << e.what() << "\n";
+    return platform::exit_code::kUsage;
+  } catch (const session::LinkError& e) {
+    std::cerr << "amoba: --share: " << options.share << ": " << e.what() << "\n";
+    return platform::exit_code::kUsage;
+  }
+  std::cout.flush();
+  if (std::cout) return platform::exit_code::kOk;
+  std::cerr << "amoba: --share: cannot write the link to standard output\n";
+  return platform::exit_code::kOutput;
+}
+
 int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
+  if (!options.share.empty()) return share(options);
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
   // The palette loader reads the first argument itself ("m": grey).

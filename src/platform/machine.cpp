@@ -39,9 +39,14 @@ void Machine::check_quit() {
   }
 }
 
-void Machine::returned(Micros requested, bool count_jump) {
+void Machine::returned(Micros requested, bool waited) {
   if (input_observer != nullptr) {
-    if (count_jump && now_ > requested) input_observer->clock_jump(requested, calls_at(requested), now_);
+    // A delay that the clock overran, and a wait that came back without input (a real-time backend's wait
+    // ends for a frame or the sound too): a replay's clock, which goes on to the next event at once, takes
+    // the same way, so that every event comes at the same look at the clock.
+    if (waited ? delivered_.empty() : now_ > requested) {
+      input_observer->clock_jump(requested, calls_at(requested), now_);
+    }
     for (const InputEvent& ev : delivered_) input_observer->input(now_, calls_at(now_), ev);
     delivered_.clear();
   }
@@ -58,7 +63,7 @@ void Machine::advance(Micros dt) {
   if (backend_ != nullptr) {
     const Micros requested = now_;
     now_ = backend_->run_until(*this, now_);
-    returned(requested, true);
+    returned(requested, false);
   }
   activity_ = true;
   check_quit();
@@ -68,7 +73,7 @@ void Machine::pump() {
   if (backend_ != nullptr) {
     const Micros requested = now_;
     now_ = backend_->run_until(*this, now_);
-    returned(requested, true);
+    returned(requested, false);
   }
   check_quit();
 }
@@ -85,7 +90,7 @@ void Machine::idle_poll() {
     // A wait goes on until input comes: a replay's clock goes on to the next event by itself.
     const Micros requested = now_;
     now_ = backend_->wait_for_input(*this, now_);
-    returned(requested, false);
+    returned(requested, true);
   }
   check_quit();
 }

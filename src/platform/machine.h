@@ -30,10 +30,11 @@ constexpr Micros kSoundCost = 37;  // one SOUND call: the glide of 8184 calls ta
 
 // Told of the input the game receives, for a recording of the session: each event with the clock time from
 // which the game can see it, and each jump of the clock that no delay of the game asked for (a window run's
-// clock catching up with real time after it fell behind). The game looks at the clock many times at one
-// time (polling does not move it), so each also comes with the number of the backend's calls that had
-// already come back at that time (Machine::calls_at). Replaying the events at those times and calls, with
-// those jumps, on a virtual clock takes the game through the same states.
+// clock catching up with real time after it fell behind, or a wait for input that came back without any,
+// woken for a frame or the sound: a replay's wait goes on to the next event). The game looks at the clock
+// many times at one time (polling does not move it), so each also comes with the number of the backend's
+// calls that had already come back at that time (Machine::calls_at). Replaying the events at those times and
+// calls, with those jumps, on a virtual clock takes the game through the same states.
 class InputObserver {
  public:
   virtual ~InputObserver() = default;
@@ -118,9 +119,9 @@ class Machine {
 
  private:
   void check_quit();
-  // The backend was asked for `requested` and the clock is now at now_: tells the input observer of the
-  // jump, if the backend made one and `count_jump`, and of the events delivered meanwhile.
-  void returned(Micros requested, bool count_jump);
+  // The backend was asked for `requested` (to wait for input, when `waited`) and the clock is now at now_:
+  // tells the input observer of the jump, if there was one, and of the events delivered meanwhile.
+  void returned(Micros requested, bool waited);
 
   Backend* backend_ = nullptr;
   Micros now_ = 0;

@@ -31,6 +31,7 @@ int Run::start(const BackendMaker& make_backend) {
   platform::Backend* backend = backend_.get();
   if (plan_.replay) {
     replayer_.emplace(*backend_, session::InputScript(std::move(plan_.replay->events)), plan_.replay->clock);
+    if (plan_.replay->ends_on_press) replayer_->end_on_press();
     backend = &*replayer_;
   }
   if (!plan_.record_path.empty()) {

@@ -29,6 +29,7 @@ namespace run {
 struct Replay {
   session::EventList events;
   platform::TimeOfDay clock{};  // the recording's time of day at its start
+  bool ends_on_press = false;   // a click or a tap of the viewer ends it too, as a key does (the page)
 };
 
 // What a run is to be.
@@ -75,6 +76,8 @@ class Run {
 
   // The game's state while the program runs; nothing before and after.
   const game::Program* program() const { return program_ ? &*program_ : nullptr; }
+  // Whether the viewer ended the replay (a key, or a press where it ends it) before the recording did.
+  bool replay_ended_by_viewer() const { return replayer_ && replayer_->ended_by_viewer(); }
 
  private:
   int start(const BackendMaker& make_backend);

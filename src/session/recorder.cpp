@@ -22,6 +22,10 @@ const char* button_name(platform::MouseButton b) {
 
 }  // namespace
 
+std::string skip_line(platform::Micros from, int call, platform::Micros to) {
+  return "at " + format_time(from, call) + " skip " + format_time(to);
+}
+
 std::string script_line(platform::Micros at, int call, const platform::InputEvent& ev) {
   std::string out = "at " + format_time(at, call) + " ";
   switch (ev.kind) {
@@ -42,6 +46,47 @@ std::string script_line(platform::Micros at, int call, const platform::InputEven
   return "#";
 }
 
+std::vector<std::string> recording_header(const ScriptSettings& settings) {
+  std::vector<std::string> out = {
+      "# a recorded session: amoba --headless --script FILE replays it, amoba --replay FILE shows it"};
+  if (settings.clock) out.push_back("clock " + format_clock(*settings.clock));
+  if (settings.grey) out.emplace_back("grey");
+  if (!settings.controls.empty()) out.push_back("controls " + settings.controls);
+  if (!settings.language.empty()) out.push_back("lang " + settings.language);
+  return out;
+}
+
+std::string recording_cut_line(std::size_t max_bytes) {
+  return "# the recording ends here: the session went on, past the " + std::to_string(max_bytes) +
+         " bytes that a recording kept in memory may take";
+}
+
+MemoryRecorder::MemoryRecorder(const ScriptSettings& settings, std::size_t max_bytes)
+    : max_bytes_(max_bytes) {
+  for (const std::string& l : recording_header(settings)) line(l);
+}
+
+void MemoryRecorder::line(const std::string& text) {
+  if (cut_) return;
+  // Room is kept for the line that says where the recording ends.
+  const std::string last = recording_cut_line(max_bytes_);
+  if (text_.size() + text.size() + 1 + last.size() + 1 > max_bytes_) {
+    cut_ = true;
+    if (text_.size() + last.size() + 1 <= max_bytes_) text_ += last + '\n';
+    return;
+  }
+  text_ += text;
+  text_ += '\n';
+}
+
+void MemoryRecorder::input(platform::Micros at, int call, const platform::InputEvent& ev) {
+  line(script_line(at, call, ev));
+}
+
+void MemoryRecorder::clock_jump(platform::Micros from, int call, platform::Micros to) {
+  line(skip_line(from, call, to));
+}
+
 platform::Status SessionRecorder::failure() const {
   std::string reason = "cannot write the recording " + platform::printable(path_);
   if (out_.error() != 0) reason += ": " + platform::files::error_text(out_.error());
@@ -56,11 +101,7 @@ platform::Status SessionRecorder::open(const std::string& path, const ScriptSett
     return platform::failure("cannot write the recording " + platform::printable(path) + ": " +
                              platform::files::error_text(error));
   }
-  line("# a recorded session: amoba --headless --script FILE replays it, amoba --replay FILE shows it");
-  if (settings.clock) line("clock " + format_clock(*settings.clock));
-  if (settings.grey) line("grey");
-  if (!settings.controls.empty()) line("controls " + settings.controls);
-  if (!settings.language.empty()) line("lang " + settings.language);
+  for (const std::string& l : recording_header(settings)) line(l);
   if (!good_) return failure();
   return std::nullopt;
 }
@@ -84,7 +125,7 @@ void SessionRecorder::input(platform::Micros at, int call, const platform::Input
 }
 
 void SessionRecorder::clock_jump(platform::Micros from, int call, platform::Micros to) {
-  line("at " + format_time(from, call) + " skip " + format_time(to));
+  line(skip_line(from, call, to));
 }
 
 platform::Status SessionRecorder::close() {

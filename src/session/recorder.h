@@ -3,7 +3,10 @@
 // up to its last event; a line that a full disk cuts short is taken back, so the file holds whole lines.
 #pragma once
 
+#include <cstddef>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -46,8 +49,37 @@ class SessionRecorder : public platform::InputObserver {
   bool told_ = false;  // the failure has been said
 };
 
+// A recording kept in memory (the page's, which has no file to write), bounded: past `max_bytes` it keeps
+// its start and says so in a last comment line, and takes nothing more.
+class MemoryRecorder : public platform::InputObserver {
+ public:
+  MemoryRecorder(const ScriptSettings& settings, std::size_t max_bytes);
+
+  void input(platform::Micros at, int call, const platform::InputEvent& ev) override;
+  void clock_jump(platform::Micros from, int call, platform::Micros to) override;
+
+  // The recording so far: a script of the headless runner, never longer than the bound.
+  const std::string& text() const { return text_; }
+  // Whether the session went on past the bound: the recording holds only its start.
+  bool cut() const { return cut_; }
+
+ private:
+  void line(const std::string& text);
+
+  std::string text_;
+  std::size_t max_bytes_;
+  bool cut_ = false;
+};
+
+// A recording's first lines: a comment, then the settings of the run.
+std::vector<std::string> recording_header(const ScriptSettings& settings);
+// The last line of a recording cut at its bound.
+std::string recording_cut_line(std::size_t max_bytes);
+
 // The script line of one input event at `at` and `call` ("at 1500 key j", "at 1500@2 key j"); a comment for
 // a key that has no name.
 std::string script_line(platform::Micros at, int call, const platform::InputEvent& ev);
+// The script line of a jump of the clock ("at 7174.859@4 skip 7185.559").
+std::string skip_line(platform::Micros from, int call, platform::Micros to);
 
 }  // namespace session

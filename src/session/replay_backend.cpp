@@ -21,21 +21,29 @@ ReplayBackend::ReplayBackend(platform::Backend& shown, InputScript script, platf
   script_.run_on_limit = platform::Micros{1} << 62;
 }
 
-platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now) {
+platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now, bool wait,
+                                     platform::Micros shown_at) {
   playing_ = true;
   platform::Micros after = now;
   try {
-    after = script_.run_until(m, now, no_observer());
+    after = wait ? script_.wait_for_input(m, now, no_observer()) : script_.run_until(m, now, no_observer());
   } catch (...) {
     playing_ = false;
     throw;
   }
   playing_ = false;
-  // A skip of the recording is a jump of the clock: shown as one, not waited out.
-  if (after > now) shown_.clock_jumped(now, after);
+  // A skip of the recording is a jump of the clock: shown as one, not waited out (a wait's own way to its
+  // event has been waited out already).
+  if (after > shown_at) shown_.clock_jumped(shown_at, after);
   return after;
 }
 
+// The other backend keeps the pace of real time. While the recording plays, the clock and the calls are
+// the headless runner's: the clock never jumps where the other backend fell behind (a replay that is late
+// catches up without waiting), only where the recording's skips say, and a wait goes on to the next event
+// in one call, so that the program takes every event at the same look at the clock and every draw from
+// the time of day is the recording's. Once the recording has run out, the other backend goes on alone:
+// the script's rules for a run that has run out (it stalls) are not the window's.
 platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros now) {
   const platform::Micros shown = shown_.run_until(m, now);
   // Once the recording has run out the window goes on in real time alone: the script's rules for a run
@@ -43,15 +51,21 @@ platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros
   // the window's real time says: a viewer that lags catches up, and every event comes at its time and
   // call, so the game takes the recorded path to the last random draw.
   if (script_.exhausted()) return shown;
-  return play(m, now);
+  return play(m, now, false, now);
 }
 
 platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   const std::optional<platform::Micros> next = script_.next_at();
   if (!next) return shown_.wait_for_input(m, now);
-  const platform::Micros until = std::min(std::max(now, *next), now + kWaitStep);
-  shown_.run_until(m, until);
-  return play(m, until);
+  // Real time goes on to the event in steps, so that the viewer's key ends the run soon even during a
+  // long pause of the recording.
+  const platform::Micros target = std::max(now, *next);
+  for (platform::Micros t = now; t < target && !m.quit_requested();) {
+    t = std::min(target, t + kWaitStep);
+    shown_.run_until(m, t);
+  }
+  if (m.quit_requested()) return now;
+  return play(m, now, true, target);
 }
 
 platform::TimeOfDay ReplayBackend::time_of_day(platform::Micros now) {
@@ -63,7 +77,11 @@ std::optional<platform::InputEvent> ReplayBackend::filter(const platform::InputE
   switch (ev.kind) {
     case platform::InputEvent::Kind::quit:
       return ev;
+    case platform::InputEvent::Kind::button_down:
+      if (!end_on_press_) return std::nullopt;
+      [[fallthrough]];
     case platform::InputEvent::Kind::key: {
+      ended_by_viewer_ = true;
       platform::InputEvent quit;
       quit.kind = platform::InputEvent::Kind::quit;
       return quit;

@@ -20,6 +20,10 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
 
   // Attaches the filter to the machine; called before the program starts.
   void attach(platform::Machine& m) { m.input_filter = this; }
+  // A press of a mouse button (a click, a tap on a touch screen) ends the run too, as a key does.
+  void end_on_press() { end_on_press_ = true; }
+  // Whether the viewer ended the run (a key, or a press where it ends it) before the recording did.
+  bool ended_by_viewer() const { return ended_by_viewer_; }
 
   platform::Status probe_display() override { return shown_.probe_display(); }
   platform::Status enter_graphics(platform::Machine& m) override { return shown_.enter_graphics(m); }
@@ -38,12 +42,16 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   std::optional<platform::InputEvent> filter(const platform::InputEvent& ev) override;
 
  private:
-  platform::Micros play(platform::Machine& m, platform::Micros now);
+  // The recording's events due by `now` (or, waiting, at its next event) given to the machine; the other
+  // backend, which stands at `shown_at`, is told of the recording's skips beyond it.
+  platform::Micros play(platform::Machine& m, platform::Micros now, bool wait, platform::Micros shown_at);
 
   platform::Backend& shown_;
   InputScript script_;
   platform::TimeOfDay start_;
   bool playing_ = false;  // the recording's own events are being delivered
+  bool end_on_press_ = false;
+  bool ended_by_viewer_ = false;
 };
 
 }  // namespace session

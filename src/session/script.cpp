@@ -196,6 +196,7 @@ bool valid_snap_name(std::string_view name) {
 }  // namespace
 
 std::string ScriptError::where(const std::string& file, int line) {
+  if (file.empty()) return {};
   std::string out = file;
   if (line > 0) {
     out += ':';
@@ -488,6 +489,27 @@ Script read_script_file(const std::string& path) {
   }
   builder.line(partial);
   return builder.take();
+}
+
+std::string read_script_text(const std::string& path, std::size_t max_bytes) {
+  // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
+  // directory fails at its first read.
+  const platform::files::Opened opened = platform::files::open_for_reading(path);
+  if (opened.handle < 0)
+    throw ScriptError(path, 0, "cannot open the script: " + platform::files::error_text(opened.error));
+  std::string text;
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
+    text.append(reinterpret_cast<const char*>(block.data()), r.bytes);
+    if (r.error != 0) {
+      platform::files::close(opened.handle);
+      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    }
+    if (text.size() > max_bytes || r.bytes < block.size()) break;
+  }
+  platform::files::close(opened.handle);
+  return text;
 }
 
 }  // namespace session

@@ -86,6 +86,9 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
 
 // Reads and parses a script file; a file that cannot be read is a ScriptError too (line 0).
 Script read_script_file(const std::string& path);
+// The text of a script file, read as read_script_file reads it (ScriptError when it cannot be): all of it,
+// or its first `max_bytes` and a little more when it is longer.
+std::string read_script_text(const std::string& path, std::size_t max_bytes);
 std::vector<ScriptEvent> load_script(const std::string& path);
 
 }  // namespace session

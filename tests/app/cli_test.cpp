@@ -465,6 +465,84 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
   }
 }
 
+// --- Links: a recording shared as a link to the page, and the link replayed where a file would be.
+
+const std::string kShortGame =
+    "# a recorded session\nclock 10:20:30.40\ncontrols classic\n"
+    "at 0 key j\nat 1000 key +\nat 1000 key space\nat 3000 key esc\nat 4000 key esc\n";
+
+TEST(CommandLine, ShareMakesALinkThatReplaysAsTheRecordingDoes) {
+  FixtureData data;
+  TempFiles files;
+  const std::string recording = files.file("rec.txt", kShortGame);
+  const ChildResult shared = run_amoba({"--share", recording});
+  ASSERT_EQ(shared.code, 0) << shared.err;
+  EXPECT_EQ(shared.out.rfind("http://127.0.0.1:8000/#r=", 0), 0u) << shared.out;
+  ASSERT_EQ(shared.out.back(), '\n');
+  EXPECT_TRUE(shared.err.empty()) << shared.err;
+  const std::string link = shared.out.substr(0, shared.out.size() - 1);
+  const std::string fragment = link.substr(link.find('#'));
+
+  const ChildResult elsewhere = run_amoba({"--share", recording, "--site", "https://example.org/amoba/"});
+  EXPECT_EQ(elsewhere.out, "https://example.org/amoba/" + fragment + "\n");
+  // A link shared again, to another site, carries the same recording.
+  EXPECT_EQ(run_amoba({"--share", link, "--site", "https://example.org/amoba/"}).out, elsewhere.out);
+
+  const auto trace_of = [&](const std::string& script, const std::string& name) {
+    const ChildResult r =
+        run_amoba({"--headless", "--script", script, "--trace", files.path(name), "--data", data.dir().string()});
+    EXPECT_EQ(r.code, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, kFarewellUtf8) << name;
+    return read_file(files.path(name));
+  };
+  const std::string expected = trace_of(recording, "file.jsonl");
+  EXPECT_NE(expected.find(R"("ev":"drop","side":"player","col":2)"), std::string::npos) << expected;
+  EXPECT_EQ(trace_of(link, "link.jsonl"), expected);
+  EXPECT_EQ(trace_of(fragment, "fragment.jsonl"), expected);
+  EXPECT_EQ(trace_of(fragment.substr(1), "value.jsonl"), expected);
+  // A link too long for a command line is given in a file, as copied from the page.
+  EXPECT_EQ(trace_of(files.file("link.txt", link + "\r\n"), "in-file.jsonl"), expected);
+}
+
+TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
+  TempFiles files;
+  const std::string recording = files.file("rec.txt", kShortGame);
+  const ChildResult shared = run_amoba({"--share", recording});
+  ASSERT_EQ(shared.code, 0) << shared.err;
+  const std::string link = shared.out.substr(0, shared.out.size() - 1);
+  std::string damaged = link;
+  damaged[damaged.size() - 10] = damaged[damaged.size() - 10] == 'A' ? 'B' : 'A';
+  const std::string cut = link.substr(0, link.size() - 12);
+  const std::string bad = files.file("bad.txt", "clock 10:00:00.00\nat 0 key f99\n");
+  const std::string big = files.file("big.txt", std::string(std::size_t{1} << 20, '#') + "\n");
+  const std::string damaged_in_file = files.file("damaged.txt", damaged + "\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // the message on standard error begins with it
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--script", cut}, "amoba: the link is cut short: "},
+      {{"--headless", "--script", damaged}, "amoba: the link is damaged: "},
+      {{"--replay", cut}, "amoba: the link is cut short: "},
+      {{"--headless", "--script", damaged_in_file}, "amoba: " + damaged_in_file + ": the link in it is damaged: "},
+      {{"--share", bad}, "amoba: " + bad + ":2: unknown key 'f99'"},
+      {{"--share", files.path("none.txt")}, "amoba: " + files.path("none.txt") + ": cannot open the script"},
+      {{"--share", big}, "amoba: --share: " + big + ": the recording is longer than 1048576 bytes, the most a link"},
+      {{"--share", cut}, "amoba: the link is cut short"},
+      {{"--share", recording, "--site", "ftp://example.org/"}, "amoba: --site: 'ftp://example.org/' is no address"},
+      {{"--share", recording, "--site", "http://example.org/#x"}, "amoba: --site: "},
+      {{"--site", "http://example.org/"}, "amoba: --site requires --share"},
+      {{"--share", recording, "--headless", "--script", recording}, "amoba: --"},
+      {{"--share", recording, "--replay", recording}, "amoba: --"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = run_amoba(c.args);
+    EXPECT_EQ(r.code, 64) << c.args.front() << " " << c.args.back() << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
 TEST(CommandLine, WithoutADisplay) {
   // A display that no server has, and none starts on while the program looks for it.
   const testing_support::UnusedDisplay display;

@@ -141,6 +141,25 @@ TEST(ReplayBackend, GivesTheRecordingsInputAndTurnsTheViewersKeyIntoTheEnd) {
   m.deliver(key);
   EXPECT_FALSE(m.keys.pending()) << "the viewer's key does not reach the game";
   EXPECT_TRUE(m.quit_requested());
+  EXPECT_TRUE(replay.ended_by_viewer());
+}
+
+// In the page a click or a tap ends the replay as a key does; in the window a press is passed over.
+TEST(ReplayBackend, APressEndsTheRunWhereItIsAskedTo) {
+  for (const bool ends : {false, true}) {
+    backends::headless::HeadlessBackend shown;
+    session::ReplayBackend replay(shown, InputScript({key_at(1000, 0, 'j')}), platform::TimeOfDay{});
+    if (ends) replay.end_on_press();
+    platform::Machine m(&replay);
+    replay.attach(m);
+    InputEvent press;
+    press.kind = InputEvent::Kind::button_down;
+    press.button = platform::MouseButton::left;
+    m.deliver(press);
+    EXPECT_EQ(m.quit_requested(), ends);
+    EXPECT_EQ(replay.ended_by_viewer(), ends);
+    EXPECT_EQ(m.mouse.state().buttons, 0) << "the viewer's press does not reach the game";
+  }
 }
 
 }  // namespace

@@ -237,6 +237,59 @@ TEST(RecordedRun, RecordingCutAfterAnyLineReplaysUpToItsEnd) {
   }
 }
 
+// The page's recording, kept in memory: the same lines as a file's, and past its bound its start, with a
+// last line that says so, still a script that replays up to there.
+TEST(RecordedRun, MemoryRecordingIsTheFilesAndPastItsBoundKeepsItsStart) {
+  flow_test::FixtureData data;
+  const std::filesystem::path file = data.dir() / "recording.txt";
+  const std::string script =
+      "at 0 key j\nat 1000 key +\nat 1000 key space\nat 2500.25 mouse 400 100\nat 2600 press left\n"
+      "at 2700 release left\nat 4000 key esc\nat 5000 key esc\n";
+  session::ScriptSettings settings;
+  settings.clock = platform::TimeOfDay{9, 1, 2, 3};
+  settings.controls = "classic";
+  session::SessionRecorder to_file;
+  ASSERT_EQ(to_file.open(file.string(), settings), std::nullopt);
+  session::MemoryRecorder in_memory(settings, 1u << 20);
+  struct Both : platform::InputObserver {
+    std::vector<platform::InputObserver*> all;
+    void input(platform::Micros at, int call, const platform::InputEvent& ev) override {
+      for (auto* o : all) o->input(at, call, ev);
+    }
+    void clock_jump(platform::Micros from, int call, platform::Micros to) override {
+      for (auto* o : all) o->clock_jump(from, call, to);
+    }
+  } both;
+  both.all = {&to_file, &in_memory};
+  flow_test::RunSetup setup;
+  setup.data = data.dir();
+  setup.clock = *settings.clock;
+  setup.input_observer = &both;
+  const flow_test::RunResult recorded = flow_test::run_script(script, setup);
+  ASSERT_EQ(to_file.close(), std::nullopt);
+  EXPECT_EQ(in_memory.text(), read_all(file));
+  EXPECT_FALSE(in_memory.cut());
+
+  const std::string& whole = in_memory.text();
+  const std::size_t bound = whole.size() - 20 + session::recording_cut_line(0).size() + 10;
+  session::MemoryRecorder bounded(settings, bound);
+  setup.input_observer = &bounded;
+  flow_test::run_script(script, setup);
+  EXPECT_TRUE(bounded.cut());
+  EXPECT_LE(bounded.text().size(), bound);
+  const std::string last = session::recording_cut_line(bound) + "\n";
+  ASSERT_GE(bounded.text().size(), last.size());
+  EXPECT_EQ(bounded.text().substr(bounded.text().size() - last.size()), last);
+  const std::string start = bounded.text().substr(0, bounded.text().size() - last.size());
+  EXPECT_EQ(whole.rfind(start, 0), 0u) << "the cut recording is the whole one's start";
+  EXPECT_LT(start.size(), whole.size());
+  flow_test::RunSetup replay;
+  replay.data = data.dir();
+  const flow_test::RunResult r = flow_test::run_script(bounded.text(), replay);
+  EXPECT_EQ(r.code, 124);
+  EXPECT_EQ(recorded.code, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 // What the browser tests and the web benchmark share: the site served on 127.0.0.1 (a free port), Debian's
 // chromium driven through puppeteer-core, and the page's debug hooks.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { createServer } from 'node:http';
@@ -436,4 +436,39 @@ export async function compare_session(browser, site, steps,
   }
   if (page.errors.length) throw new Error('the page reported errors: ' + page.errors.join('; '));
   return { page, trace: headless.trace };
+}
+
+// A virtual X display for a window session: Xvfb on a display it picks itself. Its name and a way to stop it.
+export async function start_xvfb() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((ok, fail) => {
+    let number = '';
+    const timer = setTimeout(() => fail(new Error('Xvfb did not start within 30 s')), 30000);
+    child.on('error', (e) => fail(new Error(`Xvfb could not be started (scripts/install-deps.sh test installs it): ${e.message}`)));
+    child.on('exit', () => fail(new Error('Xvfb ended before it took a display')));
+    child.stdio[3].on('data', (d) => {
+      number += d;
+      if (number.includes('\n')) {
+        clearTimeout(timer);
+        ok(':' + number.trim());
+      }
+    });
+  });
+  return { display, close: () => child.kill('SIGTERM') };
+}
+
+// The headless runner on a script (a file, a link or its fragment); its trace and exit code, and the
+// snapshots named in `snaps` from `dir`.
+export function replay_headless(script, dir, extra = []) {
+  const r = spawnSync(headless_binary(), ['--headless', '--script', script, '--trace', join(dir, 'headless.jsonl'),
+    '--snap-dir', dir, '--data', join(source_dir, 'data'), ...extra], { encoding: 'utf8' });
+  if (r.status === 64) throw new Error(`the headless runner refused the script: ${r.stderr}`);
+  const trace = readFileSync(join(dir, 'headless.jsonl'), 'utf8').split('\n').filter((l) => l);
+  return { code: r.status, trace, err: r.stderr };
+}
+
+// The program's --share: the link to `site` that carries the recording.
+export function share_link(recording, site) {
+  return run(headless_binary(), ['--share', recording, '--site', site], { maxBuffer: 1 << 24 }).stdout.trim();
 }

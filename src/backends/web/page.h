@@ -36,14 +36,29 @@ void amoba_page_audio_change(double frame, std::uint32_t divisor);
 // A tone is coming: a resting stream is taken again.
 void amoba_page_audio_wanted();
 
-// The time of day: hours, minutes, seconds, hundredths.
+// The time of day now: hours, minutes, seconds, hundredths.
 void amoba_page_time_of_day(int* out4);
+// For the page's tests: the next of the times of day pinned by the address (1), or none left (0).
+int amoba_page_pinned_time(int* out4);
 // Whether the address or the page's settings ask for the grey palette.
 int amoba_page_grey();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
+
+// A line of the run's trace (JSON, without its line end): the page offers to share a game on an end screen.
+void amoba_page_trace_line(const char* line);
+// The recording that the page's address carries (#r=...), unpacked, or null when it carries none or a link
+// that is no good (then *refused is 1: the page has said why). Blocks (yielding to the browser) while the
+// page unpacks it. The text is the caller's to free.
+char* amoba_page_take_replay(int* refused);
+// The link's recording is no script: the page says so (line 0 when no line is at fault).
+void amoba_page_replay_refused(int line, const char* message);
+// A replay runs (1) or has ended (0): the page shows its mark.
+void amoba_page_replaying(int on);
+// The recording of the session so far, for a link; `cut`: it holds only the session's start.
+void amoba_page_recording(const char* text, int cut);
 
 // For the page's tests: each speaker change, and whether the program is waiting for input with every
 // input delivered and the last frame shown.

@@ -1,5 +1,5 @@
 // The page's side of the web backend: thin calls into the page script's `amoba_page` object (web/page.js),
-// which owns the document. The two waits suspend the program (ASYNCIFY) and give the browser its turn.
+// which owns the document. The waits suspend the program (ASYNCIFY) and give the browser its turn.
 mergeInto(LibraryManager.library, {
   amoba_page_viewport: function (out) {
     var v = amoba_page.viewport();
@@ -64,6 +64,36 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 1] = t[1];
     HEAP32[(out >> 2) + 2] = t[2];
     HEAP32[(out >> 2) + 3] = t[3];
+  },
+  amoba_page_pinned_time: function (out) {
+    var t = amoba_page.pinned_time();
+    if (!t) return 0;
+    HEAP32[out >> 2] = t[0];
+    HEAP32[(out >> 2) + 1] = t[1];
+    HEAP32[(out >> 2) + 2] = t[2];
+    HEAP32[(out >> 2) + 3] = t[3];
+    return 1;
+  },
+  amoba_page_trace_line: function (line) {
+    amoba_page.trace_line(UTF8ToString(line));
+  },
+  amoba_page_take_replay__deps: ['$stringToNewUTF8'],
+  amoba_page_take_replay: function (refused) {
+    return Asyncify.handleSleep(function (wake_up) {
+      amoba_page.take_replay(function (text, bad) {
+        HEAP32[refused >> 2] = bad ? 1 : 0;
+        wake_up(text === null ? 0 : stringToNewUTF8(text));
+      });
+    });
+  },
+  amoba_page_replay_refused: function (line, message) {
+    amoba_page.replay_refused(line, UTF8ToString(message));
+  },
+  amoba_page_replaying: function (on) {
+    amoba_page.replaying(on !== 0);
+  },
+  amoba_page_recording: function (text, cut) {
+    amoba_page.recording(UTF8ToString(text), cut !== 0);
   },
   amoba_page_grey: function () {
     return amoba_page.grey() ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/scan_codes.h"
+#include "platform/time_of_day.h"
 
 namespace backends::web {
 namespace {
@@ -50,7 +51,7 @@ WebBackend* g_current = nullptr;
 
 class WebBackend final : public platform::Backend {
  public:
-  WebBackend();
+  WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting);
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
   ~WebBackend() override;
@@ -119,9 +120,11 @@ class WebBackend final : public platform::Backend {
   int pointer_x_ = 320;  // where the pointer was last put, driver units
   int pointer_y_ = 100;
   WebSpeaker audio_;
+  platform::TimeOfDay start_of_day_{};
 };
 
-WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
+WebBackend::WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting)
+    : origin_ms_(emscripten_get_now()), start_of_day_(start_of_day) {
   g_current = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
   emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
@@ -136,6 +139,12 @@ WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_blur);
   EmscriptenVisibilityChangeEvent v{};
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden != 0;
+  if (key_waiting) {
+    platform::InputEvent space;
+    space.kind = platform::InputEvent::Kind::key;
+    space.key = platform::KeyStroke{' ', platform::scan::of_character(' ')};
+    queue(space);
+  }
 }
 
 WebBackend::~WebBackend() {
@@ -480,11 +489,13 @@ void WebBackend::cursor(bool visible) {
   if (graphics_) amoba_page_cursor(visible ? 1 : 0);
 }
 
-platform::TimeOfDay WebBackend::time_of_day(platform::Micros /*now*/) {
-  // The game's clock keeps to real time: the page's time of day now is the time of day at `now`.
+platform::TimeOfDay WebBackend::time_of_day(platform::Micros now) {
+  // The game's clock keeps to real time but stands still in the background: the time of day is the page's
+  // at the start plus the clock's time, which a recording of the session gives back exactly. The tests pin
+  // each reading instead.
   std::array<int, 4> t{};
-  amoba_page_time_of_day(t.data());
-  return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
+  if (amoba_page_pinned_time(t.data()) != 0) return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
+  return platform::add_time(start_of_day_, now);
 }
 
 void WebBackend::leave_graphics() {
@@ -509,8 +520,14 @@ int WebBackend::finish(platform::Micros /*now*/, int code) {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_backend() {
-  return std::make_unique<WebBackend>();
+std::unique_ptr<platform::Backend> make_backend(const platform::TimeOfDay& start_of_day, bool key_waiting) {
+  return std::make_unique<WebBackend>(start_of_day, key_waiting);
+}
+
+platform::TimeOfDay start_of_day() {
+  std::array<int, 4> t{};
+  amoba_page_time_of_day(t.data());
+  return platform::TimeOfDay{t[0], t[1], t[2], t[3]};
 }
 
 void wait_for_play_again(int code) {

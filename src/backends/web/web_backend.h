@@ -7,10 +7,17 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/types.h"
 
 namespace backends::web {
 
-std::unique_ptr<platform::Backend> make_backend();
+// The backend of a run that starts at the page's time of day `start_of_day` (start_of_day() gives it);
+// `key_waiting`: a key is pressed as the run starts (the opening screen goes on to the menu at once).
+std::unique_ptr<platform::Backend> make_backend(const platform::TimeOfDay& start_of_day,
+                                                bool key_waiting = false);
+
+// The page's time of day now.
+platform::TimeOfDay start_of_day();
 
 // The page's own waits between runs: until the player asks for another.
 void wait_for_play_again(int code);
