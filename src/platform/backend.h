@@ -34,6 +34,7 @@ struct InputEvent {
   // mouse_move, button_down, button_up: the pointer is a finger on a touch screen (the page's touch), not a
   // mouse.
   bool finger = false;
+  // (A script holds its events packed, every field of them: a field added here is packed there too.)
 };
 
 class Backend {

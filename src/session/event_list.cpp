@@ -34,8 +34,10 @@ std::int64_t get_signed(const std::deque<std::uint8_t>& in, std::size_t& at) {
   return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
 }
 
-// The tag byte: whether the pointer is a finger, the event's kind, the input's kind, the button.
-constexpr std::uint8_t kFingerBit = 0x80;
+// The tag byte: whether the pointer is a finger, the event's kind, the input's kind, the button. Every field
+// of an event is packed: one added to ScriptEvent or platform::InputEvent must be added here.
+constexpr unsigned kFingerBit = 0x80;
+
 std::uint8_t tag_of(const ScriptEvent& ev) {
   return static_cast<std::uint8_t>(
       (ev.input.finger ? kFingerBit : 0U) | (static_cast<unsigned>(ev.kind) << 5) |
@@ -88,8 +90,8 @@ std::size_t EventList::read(std::size_t offset, platform::Micros before, ScriptE
   const std::deque<std::uint8_t>& in = *bytes_;
   const std::uint8_t tag = in.at(offset++);
   out = ScriptEvent{};
-  out.kind = static_cast<ScriptEvent::Kind>((tag >> 5) & 3);
   out.input.finger = (tag & kFingerBit) != 0;
+  out.kind = static_cast<ScriptEvent::Kind>((tag >> 5) & 3);
   out.input.kind = static_cast<platform::InputEvent::Kind>((tag >> 2) & 7);
   out.input.button = static_cast<platform::MouseButton>(tag & 3);
   out.at = before + get_signed(in, offset);

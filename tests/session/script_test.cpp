@@ -230,6 +230,12 @@ TEST(EventList, GivesBackWhatWasPutIn) {
   finger.input.kind = InputEvent::Kind::button_down;
   finger.input.finger = true;
   add(finger);
+  ScriptEvent touch;  // a finger on a touch screen
+  touch.at = 1'000'000'000'000'000;
+  touch.input.kind = InputEvent::Kind::button_down;
+  touch.input.button = MouseButton::right;
+  touch.input.finger = true;
+  add(touch);
   ScriptEvent earlier;  // a test's own list may go back in time
   earlier.at = 7;
   earlier.input.kind = InputEvent::Kind::button_up;
