@@ -20,7 +20,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       "In English: amoba --lang en. Comfort controls: amoba --controls comfort.\n"
       "Record a session: amoba --record FILE; watch it: amoba --replay FILE; replay it without a window:\n"
       "amoba --headless --script FILE --trace OUT. Share it as a link that the page replays:\n"
-      "amoba --share FILE [--site URL]; --replay and --script take such a link too (or a file that holds one).\n"
+      "amoba --share FILE [--site URL]; --replay and --script take such a link too (or a file that holds "
+      "one).\n"
       "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
       "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
       "74 a snapshot, trace, recording or WAV file could not be written,\n"
@@ -67,10 +68,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                                 "Play a recorded session (a file or a link to it) in the window at its own "
                                 "pace; a key ends it")
                      ->excludes(headless);
-  auto* share = cli.add_option("--share", out.share,
-                               "Print a link to the page that replays the recorded session in FILE (or a link)")
-                    ->excludes(headless)
-                    ->excludes(replay);
+  auto* share =
+      cli.add_option("--share", out.share,
+                     "Print a link to the page that replays the recorded session in FILE (or a link)")
+          ->excludes(headless)
+          ->excludes(replay);
   cli.add_option("--site", out.site,
                  "The page's address in the link that --share prints (default " +
                      std::string(session::kDefaultSite) + ", where make serve serves it)")

@@ -14,10 +14,10 @@
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/printable.h"
-#include "session/link.h"
 #include "platform/stop_signal.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
+#include "session/link.h"
 #include "session/script.h"
 #include "texts/texts.h"
 

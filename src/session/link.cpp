@@ -97,7 +97,8 @@ std::string unpack(std::string_view packed, std::size_t length) {
   s.z.avail_out = static_cast<uInt>(out.size());
   const int r = inflate(&s.z, Z_FINISH);
   if (r == Z_DATA_ERROR)
-    damaged(std::string("its packed text does not unpack (") + (s.z.msg ? s.z.msg : "bad data") + ")");
+    damaged(std::string("its packed text does not unpack (") + (s.z.msg != nullptr ? s.z.msg : "bad data") +
+            ")");
   if (r != Z_STREAM_END) {
     if (s.z.avail_out == 0) damaged("its text is longer than its header says");
     damaged("its packed text ends before its last block");
@@ -281,7 +282,8 @@ std::optional<std::string> link_in_file(const std::string& path) {
   if (text.size() > kLongest) return std::nullopt;
   const std::string_view line = trimmed(text);
   if (line.find('\n') != std::string_view::npos) return std::nullopt;
-  if (!(line.starts_with("http") || line.starts_with("r=") || line.starts_with("#r=")) || !looks_like_link(line)) {
+  if (!(line.starts_with("http") || line.starts_with("r=") || line.starts_with("#r=")) ||
+      !looks_like_link(line)) {
     return std::nullopt;
   }
   return std::string(line);
@@ -309,14 +311,16 @@ bool names_a_link(const std::string& source) {
 }  // namespace
 
 ScriptSource read_script_source(const std::string& source) {
-  if (names_a_link(source)) return ScriptSource{decoded(source, std::string(kLinkName)), std::string(kLinkName)};
+  if (names_a_link(source))
+    return ScriptSource{decoded(source, std::string(kLinkName)), std::string(kLinkName)};
   if (const auto link = link_in_file(source)) return ScriptSource{decoded(*link, source), source};
   // More than a link carries is read only as far as to tell so.
   return ScriptSource{read_script_text(source, kMaxLinkRecordingBytes), source};
 }
 
 Script read_script_or_link(const std::string& source) {
-  if (names_a_link(source)) return read_script(decoded(source, std::string(kLinkName)), std::string(kLinkName));
+  if (names_a_link(source))
+    return read_script(decoded(source, std::string(kLinkName)), std::string(kLinkName));
   if (const auto link = link_in_file(source)) return read_script(decoded(*link, source), source);
   // A script is read as read_script_file reads it, a line at a time.
   return read_script_file(source);

@@ -489,8 +489,8 @@ TEST(CommandLine, ShareMakesALinkThatReplaysAsTheRecordingDoes) {
   EXPECT_EQ(run_amoba({"--share", link, "--site", "https://example.org/amoba/"}).out, elsewhere.out);
 
   const auto trace_of = [&](const std::string& script, const std::string& name) {
-    const ChildResult r =
-        run_amoba({"--headless", "--script", script, "--trace", files.path(name), "--data", data.dir().string()});
+    const ChildResult r = run_amoba(
+        {"--headless", "--script", script, "--trace", files.path(name), "--data", data.dir().string()});
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
     EXPECT_EQ(r.out, kFarewellUtf8) << name;
     return read_file(files.path(name));
@@ -524,12 +524,15 @@ TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
       {{"--headless", "--script", cut}, "amoba: the link is cut short: "},
       {{"--headless", "--script", damaged}, "amoba: the link is damaged: "},
       {{"--replay", cut}, "amoba: the link is cut short: "},
-      {{"--headless", "--script", damaged_in_file}, "amoba: " + damaged_in_file + ": the link in it is damaged: "},
+      {{"--headless", "--script", damaged_in_file},
+       "amoba: " + damaged_in_file + ": the link in it is damaged: "},
       {{"--share", bad}, "amoba: " + bad + ":2: unknown key 'f99'"},
       {{"--share", files.path("none.txt")}, "amoba: " + files.path("none.txt") + ": cannot open the script"},
-      {{"--share", big}, "amoba: --share: " + big + ": the recording is longer than 1048576 bytes, the most a link"},
+      {{"--share", big},
+       "amoba: --share: " + big + ": the recording is longer than 1048576 bytes, the most a link"},
       {{"--share", cut}, "amoba: the link is cut short"},
-      {{"--share", recording, "--site", "ftp://example.org/"}, "amoba: --site: 'ftp://example.org/' is no address"},
+      {{"--share", recording, "--site", "ftp://example.org/"},
+       "amoba: --site: 'ftp://example.org/' is no address"},
       {{"--share", recording, "--site", "http://example.org/#x"}, "amoba: --site: "},
       {{"--site", "http://example.org/"}, "amoba: --site requires --share"},
       {{"--share", recording, "--headless", "--script", recording}, "amoba: --"},
