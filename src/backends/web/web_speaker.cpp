@@ -12,9 +12,12 @@ namespace {
 constexpr double kMarginSeconds = 0.003;
 // A band-limited step shapes the output this many samples before its place (platform::SpeakerSynth::kReach).
 constexpr double kReachFrames = 32;
-// The stream's position moves in steps of its render quantum; the offset follows the highest measure and
-// slides back by this much at each service, so a stream slower than the clock is followed too.
-constexpr double kSlideFrames = 0.25;
+// The stream's position moves in steps (its render quantum, or the device's buffer), so each measure of
+// the offset wavers by a few milliseconds: the offset is taken once and kept while the measures stay
+// within this much above it, so no tone's length follows the wavering.
+constexpr double kDriftSeconds = 0.02;
+// A silence this long is a rest: the next tone may take the offset afresh.
+constexpr platform::Micros kRest = 100000;
 // A stream that stalled (a tab in the background, a device that went away) is taken afresh.
 constexpr double kStallSeconds = 0.2;
 // Changes wait this long at most for a resting stream to wake; then only the speaker's state is kept.
@@ -61,6 +64,7 @@ void WebSpeaker::service(platform::Micros real) {
   const double ahead = kLeadSeconds * rate + kReachFrames + kMarginSeconds * rate;
   // The stream frame a change made now takes.
   const double measured = played + ahead - static_cast<double>(real) * rate / 1e6;
+  const bool after_rest = divisor_ == 0 && !pending_.empty() && pending_.front().at - placed_at_ >= kRest;
   if (!anchored_ || rate != rate_) {
     rate_ = rate;
     // The stream starts (or wakes from a rest): the first waiting change lands a lead ahead of it and the
@@ -73,16 +77,18 @@ void WebSpeaker::service(platform::Micros real) {
       amoba_page_audio_change(played + ahead, divisor_);
     }
     anchored_ = true;
-  } else if (measured < offset_ - kStallSeconds * rate) {
+  } else if (after_rest || measured < offset_ - kStallSeconds * rate ||
+             measured > offset_ + kDriftSeconds * rate) {
+    // Taken afresh only where it changes no tone's length: after a rest, or when the stream and the clock
+    // have drifted apart by more than the stream's position wavers (a stream that stalled, or runs fast).
     offset_ = measured;
-  } else {
-    offset_ = std::max(measured, offset_ - kSlideFrames);
   }
   for (const Pending& p : pending_) {
     const double place = static_cast<double>(p.at) * rate / 1e6 + offset_;
     amoba_page_audio_change(place, p.divisor);
     amoba_page_log_placed(place);
     divisor_ = p.divisor;
+    placed_at_ = p.at;
   }
   pending_.clear();
 }

@@ -2,8 +2,10 @@
 // AudioWorklet, or a ScriptProcessor where there is none) with their places on the stream, and the samples
 // are synthesised there, by the same synthesis as the window's (speaker_module.cpp, speaker-worklet.js):
 // no stretch of the page's thread leaves a gap in a tone. A change at clock time t sounds at stream frame
-// t * rate + offset, the offset measured at every service from the stream's position, as the window's
-// audio does at every buffer.
+// t * rate + offset. The offset is taken from the stream's position when the stream starts and kept: only
+// after a rest, or when the stream and the clock have drifted apart, is it taken afresh. So a stretch of
+// the page's thread shorter than the lead (the first computer move of a load takes 20-30 ms) changes no
+// tone's length.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,8 @@ namespace backends::web {
 class WebSpeaker {
  public:
   // How far ahead of the stream's position a change is placed: the change's latency, bar the device's.
-  static constexpr double kLeadSeconds = 0.015;
+  // Longer than the page's longest stretch of work while a tone sounds, so its end never comes late.
+  static constexpr double kLeadSeconds = 0.05;
 
   // Called at every change and often besides: places the changes that wait. `real` is the real time on
   // the game's clock.
@@ -38,8 +41,9 @@ class WebSpeaker {
   int rate_ = 0;
   double offset_ = 0;
   bool anchored_ = false;
-  std::uint32_t divisor_ = 0;      // the speaker's state as last told
-  platform::Micros last_end_ = 0;  // the clock time of the last change
+  std::uint32_t divisor_ = 0;       // the speaker's state as last told
+  platform::Micros last_end_ = 0;   // the clock time of the last change
+  platform::Micros placed_at_ = 0;  // the clock time of the last change placed
   platform::Micros waking_since_ = -1;
 };
 

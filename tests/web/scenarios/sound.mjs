@@ -159,8 +159,11 @@ async function session(browser, site, headless, label) {
   if (label === 'loaded') compare_loaded(heard, tones(headless.sound), label);
   else compare(heard, tones(headless.sound), label);
   const ht = tones(headless.sound);
-  const worst = Math.max(...heard.slice(0, ht.length - 1).map((t, i) => Math.abs(t.length - ht[i].length)));
-  console.log(`${label}: ${heard.length} tones heard (headless ${ht.length}), the largest difference of length ${(1000 * worst).toFixed(1)} ms`);
+  const joined_heard = joined(heard.map((t) => ({ ...t, span: t.length })), ht);
+  const errors = joined_heard.slice(0, ht.length - 1).map((t, i) => Math.abs(t.length - ht[i].length))
+    .sort((a, b) => b - a);
+  const ms = (xs) => xs.map((x) => (1000 * x).toFixed(1)).join(' ');
+  console.log(`${label}: ${heard.length} tones heard (headless ${ht.length}), the largest differences of length ${ms(errors.slice(0, 5))} ms`);
   assert.deepEqual(page.errors, []);
   await page.close();
   return heard.length;
