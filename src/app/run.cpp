@@ -237,7 +237,10 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
     return platform::exit_code::kOutput;
   }
-  std::unique_ptr<platform::Backend> window = make_window(options);
+  // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
+  app::Options window_options = options;
+  window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
+  std::unique_ptr<platform::Backend> window = make_window(window_options);
   std::optional<session::ReplayBackend> replayer;
   platform::Backend* backend = window.get();
   if (replay) {

@@ -13,6 +13,10 @@ struct WindowOptions {
   int scale = 0;       // 0: the largest window that fits the desktop
   bool aspect = true;  // correct to the VGA's 4:3 shape (pixels 1.2 times as tall as wide)
   Filter filter = Filter::sharp;
+  // The mouse driver's place is always the pointer's place on the screen in the window, also while the
+  // cursor is hidden (the comfort controls, whose marker stands over the column under the pointer); without
+  // it the hidden cursor's pointer moves the driver's by its relative motion, as a DOS mouse did.
+  bool pointer_in_window = false;
 };
 
 struct SoundOptions {

@@ -363,6 +363,7 @@ void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {
 }
 
 void SdlBackend::set_relative(bool on) {
+  if (window_options_.pointer_in_window) on = false;
   if (!video_.is_open()) {
     relative_ = false;
     return;
