@@ -140,12 +140,16 @@ void draw_board(const Fonts& f) {
   paint::fill_rect(256, 65, 303, 91, look::kBlack);
 
   // The keys, where every result picture covers them whole; the pieces' owners below.
-  panel(150, 118, 307, 164);
+  const layout::Corners& keys = layout::kKeyReminderPanel;
+  panel(keys.x1, keys.y1, keys.x2, keys.y2);
   const std::uint8_t ink = look::kText;
-  small_text(f, 157, 120, "+  jobbra       -  balra", ink);
-  small_text(f, 157, 131, "szóköz: a korong leejtése", ink);
-  small_text(f, 157, 142, "egér: mozgatás, bal gomb", ink);
-  small_text(f, 157, 153, "Esc: vissza a menübe", ink);
+  const char* const key_lines[] = {"+  jobbra       -  balra", "szóköz: a korong leejtése",
+                                   "egér: mozgatás, bal gomb", "Esc: vissza a menübe"};
+  int key_y = layout::kKeyReminderFirstLine;
+  for (const char* line : key_lines) {
+    small_text(f, layout::kKeyReminderTextX, key_y, line, ink);
+    key_y += layout::kKeyReminderLineStep;
+  }
   draw_cell(176, 180, Cell::player, 13, 14);
   small_text(f, 193, 183, "Te", look::kGold.at(26));
   draw_cell(236, 180, Cell::computer, 13, 14);

@@ -19,6 +19,7 @@
 #include "rules/board.h"
 #include "rules/win.h"
 #include "screen/graphics_startup.h"
+#include "screen/hints.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 
@@ -32,6 +33,7 @@ void play_game(Program& p) {
   rules::GameState& g = p.state;
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
+  if (p.controls.screens_explain) screen::draw_comfort_keys();
   g.LEPES = 1;
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;

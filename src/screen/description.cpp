@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
+#include "screen/hints.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -54,6 +55,7 @@ void ISMERTETO(MouseState& mouse, const Controls& controls) {
     platform::OUTTEXTXY(layout::kDescriptionX, Y, S);
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
+  if (controls.screens_explain) draw_go_on_line(GoOnPlace::description);
   wait_for_key_or_button(mouse, controls.menu_click_chooses_once || controls.held_button_waits_for_release);
   if (controls.esc_returns_to_menu) take_esc();
 }
