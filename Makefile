@@ -1,7 +1,8 @@
-# The everyday commands. `make run` starts the game, `make test` runs every test in the normal and the
-# sanitizer build (the browser tests in the normal one), `make deb` builds a Debian package, `make web` builds
-# the browser site in build/web/site and `make serve` serves it. They install missing Debian packages first
-# (scripts/install-deps.sh).
+# The everyday commands. `make run` starts the game, `make test` runs `make check` and then every test in the
+# normal and the sanitizer build (the browser tests in the normal one), `make check` fails on a file that
+# differs from .clang-format or on a clang-tidy finding in src/ (scripts/check-style.sh), `make deb` builds a
+# Debian package, `make web` builds the browser site in build/web/site and `make serve` serves it. They
+# install missing Debian packages first (scripts/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 60
@@ -20,8 +21,8 @@ QUIET_BUILD := { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^g?
 QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' || true; }
 endif
 
-.PHONY: all run test test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
-	deps-web web serve
+.PHONY: all run test check test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
+	deps-check deps-web web serve
 
 all: build
 
@@ -30,6 +31,9 @@ deps-build:
 
 deps-test:
 	@scripts/install-deps.sh test
+
+deps-check:
+	@scripts/install-deps.sh check
 
 deps-web:
 	@scripts/install-deps.sh web
@@ -51,7 +55,12 @@ release: deps-build
 run: release
 	@./build/release/amoba $(ARGS)
 
-test: deps-test test-dev test-asan
+test: deps-test check test-dev test-asan
+
+# The layout of every C++ file and clang-tidy over src/, on the dev build's compile_commands.json.
+check: deps-check
+	@cmake --preset dev >/dev/null
+	@JOBS=$(JOBS) scripts/check-style.sh
 
 test-dev:
 	@cmake --preset dev >/dev/null
@@ -95,8 +104,8 @@ data:
 docs: build
 	scripts/make-screenshots.sh build/dev/amoba docs
 
-format:
-	find src tests tools fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+format: deps-check
+	@scripts/check-style.sh fix
 
 clean:
 	rm -rf build

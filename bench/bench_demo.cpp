@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "backends/headless/runner.h"
 #include "game/main_program.h"
 #include "platform/crt.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
-#include "backends/headless/runner.h"
 #include "session/script.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/main_program.h"
 #include "backends/headless/runner.h"
+#include "game/main_program.h"
 #include "session/script.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "backends/headless/headless_backend.h"
 #include "opponent/computer_move.h"
 #include "opponent/evaluation.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "rules/board.h"
 #include "rules/state.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "platform/data_dir.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/data_dir.h"
 #include "platform/machine.h"
 
 namespace {

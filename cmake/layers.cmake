@@ -3,8 +3,8 @@
 #
 # 1. A folder includes headers only from itself and from the folders below it, so the include graph of the
 #    folders is a directed graph without cycles, the same one the libraries are linked by.
-# 2. The game's folders (layout, assets, rules, opponent, screen, game) make no file, console or system call of their
-#    own: files, messages and exits go through the platform layer.
+# 2. The game's folders (layout, assets, rules, opponent, screen, game) make no file, console or system call of
+#    their own: files, messages, exits, the clock and threads go through the platform layer.
 
 # Each folder and the folders it may include from.
 set(AMOBA_LAYER_platform "")
@@ -26,8 +26,11 @@ set(AMOBA_LAYERS platform layout assets rules opponent screen game session backe
     backends/sdl backends/web app app/web)
 
 set(AMOBA_GAME_SIDE layout assets rules opponent screen game)
-set(AMOBA_FORBIDDEN_HEADERS cstdio stdio.h iostream fstream unistd.h fcntl.h sys/stat.h SDL.h emscripten.h
-    emscripten/html5.h)
+# What the game's folders may not include: files and messages (cstdio, iostream, fstream, filesystem, the
+# POSIX calls), the process and its environment (cstdlib: exit, getenv, system), time and threads (chrono,
+# thread), and the backends' libraries.
+set(AMOBA_FORBIDDEN_HEADERS cstdio stdio.h iostream fstream filesystem unistd.h fcntl.h sys/stat.h cstdlib
+    stdlib.h chrono thread SDL.h emscripten.h emscripten/html5.h)
 
 function(amoba_check_layers src_dir)
   get_filename_component(src ${src_dir} ABSOLUTE)
@@ -53,7 +56,7 @@ function(amoba_check_layers src_dir)
         elseif(NOT game_side EQUAL -1)
           list(FIND AMOBA_FORBIDDEN_HEADERS ${header} forbidden)
           if(NOT forbidden EQUAL -1)
-            list(APPEND problems "${shown}: includes <${header}>, but the game's code leaves files, messages and the system to the platform layer")
+            list(APPEND problems "${shown}: includes <${header}>, but the game's code leaves files, messages, the clock, threads and the system to the platform layer")
           endif()
         endif()
       endforeach()

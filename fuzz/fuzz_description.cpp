@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/description.h"
 #include "screen/mouse.h"

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
 #include "game/end_screens.h"
 #include "game/program.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/graphics_startup.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "assets/palette.h"
+#include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

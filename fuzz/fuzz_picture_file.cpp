@@ -5,9 +5,9 @@
 
 #include "assets/fastload.h"
 #include "assets/picture.h"
+#include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

@@ -10,11 +10,11 @@
 
 #include "assets/picture.h"
 #include "assets/result_pictures.h"
+#include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
 #include "layout/geometry.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

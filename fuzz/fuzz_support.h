@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,9 +41,9 @@ inline void remove_scratch_data_dir();
 inline const std::filesystem::path& scratch_data_dir() {
   static const std::filesystem::path dir = [] {
     remove_stale_scratch_dirs();
-    std::string templ = (std::filesystem::temp_directory_path() /
-                         ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
-                            .string();
+    std::string templ =
+        (std::filesystem::temp_directory_path() / ("amoba-fuzz-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (::mkdtemp(templ.data()) == nullptr) std::abort();
     return std::filesystem::path(templ);
   }();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when they are missing, and
 # for the browser build the tests' node modules (tests/web, pinned by its package-lock.json).
-# Usage: scripts/install-deps.sh [build|test|fuzz|tools|deb|web]   (each includes build; test includes web)
+# Usage: scripts/install-deps.sh [build|test|check|fuzz|tools|deb|web]
+# (each includes build; test includes check and web)
 set -euo pipefail
 
 what=${1:-build}
@@ -9,17 +10,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev)
 # The browser build: Debian's Emscripten, and Debian's chromium for its tests and benchmark.
 web_packages=(emscripten chromium chromium-driver python3)
+# The source's checks (make check): the layout and clang-tidy.
+check_packages=(clang-format clang-tidy python3)
 with_web=0
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
-               dpkg-dev file gzip pulseaudio pulseaudio-utils "${web_packages[@]}")
+               dpkg-dev file gzip pulseaudio pulseaudio-utils "${check_packages[@]}" "${web_packages[@]}")
         with_web=1 ;;
+  check) packages+=("${check_packages[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
   deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
   web) packages+=("${web_packages[@]}"); with_web=1 ;;
-  *) echo "install-deps: unknown set '$what' (build, test, fuzz, tools, deb or web)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown set '$what' (build, test, check, fuzz, tools, deb or web)" >&2; exit 2 ;;
 esac
 if [ "$with_web" -eq 1 ]; then
   command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -81,8 +81,8 @@ class Generator {
       platform::draw_text(layout::kMoveNumber.x, layout::kMoveNumber.y, "12", platform::TextStyle{1, 0, 1},
                           tools::look::kMoveNumber);
       preview("tabla-game");
-      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(), backends::common::Region{0, 100, 140, 100}, 6,
-                       false);
+      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(),
+                       backends::common::Region{0, 100, 140, 100}, 6, false);
     }
 
     std::vector<std::uint8_t> records;

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   try {
     backends::common::Region r;
     if (argc > 8)
-      r = backends::common::Region{std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]), std::stoi(argv[8])};
+      r = backends::common::Region{std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]),
+                                   std::stoi(argv[8])};
     tools::write_png(m.screen, argv[2], r, argc > 4 ? std::stoi(argv[4]) : 3, false);
   } catch (const std::exception& e) {
     std::cerr << "amoba_fontsheet: " << e.what() << "\n";

@@ -6,8 +6,8 @@
 
 namespace tools {
 
-void write_png(const platform::Screen& screen, const std::string& path, const backends::common::Region& region,
-               int zoom, bool grey) {
+void write_png(const platform::Screen& screen, const std::string& path,
+               const backends::common::Region& region, int zoom, bool grey) {
   platform::Screen shown = screen;
   if (grey) {
     for (platform::Rgb& c : shown.palette) c = assets::grey(c);

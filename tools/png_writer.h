@@ -10,9 +10,10 @@ namespace tools {
 
 // Writes the region of the screen, each pixel `zoom` x `zoom`; in grey as the game's grey mode shows it
 // when `grey` is set. Throws std::runtime_error on failure.
-void write_png(const platform::Screen& screen, const std::string& path, const backends::common::Region& region,
-               int zoom, bool grey);
-inline void write_png(const platform::Screen& screen, const std::string& path, int zoom = 1, bool grey = false) {
+void write_png(const platform::Screen& screen, const std::string& path,
+               const backends::common::Region& region, int zoom, bool grey);
+inline void write_png(const platform::Screen& screen, const std::string& path, int zoom = 1,
+                      bool grey = false) {
   write_png(screen, path, backends::common::Region{}, zoom, grey);
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/cp437.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/exit.h"
 #include "backends/headless/runner.h"
+#include "platform/exit.h"
 
 namespace app {
 
@@ -27,15 +27,14 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   cli.add_option("--script", out.script, "The script of timed input events (with --headless)")
       ->needs(headless);
   cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE");
-  auto* clock = cli.add_option("--clock", out.clock,
-                               "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
-                    ->needs(headless)
-                    ->check([](const std::string& v) {
-                      platform::TimeOfDay t;
-                      return session::parse_clock(v, t)
-                                 ? std::string()
-                                 : "'" + v + "' is no time of day HH:MM:SS.cc";
-                    });
+  auto* clock =
+      cli.add_option("--clock", out.clock,
+                     "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
+          ->needs(headless)
+          ->check([](const std::string& v) {
+            platform::TimeOfDay t;
+            return session::parse_clock(v, t) ? std::string() : "'" + v + "' is no time of day HH:MM:SS.cc";
+          });
   cli.add_option("--snap-dir", out.snap_dir, "Where snapshots are written (with --headless)")
       ->needs(headless)
       ->check(CLI::ExistingDirectory);

@@ -9,18 +9,18 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/headless/runner.h"
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
-#include "session/recorder.h"
-#include "session/replay_backend.h"
-#include "backends/headless/runner.h"
-#include "session/script.h"
 #include "platform/machine.h"
 #include "platform/stop_signal.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
+#include "session/recorder.h"
+#include "session/replay_backend.h"
+#include "session/script.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"

@@ -217,7 +217,10 @@ FontLoad load_font_file(const std::string& path) {
 
 void fit_box(StrokedFont& font) {
   bool any = false;
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  int x0 = 0;
+  int x1 = 0;
+  int y0 = 0;
+  int y1 = 0;
   for (const Glyph& g : font.glyphs) {
     for (const Stroke& s : g.strokes) {
       for (const FontPoint& p : s) {

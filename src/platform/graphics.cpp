@@ -108,7 +108,10 @@ int GETCOLOR() {
 
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
   Screen& s = machine().screen;
-  std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
+  std::int64_t ax = x1;
+  std::int64_t ay = y1;
+  std::int64_t bx = x2;
+  std::int64_t by = y2;
   const std::int64_t dx = std::llabs(bx - ax);
   const std::int64_t dy = std::llabs(by - ay);
   // The line's pixels lie within the box of its ends; the part of it on the screen is marked changed.

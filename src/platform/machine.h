@@ -88,7 +88,7 @@ class Machine {
   void idle_poll();
 
   // Called by backends: one input event, now.
-  void deliver(const InputEvent& ev);
+  void deliver(const InputEvent& given);
   bool quit_requested() const { return quit_requested_; }
 
   // How many of the backend's calls have come back with the clock at `t` so far (0 for any time but the

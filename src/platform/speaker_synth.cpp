@@ -143,7 +143,7 @@ void SpeakerSynth::apply(const Change& c) {
 }
 
 void SpeakerSynth::advance_cursor() {
-  const double end = static_cast<double>(cursor_ + 1);
+  const auto end = static_cast<double>(cursor_ + 1);
   for (;;) {
     const bool change_due = !changes_.empty() && changes_.front().at < end;
     const bool edge_due = running_ && next_edge_ < end;

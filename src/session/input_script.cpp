@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/exit.h"
-#include "session/observer.h"
 #include "platform/machine.h"
+#include "session/observer.h"
 
 namespace session {
 
@@ -32,7 +32,8 @@ bool InputScript::due(const ScriptEvent& ev, const platform::Machine& m, platfor
   return ev.at < now || (ev.at == now && m.calls_at(now) >= ev.call);
 }
 
-platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros now, HeadlessObserver& observer) {
+platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros now,
+                                        HeadlessObserver& observer) {
   if (now != spin_at_) {
     spin_at_ = now;
     spin_count_ = 0;
@@ -55,7 +56,8 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
   return now;
 }
 
-platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now, HeadlessObserver& observer) {
+platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now,
+                                             HeadlessObserver& observer) {
   if (exhausted()) throw platform::Stall{};
   const platform::Micros at = std::max(now, events_[next_].at);
   return run_until(m, at, observer);

@@ -24,8 +24,8 @@ struct ScriptEvent {
   int call = 0;
   Kind kind = Kind::input;
   platform::InputEvent input{};
-  std::string name;  // snap: the picture's name
-  platform::Micros to = 0;     // skip: where the clock goes on to
+  std::string name;         // snap: the picture's name
+  platform::Micros to = 0;  // skip: where the clock goes on to
 };
 
 // The events in time order and the position in them. Only delays and the cost of drawing move the clock;
@@ -54,7 +54,7 @@ class InputScript {
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now, HeadlessObserver& observer);
 
  private:
-  void fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
+  static void fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
   static bool due(const ScriptEvent& ev, const platform::Machine& m, platform::Micros now);
 
   std::vector<ScriptEvent> events_;

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "session/script.h"
 #include "platform/machine.h"
 #include "platform/status.h"
+#include "session/script.h"
 
 namespace session {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "session/observer.h"
 #include "platform/time_of_day.h"
+#include "session/observer.h"
 
 namespace session {
 namespace {

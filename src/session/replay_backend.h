@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "session/input_script.h"
 #include "platform/machine.h"
+#include "session/input_script.h"
 
 namespace session {
 

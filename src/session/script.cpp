@@ -202,7 +202,8 @@ std::optional<platform::KeyStroke> key_by_name(std::string_view name) {
       return platform::KeyStroke{ch, platform::scan::of_character(ch)};
     }
     if (*c >= 0x80) {
-      if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80) return platform::KeyStroke{*b, 0};
+      if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80)
+        return platform::KeyStroke{*b, 0};
     }
     return std::nullopt;
   }
@@ -271,7 +272,8 @@ bool parse_clock(const std::string& text, platform::TimeOfDay& out) {
   static const std::regex form(R"(([0-9]{2}):([0-9]{2}):([0-9]{2})(\.([0-9]{2}))?)");
   std::smatch m;
   if (!std::regex_match(text, m, form)) return false;
-  platform::TimeOfDay t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[5].matched ? std::stoi(m[5]) : 0};
+  platform::TimeOfDay t{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                        m[5].matched ? std::stoi(m[5]) : 0};
   if (t.hours > 23 || t.minutes > 59 || t.seconds > 59) return false;
   out = t;
   return true;
@@ -355,7 +357,8 @@ Script read_script(std::string_view text, const std::string& file) {
       p.expect_end(5);
     } else if (kind == "press" || kind == "release") {
       p.expect_argument(3, "the button (left, right or middle)");
-      ev.input.kind = kind == "press" ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
+      ev.input.kind =
+          kind == "press" ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
       ev.input.button = button_by_name(p, p.word(3));
       p.expect_end(4);
     } else if (kind == "snap") {

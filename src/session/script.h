@@ -29,9 +29,9 @@
 #include <string_view>
 #include <vector>
 
-#include "session/input_script.h"
 #include "platform/key_queue.h"
 #include "platform/types.h"
+#include "session/input_script.h"
 
 namespace session {
 
@@ -50,8 +50,8 @@ class ScriptError : public std::runtime_error {
 // The settings a script's first lines may give its run.
 struct ScriptSettings {
   std::optional<platform::TimeOfDay> clock;  // the time of day at the start
-  bool grey = false;               // the first argument "m"
-  std::string controls;            // the controls' name; empty when the script names none
+  bool grey = false;                         // the first argument "m"
+  std::string controls;                      // the controls' name; empty when the script names none
 };
 
 struct Script {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
-#include "backends/common/png_writer.h"
 
 namespace flow_test {
 namespace {

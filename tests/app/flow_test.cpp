@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "assets/picture.h"
-#include "support/facts.h"
-#include "support/fixture_data.h"
+#include "backends/common/png_writer.h"
 #include "game/main_program.h"
-#include "support/golden_outputs.h"
-#include "support/golden_scripts.h"
 #include "layout/geometry.h"
 #include "platform/cp437.h"
-#include "backends/common/png_writer.h"
+#include "support/facts.h"
+#include "support/fixture_data.h"
+#include "support/golden_outputs.h"
+#include "support/golden_scripts.h"
 #include "support/run_support.h"
 
 namespace flow_test {

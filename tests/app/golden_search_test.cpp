@@ -8,12 +8,12 @@
 #include <random>
 #include <sstream>
 
-#include "support/fixture_data.h"
-#include "support/golden_scripts.h"
 #include "opponent/evaluation.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "rules/win.h"
+#include "support/fixture_data.h"
+#include "support/golden_scripts.h"
 #include "support/run_support.h"
 
 namespace flow_test {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "support/child_process.h"
-#include "support/fixture_data.h"
 #include "game/main_program.h"
 #include "platform/machine.h"
+#include "support/child_process.h"
+#include "support/fixture_data.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
-#include "platform/utf8.h"
 
 namespace flow_test {
 namespace {

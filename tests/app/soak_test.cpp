@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/fixture_data.h"
 #include "platform/exit.h"
 #include "rules/state.h"
+#include "support/fixture_data.h"
 #include "support/run_support.h"
 
 namespace flow_test {

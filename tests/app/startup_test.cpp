@@ -6,15 +6,15 @@
 #include <map>
 #include <sstream>
 
-#include "support/recording_observer.h"
-#include "support/fixture_data.h"
+#include "backends/headless/headless_backend.h"
 #include "game/main_program.h"
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/data_search.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "support/fixture_data.h"
+#include "support/recording_observer.h"
 
 namespace flow_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/data_files.h"
 #include "platform/crt.h"
 #include "platform/machine.h"
+#include "support/data_files.h"
 
 namespace {
 

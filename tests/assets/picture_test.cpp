@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "support/data_files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "support/data_files.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "support/data_files.h"
+#include "backends/headless/headless_backend.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
+#include "support/data_files.h"
 
 namespace {
 

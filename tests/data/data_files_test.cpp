@@ -6,12 +6,12 @@
 
 #include "assets/palette.h"
 #include "cell_art.h"
-#include "support/data_fixture.h"
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/font.h"
 #include "rules/state.h"
 #include "rules/win.h"
+#include "support/data_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "support/data_fixture.h"
 #include "game/move_number.h"
 #include "layout/geometry.h"
 #include "platform/graphics.h"
 #include "rules/state.h"
+#include "support/data_fixture.h"
 
 namespace {
 

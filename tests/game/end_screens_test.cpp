@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "assets/result_pictures.h"
+#include "backends/headless/headless_backend.h"
 #include "game/end_screens.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
-#include "backends/headless/headless_backend.h"
-#include "session/script.h"
 #include "platform/machine.h"
+#include "session/script.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ class ShownObserver : public session::HeadlessObserver {
 Shown show(void (*screen)(game::Program&), const std::string& script) {
   Shown s;
   ShownObserver observer(s);
-  backends::headless::HeadlessBackend backend(
-      session::InputScript(session::parse_script(script, "end")), {}, &observer);
+  backends::headless::HeadlessBackend backend(session::InputScript(session::parse_script(script, "end")), {},
+                                              &observer);
   platform::Machine machine(&backend);
   game::Program program;
   set_picture(program.results.NY, 40, 20, 20);

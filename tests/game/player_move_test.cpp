@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "game/player_move.h"
 #include "platform/exit.h"
-#include "backends/headless/headless_backend.h"
-#include "session/script.h"
 #include "platform/machine.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "screen/mouse.h"
+#include "session/script.h"
 
 namespace {
 

@@ -38,8 +38,8 @@ std::vector<std::uint32_t> read_rgba(const fs::path& p) {
   png_read_info(png, info);
   const auto w = png_get_image_width(png, info);
   const auto h = png_get_image_height(png, info);
-  if (w == backends::common::kIconSize && h == backends::common::kIconSize && png_get_bit_depth(png, info) == 8 &&
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA) {
+  if (w == backends::common::kIconSize && h == backends::common::kIconSize &&
+      png_get_bit_depth(png, info) == 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA) {
     std::vector<png_byte> row(w * 4);
     for (png_uint_32 y = 0; y < h; ++y) {
       png_read_row(png, row.data(), nullptr);

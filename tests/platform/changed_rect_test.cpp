@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "layout/geometry.h"
-#include "support/machine_fixture.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/main_program.h"
-#include "support/machine_fixture.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "support/font_fixture.h"
 #include "layout/geometry.h"
 #include "platform/builtin_font.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "support/font_fixture.h"
 
 namespace {
 

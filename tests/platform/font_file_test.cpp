@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/font_fixture.h"
 #include "platform/font_file.h"
+#include "support/font_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "support/machine_fixture.h"
 #include "platform/graphics.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

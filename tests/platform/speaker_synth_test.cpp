@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "support/case_name.h"
 #include "platform/types.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-using session::ScriptEvent;
 using rules::Side;
 using rules_test::kComputerColour;
 using rules_test::kEmptyColour;
 using rules_test::kPlayerColour;
+using session::ScriptEvent;
 
 // One step of the fall: the piece's picture, a tone and 50 ms.
 constexpr platform::Micros kStep = 50'000 + platform::kSoundCost;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "screen/controls.h"
 #include "support/fixture_data.h"
 #include "support/run_support.h"
-#include "screen/controls.h"
 
 namespace {
 

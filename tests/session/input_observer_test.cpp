@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "platform/machine.h"
 #include "session/input_script.h"
 #include "session/replay_backend.h"
-#include "platform/machine.h"
 
 namespace {
 
@@ -124,8 +124,7 @@ TEST(InputScript, SkipMovesTheClockAtItsCallAndTheEventsAfterItComeThere) {
 
 TEST(ReplayBackend, GivesTheRecordingsInputAndTurnsTheViewersKeyIntoTheEnd) {
   backends::headless::HeadlessBackend shown;  // stands for the window
-  session::ReplayBackend replay(shown, InputScript({key_at(1000, 0, 'j')}),
-                                           platform::TimeOfDay{10, 0, 0, 0});
+  session::ReplayBackend replay(shown, InputScript({key_at(1000, 0, 'j')}), platform::TimeOfDay{10, 0, 0, 0});
   platform::Machine m(&replay);
   replay.attach(m);
   EXPECT_EQ(replay.time_of_day(1'500'000).seconds, 1);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/fixture_data.h"
+#include "platform/scan_codes.h"
 #include "session/recorder.h"
 #include "session/script.h"
-#include "platform/scan_codes.h"
+#include "support/child_process.h"
+#include "support/fixture_data.h"
 #include "support/run_support.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
-#include "support/temp_dir.h"
 #include "assets/fastload.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/font_fixture.h"
 #include "assets/picture.h"
 #include "platform/types.h"
+#include "support/font_fixture.h"
 
 namespace testing_support {
 

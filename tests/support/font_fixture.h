@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "support/machine_fixture.h"
-#include "support/temp_dir.h"
 #include "platform/data_dir.h"
 #include "platform/font.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 

@@ -27,8 +27,7 @@ class MachineTest : public ::testing::Test {
   }
 
   RecordingObserver observed;
-  backends::headless::HeadlessBackend backend{session::InputScript(), platform::TimeOfDay{},
-                                              &observed};
+  backends::headless::HeadlessBackend backend{session::InputScript(), platform::TimeOfDay{}, &observed};
 
  private:
   std::optional<platform::Machine> machine_;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "session/observer.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "session/observer.h"
 
 namespace testing_support {
 

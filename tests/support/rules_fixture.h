@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "support/recording_observer.h"
-#include "platform/graphics.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/state.h"
+#include "support/recording_observer.h"
 
 namespace rules_test {
 
@@ -112,8 +112,8 @@ class RulesTest : public ::testing::Test {
     machine.reset();
     backend.reset();
     observed = testing_support::RecordingObserver();
-    backend = std::make_unique<backends::headless::HeadlessBackend>(
-        session::InputScript(std::move(script)), start, &observed);
+    backend = std::make_unique<backends::headless::HeadlessBackend>(session::InputScript(std::move(script)),
+                                                                    start, &observed);
     machine.emplace(backend.get());
     trace_out.str({});
     machine->trace = &trace;

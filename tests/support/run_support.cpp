@@ -5,8 +5,8 @@
 #include <sstream>
 #include <utility>
 
-#include "game/main_program.h"
 #include "backends/headless/runner.h"
+#include "game/main_program.h"
 #include "session/script.h"
 
 namespace flow_test {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/web/web_backend.h"
 #include "game/main_program.h"
 #include "platform/machine.h"
-#include "backends/web/web_backend.h"
 
 int main() {
   for (;;) {

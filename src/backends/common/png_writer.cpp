@@ -45,17 +45,19 @@ std::vector<std::uint8_t> screen_rgb(const platform::Screen& screen) {
   return rgb;
 }
 
-platform::Status write_png(const std::string& path, const platform::Screen& screen, const Region& region, int zoom) {
+platform::Status write_png(const std::string& path, const platform::Screen& screen, const Region& region,
+                           int zoom) {
   if (zoom < 1) zoom = 1;
-  if (region.x < 0 || region.y < 0 || region.w < 1 || region.h < 1 || region.x + region.w > platform::kScreenWidth ||
-      region.y + region.h > platform::kScreenHeight) {
+  if (region.x < 0 || region.y < 0 || region.w < 1 || region.h < 1 ||
+      region.x + region.w > platform::kScreenWidth || region.y + region.h > platform::kScreenHeight) {
     return platform::failure("the region does not lie on the screen");
   }
   const auto width = static_cast<png_uint_32>(region.w * zoom);
   const auto height = static_cast<png_uint_32>(region.h * zoom);
   // Written to a name of its own in the same folder and renamed when whole: a run stopped halfway leaves no
   // half picture, and a symbolic link in the picture's place is replaced, not followed.
-  if (const int refused = platform::files::check_output(path); refused != 0) return platform::failure(platform::files::error_text(refused));
+  if (const int refused = platform::files::check_output(path); refused != 0)
+    return platform::failure(platform::files::error_text(refused));
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return platform::failure(std::strerror(errno));
@@ -98,7 +100,8 @@ platform::Status write_png(const std::string& path, const platform::Screen& scre
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0) return platform::failure(std::strerror(errno));
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0)
+    return platform::failure(std::strerror(errno));
   // The file's permissions as a file made by fopen would have: mkstemp makes it for its owner only.
   const mode_t mask = ::umask(0);
   ::umask(mask);

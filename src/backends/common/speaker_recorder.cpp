@@ -11,7 +11,8 @@ constexpr platform::Micros kTail = 20000;
 
 }  // namespace
 
-platform::Status SpeakerRecorder::open(const std::string& path, platform::SpeakerModel model, int sample_rate) {
+platform::Status SpeakerRecorder::open(const std::string& path, platform::SpeakerModel model,
+                                       int sample_rate) {
   rate_ = sample_rate;
   error_.reset();
   synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{sample_rate, model, 1.0});

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "backends/common/wav_writer.h"
 #include "platform/speaker_synth.h"
 #include "platform/status.h"
 #include "platform/types.h"
-#include "backends/common/wav_writer.h"
 
 namespace backends::common {
 

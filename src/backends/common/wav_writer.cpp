@@ -57,10 +57,12 @@ platform::Status WavWriter::open(const std::string& path, int sample_rate) {
   rate_ = sample_rate;
   // A FIFO would block the open until someone reads it, a directory cannot be written: refused first.
   if (const int refused = platform::files::check_output(path); refused != 0) {
-    return platform::failure("cannot create the WAV file '" + path + "': " + platform::files::error_text(refused));
+    return platform::failure("cannot create the WAV file '" + path +
+                             "': " + platform::files::error_text(refused));
   }
   file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return platform::failure("cannot create the WAV file '" + path + "': " + std::strerror(errno));
+  if (file_ == nullptr)
+    return platform::failure("cannot create the WAV file '" + path + "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
@@ -74,7 +76,7 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
   if ((samples_ + samples.size()) * 2 > kMaxDataBytes) {
     failed_ = true;
     return platform::failure("the WAV file '" + path_ +
-                   "' has reached the format's 4 GiB limit; the rest is not recorded");
+                             "' has reached the format's 4 GiB limit; the rest is not recorded");
   }
   std::array<std::uint8_t, 512> bytes{};
   std::size_t done = 0;

@@ -53,11 +53,13 @@ DriverPoint pointer_to_driver(double px, double py, const Rect& dest) {
   if (dest.w <= 0 || dest.h <= 0) return DriverPoint{};
   const auto column = static_cast<int>(std::floor((px - dest.x) * platform::kScreenWidth / dest.w));
   const auto row = static_cast<int>(std::floor((py - dest.y) * platform::kScreenHeight / dest.h));
-  return DriverPoint{2 * std::clamp(column, 0, platform::kScreenWidth - 1), std::clamp(row, 0, platform::kScreenHeight - 1)};
+  return DriverPoint{2 * std::clamp(column, 0, platform::kScreenWidth - 1),
+                     std::clamp(row, 0, platform::kScreenHeight - 1)};
 }
 
 Point driver_to_pointer(const DriverPoint& d, const Rect& dest) {
-  return Point{dest.x + (d.x / 2 + 0.5) * dest.w / platform::kScreenWidth,
+  const int column = d.x / 2;  // the driver counts two of its units a screen column
+  return Point{dest.x + (column + 0.5) * dest.w / platform::kScreenWidth,
                dest.y + (d.y + 0.5) * dest.h / platform::kScreenHeight};
 }
 

@@ -10,7 +10,9 @@ namespace backends::headless {
 
 HeadlessBackend::HeadlessBackend(session::InputScript script, platform::TimeOfDay start,
                                  session::HeadlessObserver* observer)
-    : script_(std::move(script)), start_(start), observer_(observer != nullptr ? *observer : session::no_observer()) {}
+    : script_(std::move(script)),
+      start_(start),
+      observer_(observer != nullptr ? *observer : session::no_observer()) {}
 
 platform::Status HeadlessBackend::probe_display() {
   if (display_available) return std::nullopt;

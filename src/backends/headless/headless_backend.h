@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "session/input_script.h"
-#include "session/observer.h"
 #include "platform/time_of_day.h"
 #include "platform/types.h"
+#include "session/input_script.h"
+#include "session/observer.h"
 
 namespace backends::headless {
 
@@ -19,8 +19,8 @@ class HeadlessBackend : public platform::Backend {
  public:
   // The clock reads `start` o'clock at time 0. The observer, when given, must outlive the backend; without
   // one nothing is watched.
-  explicit HeadlessBackend(session::InputScript script = session::InputScript(), platform::TimeOfDay start = {},
-                           session::HeadlessObserver* observer = nullptr);
+  explicit HeadlessBackend(session::InputScript script = session::InputScript(),
+                           platform::TimeOfDay start = {}, session::HeadlessObserver* observer = nullptr);
 
   // Settings.
   bool display_available = true;

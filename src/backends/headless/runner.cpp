@@ -4,11 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "backends/common/png_writer.h"
+#include "backends/common/speaker_recorder.h"
 #include "platform/cp437.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
-#include "backends/common/png_writer.h"
-#include "backends/common/speaker_recorder.h"
 #include "platform/stop_signal.h"
 #include "platform/trace.h"
 
@@ -46,7 +46,8 @@ class RunObserver : public session::HeadlessObserver {
   }
 
   void text_line(std::string_view cp437_text) override {
-    if (run_.text_out != nullptr) *run_.text_out << platform::cp437::to_utf8(cp437_text) << '\n' << std::flush;
+    if (run_.text_out != nullptr)
+      *run_.text_out << platform::cp437::to_utf8(cp437_text) << '\n' << std::flush;
   }
 
   // The WAV file is finished before the trace's exit line is written, so that the line gives the code the

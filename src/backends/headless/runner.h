@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
-#include "session/script.h"
 #include "platform/machine.h"
 #include "platform/types.h"
 #include "platform/window_options.h"
+#include "session/script.h"
 
 namespace backends::headless {
 
@@ -19,7 +19,7 @@ struct HeadlessRun {
   std::filesystem::path data_dir;      // the data files' directory; empty: the current directory
   std::vector<std::string> arguments;  // the command line (argument 0 is the program)
   std::vector<session::ScriptEvent> events;
-  platform::TimeOfDay clock{};                 // the time of day when the run starts
+  platform::TimeOfDay clock{};       // the time of day when the run starts
   std::ostream* trace = nullptr;     // JSON Lines, when set
   std::ostream* text_out = nullptr;  // the text screen's lines in UTF-8 (standard output in a run)
   std::filesystem::path snap_dir;    // where snapshots go; empty: the current directory

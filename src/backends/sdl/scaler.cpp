@@ -25,7 +25,7 @@ ScaleAxis ScaleAxis::make(int in, int out, platform::Filter filter) {
   const std::int64_t k = std::max<std::int64_t>(1, n / in);
   const std::int64_t p = k * in;
   for (std::int64_t i = 0; i < n; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i);
+    const auto at = static_cast<std::size_t>(i);
     const std::int64_t num = (2 * i + 1) * p - n;  // u * 2 * out
     if (num <= 0) {
       a.first[at] = 0;
@@ -74,7 +74,10 @@ void Scaler::configure(common::Size size, platform::Filter filter) {
 
 common::Rect Scaler::reach(const platform::ScreenRect& r) const {
   if (r.empty()) return common::Rect{};
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  int x0 = 0;
+  int x1 = 0;
+  int y0 = 0;
+  int y1 = 0;
   columns_.reach(r.x0, r.x1, x0, x1);
   rows_.reach(r.y0, r.y1, y0, y1);
   if (x1 <= x0 || y1 <= y0) return common::Rect{};

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
 #include "backends/common/window_layout.h"
+#include "platform/screen.h"
 #include "platform/window_options.h"
 
 namespace backends::sdl {

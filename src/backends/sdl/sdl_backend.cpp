@@ -12,18 +12,19 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
 
-#include "platform/cp437.h"
-#include "platform/exit.h"
-#include "platform/machine.h"
-#include "backends/sdl/sdl_keymap.h"
+#include "backends/common/speaker_recorder.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/probes.h"
 #include "backends/sdl/real_clock.h"
 #include "backends/sdl/sdl_handles.h"
+#include "backends/sdl/sdl_keymap.h"
 #include "backends/sdl/speaker_audio.h"
 #include "backends/sdl/video.h"
-#include "backends/common/speaker_recorder.h"
+#include "platform/cp437.h"
+#include "platform/exit.h"
+#include "platform/machine.h"
 #include "platform/stop_signal.h"
 #include "platform/text_screen.h"
 #include "platform/time_of_day.h"
@@ -53,8 +54,11 @@ platform::TimeOfDay wall_clock();
 
 class SdlBackend final : public platform::Backend {
  public:
-  SdlBackend(const platform::WindowOptions& window, const platform::SoundOptions& sound, const Probes& probes)
-      : window_options_(window), sound_(sound), probe_(probes.window), audio_(clock_, probes.audio) {
+  SdlBackend(const platform::WindowOptions& window, platform::SoundOptions sound, const Probes& probes)
+      : window_options_(window),
+        sound_(std::move(sound)),
+        probe_(probes.window),
+        audio_(clock_, probes.audio) {
     // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
     platform::stop_signal::install();
     if (probe_ != nullptr) probe_->on_start();
@@ -109,7 +113,7 @@ class SdlBackend final : public platform::Backend {
   platform::Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
-  bool ended_ = false;                     // the probe has been told
+  bool ended_ = false;                               // the probe has been told
   platform::TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
 };
 
@@ -130,7 +134,8 @@ platform::Status SdlBackend::probe_display() {
   const std::string name = driver != nullptr ? driver : "";
   if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
     video_subsystem_.reset();
-    return platform::failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+    return platform::failure(
+        "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
   }
   sdl_.arm();
   return std::nullopt;
@@ -151,7 +156,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
   }
   machine_ = &m;
   SDL_StartTextInput();
-  video_.show_cursor(cursor_visible_);
+  Video::show_cursor(cursor_visible_);
   set_relative(!cursor_visible_);
   presented_any_ = false;
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
@@ -233,10 +238,11 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
       if (!video_.is_open()) break;
       const platform::MouseState now = m.mouse.state();
       const common::DriverPoint p =
-          relative_ ? relative_motion_.move(common::DriverPoint{now.x, now.y}, e.motion.xrel * video_.pixel_ratio_x(),
+          relative_ ? relative_motion_.move(common::DriverPoint{now.x, now.y},
+                                            e.motion.xrel * video_.pixel_ratio_x(),
                                             e.motion.yrel * video_.pixel_ratio_y(), video_.dest())
                     : common::pointer_to_driver(e.motion.x * video_.pixel_ratio_x(),
-                                        e.motion.y * video_.pixel_ratio_y(), video_.dest());
+                                                e.motion.y * video_.pixel_ratio_y(), video_.dest());
       ev.kind = platform::InputEvent::Kind::mouse_move;
       ev.x = p.x;
       ev.y = p.y;
@@ -257,8 +263,8 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
       }
       if (!relative_) {
         // The press counts where the pointer is now.
-        const common::DriverPoint p = common::pointer_to_driver(e.button.x * video_.pixel_ratio_x(),
-                                                e.button.y * video_.pixel_ratio_y(), video_.dest());
+        const common::DriverPoint p = common::pointer_to_driver(
+            e.button.x * video_.pixel_ratio_x(), e.button.y * video_.pixel_ratio_y(), video_.dest());
         platform::InputEvent move;
         move.kind = platform::InputEvent::Kind::mouse_move;
         move.x = p.x;
@@ -269,7 +275,8 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
         if (probe_ != nullptr) probe_->on_click();
         audio_.wake();
       }
-      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
+      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? platform::InputEvent::Kind::button_down
+                                              : platform::InputEvent::Kind::button_up;
       m.deliver(ev);
       if (e.type == SDL_MOUSEBUTTONDOWN) return false;
       break;
@@ -388,7 +395,7 @@ void SdlBackend::set_relative(bool on) {
 void SdlBackend::cursor(bool visible) {
   cursor_visible_ = visible;
   if (!video_.is_open()) return;
-  video_.show_cursor(visible);
+  Video::show_cursor(visible);
   set_relative(!visible);
 }
 
@@ -462,8 +469,8 @@ void SdlBackend::shut_down() {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window, const platform::SoundOptions& sound,
-                                      const Probes& probes) {
+std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window,
+                                                const platform::SoundOptions& sound, const Probes& probes) {
   return std::make_unique<SdlBackend>(window, sound, probes);
 }
 

@@ -51,8 +51,8 @@ platform::Status SpeakerAudio::open_device() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!synth_ || have.freq != rate_) {
-      synth_ = std::make_unique<platform::SpeakerSynth>(
-          platform::SynthSettings{have.freq, options_.model, platform::volume_gain(options_.volume, options_.mute)});
+      synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
+          have.freq, options_.model, platform::volume_gain(options_.volume, options_.mute)});
     }
     rate_ = have.freq;
     buffer_ = have.samples;
@@ -109,8 +109,9 @@ void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
   const std::int64_t first = synth_->rendered();
   // The stream sample that a change made just now should take: past this buffer and the step's reach, with
   // the margin.
-  const double measured = static_cast<double>(first) + static_cast<double>(n) + platform::SpeakerSynth::kReach +
-                          kMarginSeconds * rate_ - static_cast<double>(now) * rate_ / 1e6;
+  const double measured = static_cast<double>(first) + static_cast<double>(n) +
+                          platform::SpeakerSynth::kReach + kMarginSeconds * rate_ -
+                          static_cast<double>(now) * rate_ / 1e6;
   if (!anchored_ || measured < offset_ - kStallSeconds * rate_) {
     offset_ = measured;
     anchored_ = true;

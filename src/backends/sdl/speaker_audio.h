@@ -72,18 +72,18 @@ class SpeakerAudio {
   const RealClock& clock_;
   AudioProbe* const probe_;
   platform::SoundOptions options_;
-  SubsystemHandle subsystem_;  // SDL's audio, initialised while sound is on
-  bool enabled_ = false;       // sound is on; the device may be resting
-  platform::Micros last_sound_ = 0;      // real time of the last buffer with sound, guarded by mutex_
+  SubsystemHandle subsystem_;        // SDL's audio, initialised while sound is on
+  bool enabled_ = false;             // sound is on; the device may be resting
+  platform::Micros last_sound_ = 0;  // real time of the last buffer with sound, guarded by mutex_
   int rate_ = kRate;
   int buffer_ = kBufferSamples;
   std::mutex mutex_;
-  std::vector<Pending> pending_;         // guarded by mutex_
+  std::vector<Pending> pending_;                   // guarded by mutex_
   std::unique_ptr<platform::SpeakerSynth> synth_;  // used by the device's thread once open
   bool anchored_ = false;
-  double offset_ = 0;        // stream sample = clock time * rate + offset_
-  std::int64_t handed_ = 0;  // samples handed to the device, guarded by mutex_
-  platform::Micros last_fill_ = 0;     // real time of the last buffer, guarded by mutex_
+  double offset_ = 0;               // stream sample = clock time * rate + offset_
+  std::int64_t handed_ = 0;         // samples handed to the device, guarded by mutex_
+  platform::Micros last_fill_ = 0;  // real time of the last buffer, guarded by mutex_
   // Last, so that it is closed first: the device's thread uses everything above.
   AudioDeviceHandle device_;
 };

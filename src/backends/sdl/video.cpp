@@ -26,8 +26,8 @@ SDL_Rect to_sdl(const common::Rect& r) {
 }  // namespace
 
 std::uint32_t palette_to_argb(const platform::Rgb& c) {
-  return 0xFF000000u | (std::uint32_t{platform::widen_6_to_8(c.r)} << 16) | (std::uint32_t{platform::widen_6_to_8(c.g)} << 8) |
-         platform::widen_6_to_8(c.b);
+  return 0xFF000000u | (std::uint32_t{platform::widen_6_to_8(c.r)} << 16) |
+         (std::uint32_t{platform::widen_6_to_8(c.g)} << 8) | platform::widen_6_to_8(c.b);
 }
 
 bool renderer_asked_for() {
@@ -50,7 +50,8 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
           options.scale, desktop.w, desktop.h, scale);
     }
   }
-  const common::Size size = common::window_size(scale, options.aspect, desktop, scale > 0 ? 0 : kTitleBarAllowance);
+  const common::Size size =
+      common::window_size(scale, options.aspect, desktop, scale > 0 ? 0 : kTitleBarAllowance);
   windowed_size_ = size;
   // Hidden until it can be drawn in: making a renderer may build the window anew, which should not show.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -61,9 +62,9 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
   fullscreen_ = options.fullscreen;
   const common::Size shape = common::screen_shape(options.aspect);
   SDL_SetWindowMinimumSize(window_.get(), shape.w, shape.h);
-  if (const SurfaceHandle icon{
-          SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(common::icon_pixels().data()), common::kIconSize,
-                                             common::kIconSize, 32, common::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)}) {
+  if (const SurfaceHandle icon{SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(common::icon_pixels().data()), common::kIconSize, common::kIconSize, 32,
+          common::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)}) {
     SDL_SetWindowIcon(window_.get(), icon.get());
   }
   if (renderer_asked_for()) {
@@ -144,7 +145,10 @@ void Video::close() {
 
 void Video::relayout() {
   if (!window_) return;
-  int ow = 0, oh = 0, ww = 0, wh = 0;
+  int ow = 0;
+  int oh = 0;
+  int ww = 0;
+  int wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   if (renderer_) {
     SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
@@ -229,10 +233,10 @@ void Video::present_renderer(const platform::Screen& s, const platform::ScreenRe
         argb_[row + static_cast<std::size_t>(x)] = lut[s.pixels[row + static_cast<std::size_t>(x)]];
     }
     const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-    SDL_UpdateTexture(
-        screen_.get(), &rect,
-        argb_.data() + static_cast<std::size_t>(r.y0) * platform::kScreenWidth + static_cast<std::size_t>(r.x0),
-        platform::kScreenWidth * 4);
+    SDL_UpdateTexture(screen_.get(), &rect,
+                      argb_.data() + static_cast<std::size_t>(r.y0) * platform::kScreenWidth +
+                          static_cast<std::size_t>(r.x0),
+                      platform::kScreenWidth * 4);
   }
   have_frame_ = true;
   whole_ = false;
@@ -280,7 +284,8 @@ void Video::toggle_fullscreen() {
     SDL_SetWindowSize(window_.get(), windowed_size_.w, windowed_size_.h);
     fullscreen_ = false;
   } else {
-    int w = 0, h = 0;
+    int w = 0;
+    int h = 0;
     SDL_GetWindowSize(window_.get(), &w, &h);
     windowed_size_ = common::Size{w, h};
     SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);

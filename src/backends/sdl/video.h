@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
 #include "backends/sdl/sdl_handles.h"
+#include "platform/screen.h"
 #include "platform/status.h"
 #include "platform/window_options.h"
 
@@ -59,7 +59,7 @@ class Video {
   SDL_Window* window() const { return window_.get(); }
   // The X display connection's file descriptor, to wait on for input; -1 on other systems.
   int display_fd() const { return display_fd_; }
-  void show_cursor(bool visible);
+  static void show_cursor(bool visible);
   void relayout();
 
  private:

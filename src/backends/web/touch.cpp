@@ -22,7 +22,8 @@ platform::InputEvent button(bool down) {
 
 }  // namespace
 
-std::vector<platform::InputEvent> TouchMouse::start(long id, int x, int y, double css_x, double css_y, platform::Micros at) {
+std::vector<platform::InputEvent> TouchMouse::start(long id, int x, int y, double css_x, double css_y,
+                                                    platform::Micros at) {
   if (state_ != State::none) return {};  // a second finger is not a second mouse
   state_ = State::pending;
   id_ = id;

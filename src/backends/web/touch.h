@@ -19,7 +19,8 @@ class TouchMouse {
   static constexpr double kDragDistance = 12;
 
   // What each touch event gives the machine, in order.
-  std::vector<platform::InputEvent> start(long id, int x, int y, double css_x, double css_y, platform::Micros at);
+  std::vector<platform::InputEvent> start(long id, int x, int y, double css_x, double css_y,
+                                          platform::Micros at);
   std::vector<platform::InputEvent> move(long id, int x, int y, double css_x, double css_y);
   std::vector<platform::InputEvent> end(long id);
   // The held button once the finger has stayed long enough.

@@ -9,13 +9,13 @@
 #include <deque>
 #include <string>
 
-#include "platform/cp437.h"
 #include "backends/common/window_layout.h"
-#include "platform/machine.h"
-#include "backends/web/web_keymap.h"
 #include "backends/web/page.h"
 #include "backends/web/touch.h"
+#include "backends/web/web_keymap.h"
 #include "backends/web/web_speaker.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
 
 namespace backends::web {
 namespace {
@@ -168,7 +168,8 @@ EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void*
 EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   if (!b->graphics_) return EM_FALSE;
-  const backends::common::DriverPoint p = b->to_driver(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
+  const backends::common::DriverPoint p =
+      b->to_driver(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
   platform::InputEvent move;
   move.kind = platform::InputEvent::Kind::mouse_move;
   move.x = p.x;
@@ -246,7 +247,8 @@ EM_BOOL WebBackend::on_visibility(int /*type*/, const EmscriptenVisibilityChange
 EM_BOOL WebBackend::on_blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, void* self) {
   // Buttons held when the page lost the focus come up: their release goes elsewhere.
   auto* b = static_cast<WebBackend*>(self);
-  for (const platform::MouseButton button : {platform::MouseButton::left, platform::MouseButton::right, platform::MouseButton::middle}) {
+  for (const platform::MouseButton button :
+       {platform::MouseButton::left, platform::MouseButton::right, platform::MouseButton::middle}) {
     const int bit = 1 << static_cast<int>(button);
     if ((b->buttons_down_ & bit) == 0) continue;
     platform::InputEvent ev;

@@ -44,7 +44,8 @@ std::optional<platform::KeyStroke> named_key(std::string_view key) {
       if (c < '0' || c > '9') return std::nullopt;
       n = n * 10 + (c - '0');
     }
-    if (n >= 1 && n <= 10) return platform::scan::no_character(static_cast<std::uint8_t>(platform::scan::kF1 + n - 1));
+    if (n >= 1 && n <= 10)
+      return platform::scan::no_character(static_cast<std::uint8_t>(platform::scan::kF1 + n - 1));
   }
   return std::nullopt;
 }

@@ -20,8 +20,8 @@ struct DomKey {
 };
 
 struct KeyAction {
-  std::optional<platform::KeyStroke> key;    // what the game receives, if anything
-  bool toggle_fullscreen = false;  // Alt+Enter and F11: the page's business, not the game's
+  std::optional<platform::KeyStroke> key;  // what the game receives, if anything
+  bool toggle_fullscreen = false;          // Alt+Enter and F11: the page's business, not the game's
   // The browser's own action for the key (scrolling, a shortcut) is to be suppressed.
   bool consumed = false;
 };

@@ -22,7 +22,8 @@ constexpr double kMostSeconds = 0.25;
 }  // namespace
 
 void WebSpeaker::restart(double frame, std::uint32_t divisor) {
-  synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{rate_, platform::SpeakerModel::filtered, 1.0});
+  synth_ = std::make_unique<platform::SpeakerSynth>(
+      platform::SynthSettings{rate_, platform::SpeakerModel::filtered, 1.0});
   base_ = frame;
   anchored_ = false;
   if (divisor != 0) synth_->set(0, divisor);
@@ -73,8 +74,8 @@ void WebSpeaker::service(platform::Micros real) {
     rendered = base_;
   }
   // The stream frame a change made now takes: past what is handed over and the step's reach, with the margin.
-  const double measured = std::max(rendered, played + lead) + platform::SpeakerSynth::kReach + kMarginSeconds * rate_ -
-                          static_cast<double>(real) * rate_ / 1e6;
+  const double measured = std::max(rendered, played + lead) + platform::SpeakerSynth::kReach +
+                          kMarginSeconds * rate_ - static_cast<double>(real) * rate_ / 1e6;
   if (!anchored_ || measured < offset_ - kStallSeconds * rate_) {
     offset_ = measured;
     anchored_ = true;

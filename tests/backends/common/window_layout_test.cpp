@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
 #include "backends/sdl/video.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(Layout, SharpFilterPrescalesByTheWholeMultiplesThatFit) {
             (Size{4, 4}));  // 1280 x 800, then 960 rows
   EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 1440, 1080}), (Size{4, 5}));  // 1280 x 1000
   EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 320, 240}), (Size{1, 1}));
-  EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 200, 150}), (Size{1, 1}));  // smaller than the screen
+  EXPECT_EQ(backends::common::integer_prescale(Rect{0, 0, 200, 150}),
+            (Size{1, 1}));  // smaller than the screen
 }
 
 TEST(Layout, WindowSize) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/exit.h"
-#include "session/input_script.h"
 #include "platform/machine.h"
+#include "session/input_script.h"
 #include "support/recording_observer.h"
 
 namespace {

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "support/case_name.h"
-#include "platform/screen.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
+#include "platform/screen.h"
+#include "support/case_name.h"
 
 namespace {
 
+using backends::common::Rect;
+using backends::common::Size;
+using backends::sdl::Scaler;
 using platform::Filter;
 using platform::Screen;
 using platform::ScreenRect;
-using backends::common::Rect;
-using backends::sdl::Scaler;
-using backends::common::Size;
 
 Screen pattern() {
   Screen s;

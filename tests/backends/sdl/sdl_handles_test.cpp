@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "support/leak_guard.h"
 #include "backends/sdl/real_clock.h"
 #include "backends/sdl/speaker_audio.h"
+#include "support/leak_guard.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::KeyStroke;
 using backends::sdl::map_key_down;
 using backends::sdl::map_text_input;
+using platform::KeyStroke;
 
 SDL_KeyboardEvent key_down(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
   SDL_KeyboardEvent e{};

@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/leak_guard.h"
+#include "backends/sdl/probes.h"
+#include "backends/sdl/sdl_backend.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/mouse_functions.h"
-#include "backends/sdl/probes.h"
-#include "backends/sdl/sdl_backend.h"
 #include "platform/text_screen.h"
+#include "support/leak_guard.h"
 #include "support/xvfb.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/case_name.h"
-#include "support/leak_guard.h"
-#include "platform/screen.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
+#include "platform/screen.h"
+#include "support/case_name.h"
+#include "support/leak_guard.h"
 #include "support/xvfb.h"
 
 namespace {

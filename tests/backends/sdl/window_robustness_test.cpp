@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/child_process.h"
 #include "support/case_name.h"
+#include "support/child_process.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
 

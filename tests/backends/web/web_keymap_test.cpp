@@ -6,9 +6,9 @@
 
 namespace {
 
-using platform::KeyStroke;
 using backends::web::DomKey;
 using backends::web::map_key_down;
+using platform::KeyStroke;
 
 DomKey dom(std::string_view key, std::string_view code) {
   DomKey k;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using platform::InputEvent;
 using backends::web::TouchMouse;
+using platform::InputEvent;
 using Kind = InputEvent::Kind;
 
 std::vector<Kind> kinds(const std::vector<InputEvent>& evs) {

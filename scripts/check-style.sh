@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The source's own checks, which `make check` (and so `make test`) runs:
+#   format  every C++ file of src, tests, tools, fuzz and bench is as .clang-format lays it out;
+#   tidy    every file of src/ that the dev build compiles passes .clang-tidy, which makes each finding an
+#           error; it reads the dev build's compile_commands.json (cmake --preset dev writes it).
+# Usage: scripts/check-style.sh [format|tidy|all|fix]   (default all; fix rewrites the files' layout)
+# JOBS sets how many files clang-tidy reads at once (default: the number of processors).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+what=${1:-all}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+build=${BUILD_DIR:-build/dev}
+clang_format=${CLANG_FORMAT:-$(command -v clang-format-14 || command -v clang-format || echo clang-format)}
+clang_tidy=${CLANG_TIDY:-$(command -v clang-tidy-14 || command -v clang-tidy || echo clang-tidy)}
+
+cxx_files() {
+  find src tests tools fuzz bench -type f \( -name '*.cpp' -o -name '*.h' \) -not -path 'tests/web/*' -print0 |
+    sort -z
+}
+
+check_format() {
+  local out
+  if ! out=$(cxx_files | xargs -0 "$clang_format" --dry-run --Werror 2>&1); then
+    printf '%s\n' "$out" | grep -E 'error:' | sed -E 's/:[0-9]+:[0-9]+: error: .*//' | sort -u |
+      sed 's/^/  /' >&2
+    echo "check-style: the files above differ from .clang-format; 'make format' lays them out" >&2
+    return 1
+  fi
+  echo "check-style: the layout of every C++ file is .clang-format's"
+}
+
+check_tidy() {
+  local db=$build/compile_commands.json
+  if [ ! -f "$db" ]; then
+    echo "check-style: $db is missing; run 'cmake --preset dev' first" >&2
+    return 1
+  fi
+  # The files of src/ in the dev build, each once (the browser's own files are in the browser build only).
+  local files
+  files=$(python3 -c '
+import json, os, sys
+root = os.path.join(sys.argv[2], "src") + os.sep
+for f in sorted({e["file"] for e in json.load(open(sys.argv[1]))}):
+    if f.startswith(root):
+        print(f)' "$db" "$root")
+  local log
+  log=$(mktemp)
+  trap 'rm -f "$log"' RETURN
+  if ! printf '%s\n' "$files" |
+      xargs -d '\n' -P "$jobs" -n 1 "$clang_tidy" -p "$build" --quiet >"$log" 2>/dev/null; then
+    # The findings, each once (a header's finding comes from every file that includes it).
+    grep -E '^/.*: (error|warning): ' "$log" | sed "s|^$root/||" | sort -u >&2 || cat "$log" >&2
+    echo "check-style: clang-tidy found the problems above (.clang-tidy)" >&2
+    return 1
+  fi
+  echo "check-style: clang-tidy finds nothing in the $(printf '%s\n' "$files" | wc -l) files of src/"
+}
+
+case "$what" in
+  format) check_format ;;
+  tidy) check_tidy ;;
+  all) status=0; check_format || status=1; check_tidy || status=1; exit $status ;;
+  fix) cxx_files | xargs -0 "$clang_format" -i ;;
+  *) echo "check-style: unknown check '$what' (format, tidy, all or fix)" >&2; exit 2 ;;
+esac
