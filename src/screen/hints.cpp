@@ -23,13 +23,17 @@ constexpr platform::TextStyle kSmall{platform::SMALLFONT, platform::HORIZDIR, 4}
 // Code page 437 for the few letters of the texts below: ő and ű stand as ô and û, as in the game's own
 // texts.
 constexpr std::array<std::string_view, 4> kKeyLines = {
-    "nyilak, 1-7: az oszlop",           // the arrows, the digits: the column
+    "nyilak, 1-7: az oszlop",             // the arrows, the digits: the column
     "sz\xa2k\x94z, Enter, le: ejt\x82s",  // space, Enter, down: drop
-    "eg\x82r: r\xa0mutat, bal gomb",     // the mouse points, the left button drops
-    "Esc: vissza a men\x81""be",         // Esc: back to the menu
+    "eg\x82r: r\xa0mutat, bal gomb",      // the mouse points, the left button drops
+    "Esc: vissza a men\x81"
+    "be",  // Esc: back to the menu
 };
 // "Tovább: billentyű / vagy kattintás": on an end screen in one line, in the description in two.
-constexpr std::array<std::string_view, 2> kGoOn = {"Tov\xa0""bb: billenty\x96", "vagy kattint\xa0s"};
+constexpr std::array<std::string_view, 2> kGoOn = {
+    "Tov\xa0"
+    "bb: billenty\x96",
+    "vagy kattint\xa0s"};
 
 void pixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return;

@@ -54,9 +54,9 @@ bool inside(const layout::Corners& r, int x, int y) {
 
 struct Screen {
   const char* name;
-  std::string script;        // snaps "shot"
-  layout::Corners changed;   // where the comfort controls draw, besides a winning four
-  bool player_won = false;   // the player's four is marked
+  std::string script;       // snaps "shot"
+  layout::Corners changed;  // where the comfort controls draw, besides a winning four
+  bool player_won = false;  // the player's four is marked
   bool computer_won = false;
 };
 
@@ -115,21 +115,22 @@ const layout::Corners kGoOnBand = layout::kOwnersBand;
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ComfortScreens,
-    ::testing::Values(
-        Screen{"Board", "at 0 key j\nat 1500 snap shot\nat 1600 key esc\nat 1700 key esc\n",
-               layout::kKeyReminder},
-        Screen{"PlayerWon",
-               "at 0 key j\n" + moves("122134232121355445") + "at 38900 snap shot\nat 39000 key esc\nat 40000 key esc\n",
-               kGoOnBand, true, false},
-        Screen{"ComputerWon",
-               "at 0 key j\n" + moves("14544716") + "at 18900 snap shot\nat 19000 key esc\nat 20000 key esc\n",
-               kGoOnBand, false, true},
-        Screen{"Draw",
-               "at 0 key j\n" + moves("1221342321213554445476667677") +
-                   "at 58900 snap shot\nat 59000 key esc\nat 61000 key esc\n",
-               kGoOnBand},
-        Screen{"Description", "at 0 key i\nat 300 snap shot\nat 400 key esc\nat 500 key esc\n",
-               layout::kDescriptionGoOn}),
+    ::testing::Values(Screen{"Board", "at 0 key j\nat 1500 snap shot\nat 1600 key esc\nat 1700 key esc\n",
+                             layout::kKeyReminder},
+                      Screen{"PlayerWon",
+                             "at 0 key j\n" + moves("122134232121355445") +
+                                 "at 38900 snap shot\nat 39000 key esc\nat 40000 key esc\n",
+                             kGoOnBand, true, false},
+                      Screen{"ComputerWon",
+                             "at 0 key j\n" + moves("14544716") +
+                                 "at 18900 snap shot\nat 19000 key esc\nat 20000 key esc\n",
+                             kGoOnBand, false, true},
+                      Screen{"Draw",
+                             "at 0 key j\n" + moves("1221342321213554445476667677") +
+                                 "at 58900 snap shot\nat 59000 key esc\nat 61000 key esc\n",
+                             kGoOnBand},
+                      Screen{"Description", "at 0 key i\nat 300 snap shot\nat 400 key esc\nat 500 key esc\n",
+                             layout::kDescriptionGoOn}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
 
 // Boards as rows of text from the top, 'x' the side's piece; the cell of the newest piece, and the line
@@ -146,20 +147,24 @@ TEST(CompletedLine, FindsTheFourThroughTheNewestPiece) {
        {".......", ".......", ".......", ".......", ".......", ".......", ".......", "...xxxx"},
        {7, 8},
        rules::LineOfFour{{{7, 8}, {6, 8}, {5, 8}, {4, 8}}}},
-      {"up and down", {".......", ".......", ".......", ".......", "x......", "x......", "x......", "x......"},
+      {"up and down",
+       {".......", ".......", ".......", ".......", "x......", "x......", "x......", "x......"},
        {1, 5},
        rules::LineOfFour{{{1, 5}, {1, 6}, {1, 7}, {1, 8}}}},
       {"rising, the newest second from the bottom",
        {".......", ".......", ".......", ".......", "....x..", "...x...", "..x....", ".x....."},
        {3, 7},
        rules::LineOfFour{{{3, 7}, {2, 8}, {4, 6}, {5, 5}}}},
-      {"falling", {".......", ".......", ".......", ".......", "x......", ".x.....", "..x....", "...x..."},
+      {"falling",
+       {".......", ".......", ".......", ".......", "x......", ".x.....", "..x....", "...x..."},
        {1, 5},
        rules::LineOfFour{{{1, 5}, {2, 6}, {3, 7}, {4, 8}}}},
-      {"three are no line", {".......", ".......", ".......", ".......", ".......", ".......", ".......", "xxx...."},
+      {"three are no line",
+       {".......", ".......", ".......", ".......", ".......", ".......", ".......", "xxx...."},
        {3, 8},
        std::nullopt},
-      {"a gap is no line", {".......", ".......", ".......", ".......", ".......", ".......", ".......", "xx.xx.."},
+      {"a gap is no line",
+       {".......", ".......", ".......", ".......", ".......", ".......", ".......", "xx.xx.."},
        {5, 8},
        std::nullopt},
   };
@@ -186,7 +191,8 @@ class ComfortTexts : public testing_support::FontTest {};
 TEST_F(ComfortTexts, FitTheirPlaces) {
   const platform::TextStyle small{platform::SMALLFONT, platform::HORIZDIR, 4};
   for (const std::string_view line : screen::comfort_key_lines()) {
-    EXPECT_LE(layout::kKeyReminderTextX + platform::text_width(line, small) + 1, layout::kKeyReminder.x2) << line;
+    EXPECT_LE(layout::kKeyReminderTextX + platform::text_width(line, small) + 1, layout::kKeyReminder.x2)
+        << line;
   }
   const auto& go_on = screen::go_on_lines();
   const std::string one_line = std::string(go_on[0]) + " " + std::string(go_on[1]);

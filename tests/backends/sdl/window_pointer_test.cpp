@@ -138,7 +138,8 @@ class ComfortPointer : public ::testing::Test {
     std::vector<int> out;
     const std::string trace = read_text(path("trace.jsonl"));
     static const std::regex drop(R"re("ev":"drop","side":"player","col":([0-9]))re");
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), drop); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), drop); it != std::sregex_iterator();
+         ++it) {
       out.push_back(std::stoi((*it)[1].str()));
     }
     return out;
@@ -185,7 +186,8 @@ TEST_F(ComfortPointer, MarkerStandsOverTheColumnUnderThePointerAndAClickDropsThe
     // motion.
     x("mousemove --window " + window_ + " 5 " + std::to_string(window_y()));
     point_at(columns[i]);
-    ASSERT_TRUE(marker_reaches(columns[i])) << "drop " << i << ": the marker stands on " << marker_column().value_or(0);
+    ASSERT_TRUE(marker_reaches(columns[i]))
+        << "drop " << i << ": the marker stands on " << marker_column().value_or(0);
     ASSERT_TRUE(click_until_drops(i + 1)) << read_text(path("window.err"));
     dropped.push_back(columns[i]);
   }
