@@ -58,7 +58,7 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   }
   std::cerr << " is in any of these places:\n";
   for (const auto& dir : platform::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
-  std::cerr << "Name their directory with --data DIR.\n";
+  std::cerr << "amoba: name their directory with --data DIR\n";
   return std::nullopt;
 }
 

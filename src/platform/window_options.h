@@ -19,9 +19,12 @@ struct WindowOptions {
   bool pointer_in_window = false;
 };
 
+// The volume when none is chosen: full.
+inline constexpr int kDefaultVolume = 100;
+
 struct SoundOptions {
   SpeakerModel model = SpeakerModel::filtered;
-  int volume = 100;  // 0..100
+  int volume = kDefaultVolume;  // 0..100, in steps of 0.3 dB (volume_gain in speaker_synth.h)
   bool mute = false;
   std::string wav_path;    // when set, what the speaker plays is written there as a WAV file
   int buffer_samples = 0;  // the sound device's buffer; 0: SpeakerAudio::kBufferSamples

@@ -17,6 +17,7 @@
 #include "backends/common/speaker_recorder.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/probes.h"
+#include "backends/sdl/quiet_libraries.h"
 #include "backends/sdl/real_clock.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl/sdl_keymap.h"
@@ -126,7 +127,14 @@ platform::Status SdlBackend::probe_display() {
   // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
   // place only now, would hide one that came before.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (platform::Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
+  platform::Status failed;
+  {
+    // The video drivers' own lines while they look for a desktop stay off the terminal; the reason a probe
+    // failed is the program's line.
+    const StderrHeld quiet;
+    failed = video_subsystem_.init(SDL_INIT_VIDEO);
+  }
+  if (failed) return failed;
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -160,6 +168,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
   set_relative(!cursor_visible_);
   presented_any_ = false;
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
+    silence_alsa_messages();
     if (const platform::Status failed = audio_.open(sound_)) {
       std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
     }
