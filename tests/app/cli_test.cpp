@@ -456,9 +456,11 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
 // (Wayland's about XDG_RUNTIME_DIR) comes before them, whichever drivers SDL tries.
 TEST(CommandLine, WithoutADisplay) {
   ChildSetup x11_only;
-  x11_only.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}};
+  // The video drivers' probes keep memory they never free, as the window stack does (leak_guard.h).
+  x11_only.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
   x11_only.unset = {"WAYLAND_DISPLAY"};
   ChildSetup any_driver;
+  any_driver.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
   any_driver.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
   for (const ChildSetup& setup : {x11_only, any_driver}) {
     const ChildResult r = run_amoba({}, setup);
