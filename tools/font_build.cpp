@@ -15,7 +15,7 @@ using platform::StrokedFont;
 
 constexpr int kAsciiFirst = 32;
 constexpr int kAsciiCount = 95;
-// The Hershey roman capitals stand from y = -12 to the baseline at 9; our top line is their top.
+// The Hershey roman capitals stand from y = -12 to the baseline at 9; the font's top line is their top.
 constexpr int kHersheyTop = -12;
 constexpr int kBaseline = 21;
 constexpr int kXHeight = 7;  // the top of the small letters, from the top line
@@ -488,7 +488,7 @@ StrokedFont build_font(const std::vector<HersheyGlyph>& hershey, const FontRecip
   }
   compose_others(font, composer, recipe);
   {
-    // The Hershey files have an arrow where ASCII has the caret; ours is a wide circumflex.
+    // The Hershey files have an arrow where ASCII has the caret; the fonts draw a wide circumflex.
     Glyph caret = composer.mark_glyph(Mark::circumflex, 8, 0, 8, 6);
     caret.present = true;
     caret.advance = 16;

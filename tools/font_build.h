@@ -1,5 +1,5 @@
 // Building the game's two stroked fonts from Hershey outlines: ASCII 32..126 from the file's first 95
-// glyphs, and code page 437 letters of 128..175 composed from them with accent strokes of our own.
+// glyphs, and code page 437 letters of 128..175 composed from them with accent strokes drawn here.
 #pragma once
 
 #include <string>

@@ -10,9 +10,9 @@
 
 namespace opponent {
 
-Choice order_columns(const Scores& hova) {
+Choice order_columns(const Scores& scores) {
   Choice choice;
-  choice.order = hova;
+  choice.order = scores;
   for (std::size_t k = 1; k <= rules::SZEL; ++k) choice.columns[k] = static_cast<std::int16_t>(k);
   // Seven passes of exchanges of neighbours, the right one strictly better: equal scores keep their
   // columns in ascending order.
@@ -32,10 +32,10 @@ Choice order_columns(const Scores& hova) {
 }
 
 void GEPLEPVGA(rules::GameState& g) {
-  const Scores hova = evaluate_columns(g);
-  platform::trace("scores", {{"scores", std::vector<int>(hova.begin() + 1, hova.end())}});
+  const Scores HOVA = evaluate_columns(g);
+  platform::trace("scores", {{"scores", std::vector<int>(HOVA.begin() + 1, HOVA.end())}});
 
-  const Choice choice = order_columns(hova);
+  const Choice choice = order_columns(HOVA);
 
   // The generator is reseeded from the time of day before every draw, even a draw among one column.
   const std::uint32_t seed = platform::reseed_from_clock();

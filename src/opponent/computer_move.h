@@ -15,7 +15,7 @@ struct Choice {
 };
 
 // Steps 2..4 of the move: the bubble ordering of the scores and the count of best columns.
-Choice order_columns(const Scores& hova);
+Choice order_columns(const Scores& scores);
 
 // Scores the columns for the side in GEP, draws among the best and drops the piece there.
 void GEPLEPVGA(rules::GameState& g);

@@ -12,7 +12,7 @@ using rules::TABLA;
 // Line groups look along a line through the landing cell; cell-above groups along a line through the
 // cell above it, which the opponent could take next.
 enum class Kind : std::uint8_t { line, above };
-enum class Board : std::uint8_t { jatekos, gep };
+enum class Board : std::uint8_t { rival, own };
 
 struct Offset {
   int dc;
@@ -32,22 +32,22 @@ struct Group {
 };
 
 constexpr Group block(Offset a, Offset b, Offset c, Offset far) {
-  return {Kind::line, Board::jatekos, a, b, c, true, far, 1, 3, 40, 40};
+  return {Kind::line, Board::rival, a, b, c, true, far, 1, 3, 40, 40};
 }
 constexpr Group block_down() {
-  return {Kind::line, Board::jatekos, {0, 1}, {0, 2}, {0, 3}, false, {0, 0}, 1, 3, 40, 0};
+  return {Kind::line, Board::rival, {0, 1}, {0, 2}, {0, 3}, false, {0, 0}, 1, 3, 40, 0};
 }
 constexpr Group extend(Offset a, Offset b, Offset c, Offset far) {
-  return {Kind::line, Board::gep, a, b, c, true, far, 1, 2, 100, 100};
+  return {Kind::line, Board::own, a, b, c, true, far, 1, 2, 100, 100};
 }
 constexpr Group extend_down() {
-  return {Kind::line, Board::gep, {0, 1}, {0, 2}, {0, 3}, false, {0, 0}, 1, 2, 100, 0};
+  return {Kind::line, Board::own, {0, 1}, {0, 2}, {0, 3}, false, {0, 0}, 1, 2, 100, 0};
 }
 constexpr Group give_away(Offset a, Offset b, Offset c, Offset far) {
-  return {Kind::above, Board::jatekos, a, b, c, true, far, 0, -1, -8, -8};
+  return {Kind::above, Board::rival, a, b, c, true, far, 0, -1, -8, -8};
 }
 constexpr Group spoil(Offset a, Offset b, Offset c) {
-  return {Kind::above, Board::gep, a, b, c, false, {0, 0}, 0, -1, -4, 0};
+  return {Kind::above, Board::own, a, b, c, false, {0, 0}, 0, -1, -4, 0};
 }
 
 // The 26 pattern groups in the order they are applied.
@@ -124,25 +124,25 @@ int apply(const Group& g, const TABLA& board, int c, int landing) {
 
 }  // namespace
 
-int group_score(int group, const TABLA& gep, const TABLA& jatekos, int c, int landing) {
+int group_score(int group, const TABLA& own, const TABLA& rival, int c, int landing) {
   if (group < 1 || group > kPatternGroups) return 0;
   const Group& g = kGroups[static_cast<std::size_t>(group - 1)];
-  return apply(g, g.board == Board::gep ? gep : jatekos, c, landing);
+  return apply(g, g.board == Board::own ? own : rival, c, landing);
 }
 
-Scores evaluate_columns(const TABLA& gep, const TABLA& jatekos, const rules::LandingRows& legfelso) {
-  Scores hova{};
+Scores evaluate_columns(const TABLA& own, const TABLA& rival, const rules::LandingRows& landing_rows) {
+  Scores scores{};
   for (int c = 1; c <= SZEL; ++c) {
-    const int landing = legfelso[static_cast<std::size_t>(c)];
+    const int landing = landing_rows[static_cast<std::size_t>(c)];
     int score = 0;
     if (landing == 0) {
       score = kFullColumn;  // no pattern group is looked at
     } else {
-      for (const Group& g : kGroups) score += apply(g, g.board == Board::gep ? gep : jatekos, c, landing);
+      for (const Group& g : kGroups) score += apply(g, g.board == Board::own ? own : rival, c, landing);
     }
-    hova[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(score);
+    scores[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(score);
   }
-  return hova;
+  return scores;
 }
 
 Scores evaluate_columns(const rules::GameState& g) {

@@ -18,12 +18,15 @@ constexpr int kHighestScore = 1869;
 
 constexpr int kPatternGroups = 26;
 
+// `own` holds the pieces of the side the columns are scored for (GEP), `rival` those of the other side
+// (JATEKOS).
+
 // The contribution of pattern group `group` (1..26, in the order they are applied) to the score of column
 // c with landing row `landing`; 0 for a group number outside 1..26.
-int group_score(int group, const rules::TABLA& gep, const rules::TABLA& jatekos, int c, int landing);
+int group_score(int group, const rules::TABLA& own, const rules::TABLA& rival, int c, int landing);
 
-Scores evaluate_columns(const rules::TABLA& gep, const rules::TABLA& jatekos,
-                        const rules::LandingRows& legfelso);
+Scores evaluate_columns(const rules::TABLA& own, const rules::TABLA& rival,
+                        const rules::LandingRows& landing_rows);
 // Over the game state's GEP, JATEKOS and LEGFELSO.
 Scores evaluate_columns(const rules::GameState& g);
 

@@ -14,6 +14,7 @@
 #include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/xvfb.h"
 
 namespace flow_test {
 namespace {
@@ -455,9 +456,12 @@ TEST(CommandLine, DataDirectorySearchBeyondTheProgram) {
 // Without a display the program's own lines are all that reaches standard error: no video driver's line
 // (Wayland's about XDG_RUNTIME_DIR) comes before them, whichever drivers SDL tries.
 TEST(CommandLine, WithoutADisplay) {
+  // A display that no server has, and none starts on while the program looks for it.
+  const testing_support::UnusedDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no display number could be held";
   ChildSetup x11_only;
   // The video drivers' probes keep memory they never free, as the window stack does (leak_guard.h).
-  x11_only.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":97"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  x11_only.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
   x11_only.unset = {"WAYLAND_DISPLAY"};
   ChildSetup any_driver;
   any_driver.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};

@@ -144,10 +144,10 @@ TEST(DecodePicture, PixelsBeyondTheScreenAreDropped) {
   EXPECT_TRUE(s.guards_intact());
 }
 
-class Kbe : public testing_support::DataDirTest {};
-using KbeDeathTest = Kbe;
+class PictureLoad : public testing_support::DataDirTest {};
+using PictureLoadDeathTest = PictureLoad;
 
-TEST_F(Kbe, ShortPictureLeavesTheRestOfTheScreen) {
+TEST_F(PictureLoad, ShortPictureLeavesTheRestOfTheScreen) {
   auto& px = m().screen.pixels;
   for (std::size_t i = 0; i < kPixels; ++i) px[i] = static_cast<std::uint8_t>(i % 13);
   const Bytes before(px.begin(), px.end());
@@ -161,7 +161,7 @@ TEST_F(Kbe, ShortPictureLeavesTheRestOfTheScreen) {
   EXPECT_GT(m().screen.generation, generation);
 }
 
-TEST_F(Kbe, DecodesFromTheFileAsFromMemory) {
+TEST_F(PictureLoad, DecodesFromTheFileAsFromMemory) {
   // Files around the reader's block boundaries, well formed and not, all decode as the in-memory decoder
   // does: the reader's end of file is the memory's.
   std::vector<Bytes> files;
@@ -182,7 +182,7 @@ TEST_F(Kbe, DecodesFromTheFileAsFromMemory) {
   }
 }
 
-TEST_F(Kbe, TracesThePictureShown) {
+TEST_F(PictureLoad, TracesThePictureShown) {
   std::ostringstream out;
   platform::Trace trace(out);
   m().trace = &trace;
@@ -193,7 +193,7 @@ TEST_F(Kbe, TracesThePictureShown) {
   EXPECT_NE(out.str().find(R"("name":"fokep.tom")"), std::string::npos) << out.str();
 }
 
-TEST_F(KbeDeathTest, MissingPictureEndsTheProgramNamingIt) {
+TEST_F(PictureLoadDeathTest, MissingPictureEndsTheProgramNamingIt) {
   EXPECT_EXIT(run_to_exit([&] { assets::KBE(unit, "fokep.tom"); }),
               ::testing::ExitedWithCode(platform::exit_code::kDataFile),
               "^amoba: cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");

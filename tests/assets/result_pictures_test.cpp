@@ -77,8 +77,8 @@ class ResultPictures : public testing_support::DataDirTest {
   assets::ResultPictures pictures;
   screen::MouseState mouse;
 
-  static bool holds(const assets::FEL& fel, const Bytes& file, std::size_t offset) {
-    return std::equal(fel.begin(), fel.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+  static bool holds(const assets::FEL& picture, const Bytes& file, std::size_t offset) {
+    return std::equal(picture.begin(), picture.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
   }
 };
 using ResultPicturesDeathTest = ResultPictures;

@@ -58,14 +58,14 @@ TEST_F(GameContract, DropsAndTheMarkerLeaveNoTraceOnTheBoard) {
 
 TEST_F(GameContract, MoveNumbersAreDrawnInTheirWindowAndErasedWithoutTrace) {
   rules::GameState g;
-  for (int lepes = 1; lepes <= 28; ++lepes) {
-    g.LEPES = static_cast<std::int16_t>(lepes);
+  for (int move = 1; move <= 28; ++move) {
+    g.LEPES = static_cast<std::int16_t>(move);
     game::draw_move_number(g);
     // Only the window changed, and only to the move number's colour.
     for (int i = 0; i < platform::kScreenPixels; ++i) {
       const auto k = static_cast<std::size_t>(i);
       if (screen().pixels[k] == board_[k]) continue;
-      ASSERT_EQ(screen().pixels[k], 200) << "move " << lepes;
+      ASSERT_EQ(screen().pixels[k], 200) << "move " << move;
       ASSERT_GE(i % 320, 256);
       ASSERT_LE(i % 320, 303);
       ASSERT_GE(i / 320, 65);
@@ -82,17 +82,17 @@ TEST_F(GameContract, MoveNumbersAreDrawnInTheirWindowAndErasedWithoutTrace) {
 // exactly what number n alone shows on the bare board, and the number drawn is kept for the next erase.
 TEST_F(GameContract, EachMoveNumberReplacesTheOneBefore) {
   rules::GameState played;
-  for (int lepes = 1; lepes <= 28; ++lepes) {
-    played.LEPES = static_cast<std::int16_t>(lepes);
+  for (int move = 1; move <= 28; ++move) {
+    played.LEPES = static_cast<std::int16_t>(move);
     game::draw_move_number(played);
-    EXPECT_EQ(played.S, std::to_string(lepes));
+    EXPECT_EQ(played.S, std::to_string(move));
     const auto after_all = screen().pixels;
     screen().pixels = board_;
     rules::GameState alone;
     alone.LEPES = played.LEPES;
     game::draw_move_number(alone);
-    ASSERT_TRUE(screen().pixels == after_all) << "move " << lepes;
-    ASSERT_FALSE(screen().pixels == board_) << "move " << lepes << " drew nothing";
+    ASSERT_TRUE(screen().pixels == after_all) << "move " << move;
+    ASSERT_FALSE(screen().pixels == board_) << "move " << move << " drew nothing";
   }
 }
 

@@ -51,9 +51,9 @@ class OrderColumns : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(OrderColumns, BestFirstTiesInColumnOrder) {
   const OrderCase& o = GetParam();
-  opponent::Scores hova{};
-  for (std::size_t k = 0; k < 7; ++k) hova[k + 1] = static_cast<std::int16_t>(o.scores[k]);
-  const opponent::Choice choice = opponent::order_columns(hova);
+  opponent::Scores scores{};
+  for (std::size_t k = 0; k < 7; ++k) scores[k + 1] = static_cast<std::int16_t>(o.scores[k]);
+  const opponent::Choice choice = opponent::order_columns(scores);
   EXPECT_EQ(std::vector<int>(choice.order.begin() + 1, choice.order.end()), o.order);
   EXPECT_EQ(std::vector<int>(choice.columns.begin() + 1, choice.columns.end()), o.columns);
   EXPECT_EQ(choice.count, o.count);
@@ -203,8 +203,8 @@ TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
   const platform::TimeOfDay t{18, 20, 30, 40};
   start(t, kFull);
   g.GEPLEPETT = 3;
-  const rules::TABLA gep = g.GEP;
-  const rules::TABLA jatekos = g.JATEKOS;
+  const rules::TABLA computer_before = g.GEP;
+  const rules::TABLA player_before = g.JATEKOS;
   opponent::GEPLEPVGA(g);
   const auto lines = trace_lines();
   ASSERT_EQ(lines.size(), 3u);  // no drop
@@ -214,8 +214,8 @@ TEST_F(ComputerMove, EveryColumnFullChangesNothing) {
   EXPECT_EQ(head_of_trace(),
             expected_head({-1000, -1000, -1000, -1000, -1000, -1000, -1000}, seed_at(t), 7, k, k));
   EXPECT_EQ(platform::machine().rng.seed, r.seed);
-  EXPECT_EQ(g.GEP, gep);
-  EXPECT_EQ(g.JATEKOS, jatekos);
+  EXPECT_EQ(g.GEP, computer_before);
+  EXPECT_EQ(g.JATEKOS, player_before);
   for (int c = 1; c <= 7; ++c) EXPECT_EQ(g.LEGFELSO[static_cast<std::size_t>(c)], 0);
   EXPECT_EQ(g.GEPLEPETT, 3);
   EXPECT_EQ(platform::machine().screen.generation, 0u);

@@ -65,10 +65,10 @@ class BoardScores : public ::testing::TestWithParam<BoardCase> {};
 TEST_P(BoardScores, Literal) {
   const BoardCase& b = GetParam();
   const rules_test::Position p = rules_test::parse(b.diagram);
-  const auto scores = scores_of(opponent::evaluate_columns(p.gep, p.jatekos, p.legfelso));
+  const auto scores = scores_of(opponent::evaluate_columns(p.computer, p.player, p.landing_rows));
   if (b.scores.empty()) {
     for (int c = 1; c <= 7; ++c) {
-      if (p.legfelso[static_cast<std::size_t>(c)] == 0) {
+      if (p.landing_rows[static_cast<std::size_t>(c)] == 0) {
         EXPECT_EQ(scores[static_cast<std::size_t>(c - 1)], -1000) << "column " << c;
       } else {
         EXPECT_GT(scores[static_cast<std::size_t>(c - 1)], -1000) << "column " << c;
@@ -89,9 +89,9 @@ TEST(Evaluation, OverTheGameState) {
       {".......", ".......", ".......", ".......", ".......", "C......", "C......", "CPPP..."});
   rules_test::install(g, p);
   EXPECT_EQ(scores_of(opponent::evaluate_columns(g)), (std::vector<int>{103, 5, 3, 2, 44, 0, 0}));
-  EXPECT_EQ(g.GEP, p.gep);
-  EXPECT_EQ(g.JATEKOS, p.jatekos);
-  EXPECT_EQ(g.LEGFELSO, p.legfelso);
+  EXPECT_EQ(g.GEP, p.computer);
+  EXPECT_EQ(g.JATEKOS, p.player);
+  EXPECT_EQ(g.LEGFELSO, p.landing_rows);
 }
 
 // Single groups on cells set by hand (the boards need not be positions of a game).
@@ -105,8 +105,8 @@ struct GroupCase {
   int group;
   int c;
   int landing;
-  std::vector<Cell> jatekos;
-  std::vector<Cell> gep;
+  std::vector<Cell> rival;
+  std::vector<Cell> own;
   int expected;
 };
 
@@ -148,12 +148,12 @@ class GroupScores : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupScores, Literal) {
   const GroupCase& g = GetParam();
-  rules::TABLA jatekos{};
-  rules::TABLA gep{};
-  for (const Cell& cell : g.jatekos)
-    jatekos[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
-  for (const Cell& cell : g.gep) gep[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
-  EXPECT_EQ(opponent::group_score(g.group, gep, jatekos, g.c, g.landing), g.expected);
+  rules::TABLA rival{};
+  rules::TABLA own{};
+  for (const Cell& cell : g.rival)
+    rival[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
+  for (const Cell& cell : g.own) own[static_cast<std::size_t>(cell.c)][static_cast<std::size_t>(cell.r)] = 1;
+  EXPECT_EQ(opponent::group_score(g.group, own, rival, g.c, g.landing), g.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, GroupScores, ::testing::ValuesIn(kGroupCases),
@@ -206,9 +206,9 @@ TEST_P(EdgeScores, EveryGroupOnFullBoards) {
     sum += expected;
   }
   // The whole evaluation is the sum of the groups, for every column with that landing row.
-  std::array<std::int8_t, rules::SZEL + 1> legfelso{};
-  legfelso.fill(static_cast<std::int8_t>(e.landing));
-  EXPECT_EQ(opponent::evaluate_columns(all, all, legfelso)[static_cast<std::size_t>(e.c)], sum);
+  std::array<std::int8_t, rules::SZEL + 1> landing_rows{};
+  landing_rows.fill(static_cast<std::int8_t>(e.landing));
+  EXPECT_EQ(opponent::evaluate_columns(all, all, landing_rows)[static_cast<std::size_t>(e.c)], sum);
 }
 
 INSTANTIATE_TEST_SUITE_P(Evaluation, EdgeScores, ::testing::ValuesIn(kEdgeCases),
@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Evaluation, EdgeScores, ::testing::ValuesIn(kEdgeCases)
 TEST(Evaluation, FullColumnsOnFullBoards) {
   rules::TABLA all{};
   for (auto& column : all) column.fill(1);
-  const std::array<std::int8_t, rules::SZEL + 1> legfelso = {0, 5, 0, 0, 5, 0, 0, 5};
-  EXPECT_EQ(scores_of(opponent::evaluate_columns(all, all, legfelso)),
+  const std::array<std::int8_t, rules::SZEL + 1> landing_rows = {0, 5, 0, 0, 5, 0, 0, 5};
+  EXPECT_EQ(scores_of(opponent::evaluate_columns(all, all, landing_rows)),
             (std::vector<int>{538, -1000, -1000, 1737, -1000, -1000, 538}));
 }
 

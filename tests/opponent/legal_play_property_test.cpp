@@ -62,23 +62,22 @@ struct Tally {
   int full_columns = 0;
 };
 
-void check_evaluation(const TABLA& gep, const TABLA& jatekos, const Landing& legfelso, Tally& tally) {
+void check_evaluation(const TABLA& own, const TABLA& rival, const Landing& landing_rows, Tally& tally) {
   // Exactly sized copies on the heap, with the memory around the board set: a read off the board either
   // leaves the copy (the sanitizers stop it) or finds a piece that changes a score.
-  auto g = std::make_unique<TABLA>(gep);
-  auto j = std::make_unique<TABLA>(jatekos);
-  rules_test::poison_margins(*g);
-  rules_test::poison_margins(*j);
-  const opponent::Scores scores = opponent::evaluate_columns(*g, *j, legfelso);
-  EXPECT_EQ(scores, opponent::evaluate_columns(gep, jatekos, legfelso));
+  auto own_copy = std::make_unique<TABLA>(own);
+  auto rival_copy = std::make_unique<TABLA>(rival);
+  rules_test::poison_margins(*own_copy);
+  rules_test::poison_margins(*rival_copy);
+  const opponent::Scores scores = opponent::evaluate_columns(*own_copy, *rival_copy, landing_rows);
+  EXPECT_EQ(scores, opponent::evaluate_columns(own, rival, landing_rows));
 
   Landing mirror_landing{};
-  for (std::size_t c = 1; c <= 7; ++c) mirror_landing[c] = legfelso[8 - c];
-  const opponent::Scores mirror =
-      opponent::evaluate_columns(mirrored(gep), mirrored(jatekos), mirror_landing);
+  for (std::size_t c = 1; c <= 7; ++c) mirror_landing[c] = landing_rows[8 - c];
+  const opponent::Scores mirror = opponent::evaluate_columns(mirrored(own), mirrored(rival), mirror_landing);
 
   for (std::size_t c = 1; c <= 7; ++c) {
-    if (legfelso[c] == 0) {
+    if (landing_rows[c] == 0) {
       EXPECT_EQ(scores[c], -1000) << "column " << c;
       ++tally.full_columns;
     } else {
@@ -97,21 +96,21 @@ TEST(LegalPlay, WinTestAndEvaluationOverRandomGames) {
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     Dice dice(seed);
     TABLA boards[2] = {};  // 0: JATEKOS, 1: GEP
-    Landing legfelso{};
-    for (std::size_t c = 1; c <= 7; ++c) legfelso[c] = 8;
+    Landing landing_rows{};
+    for (std::size_t c = 1; c <= 7; ++c) landing_rows[c] = 8;
     const auto moves = static_cast<int>(dice.below(57));
     std::size_t side = dice.below(2);
     for (int move = 0; move < moves; ++move) {
-      check_evaluation(boards[1], boards[0], legfelso, tally);
+      check_evaluation(boards[1], boards[0], landing_rows, tally);
       std::vector<int> open;
       for (int c = 1; c <= 7; ++c) {
-        if (legfelso[static_cast<std::size_t>(c)] > 0) open.push_back(c);
+        if (landing_rows[static_cast<std::size_t>(c)] > 0) open.push_back(c);
       }
       const int c = open[dice.below(static_cast<std::uint32_t>(open.size()))];
       const auto cc = static_cast<std::size_t>(c);
-      const int r = legfelso[cc];
+      const int r = landing_rows[cc];
       boards[side][cc][static_cast<std::size_t>(r)] = 1;
-      legfelso[cc] = static_cast<std::int8_t>(r - 1);
+      landing_rows[cc] = static_cast<std::int8_t>(r - 1);
 
       const bool expected = plain_count_wins(boards[side], c, r);
       ASSERT_EQ(rules::completes_line(boards[side], c, r), expected)
@@ -119,14 +118,14 @@ TEST(LegalPlay, WinTestAndEvaluationOverRandomGames) {
       // The same through the game state, for the side that dropped.
       g.JATEKOS = boards[0];
       g.GEP = boards[1];
-      g.LEGFELSO = legfelso;
+      g.LEGFELSO = landing_rows;
       g.JATLEPETT = static_cast<std::int16_t>(c);
       g.GEPLEPETT = static_cast<std::int16_t>(c);
       EXPECT_EQ(side == 0 ? rules::VIZSGALJATVGA(g) : rules::VIZSGALGEPVGA(g), expected);
       if (expected) ++tally.wins;
       side ^= 1;
     }
-    check_evaluation(boards[1], boards[0], legfelso, tally);
+    check_evaluation(boards[1], boards[0], landing_rows, tally);
   }
   // The games reach wins, full columns and full boards, so the checks above saw all of them.
   EXPECT_GT(tally.wins, 1000);

@@ -200,20 +200,34 @@ std::string read_text(const fs::path& p) {
   return text.str();
 }
 
-// The Debian package of this build tree: the program, the data files, the menu entry, the icon, the manual
-// page and the copyright file; its dependencies found from the program's libraries; and, unpacked anywhere,
-// the program runs from any directory.
+// The Debian package of this build: the program, the data files, the menu entry, the icon, the manual page
+// and the copyright file; its dependencies found from the program's libraries; and, unpacked anywhere, the
+// program runs from any directory.
 TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   const fs::path root = fs::temp_directory_path() / ("amoba-deb-test-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "out");
   const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  // The other tests run from this build tree meanwhile: CPack on the tree itself would build it first (its
+  // preinstall step), relinking the programs under test. The package is made from an install of the tree,
+  // which builds nothing, with the tree's own package settings.
+  const auto program_time = fs::last_write_time(AMOBA_BINARY);
+  const auto tests_time = fs::last_write_time("/proc/self/exe");
   std::string log;
+  ASSERT_EQ(shell("DESTDIR=" + quoted(root / "stage") + " cmake --install " + quoted(build), log), 0) << log;
+  {
+    std::ofstream config(root / "package.cmake");
+    config << "include(\"" << (build / "CPackConfig.cmake").string() << "\")\n"
+           << "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
+           << "set(CPACK_INSTALLED_DIRECTORIES \"" << (root / "stage").string() << ";/\")\n"
+           << "set(CPACK_PACKAGING_INSTALL_PREFIX /)\n";
+  }
   ASSERT_EQ(
-      shell("cpack -G DEB --config " + quoted(build / "CPackConfig.cmake") + " -B " + quoted(root / "out"),
-            log),
+      shell("cpack -G DEB --config " + quoted(root / "package.cmake") + " -B " + quoted(root / "out"), log),
       0)
       << log;
+  EXPECT_EQ(fs::last_write_time(AMOBA_BINARY), program_time) << "the program was rebuilt";
+  EXPECT_EQ(fs::last_write_time("/proc/self/exe"), tests_time) << "the tests were rebuilt";
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(root / "out")) {
     if (entry.path().extension() == ".deb") deb = entry.path();
@@ -223,7 +237,13 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   ASSERT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Package Section Depends", field), 0) << field;
   EXPECT_NE(field.find("Package: amoba\n"), std::string::npos) << field;
   EXPECT_NE(field.find("Section: games\n"), std::string::npos) << field;
-  for (const char* library : {"libc6 (", "libsdl2-2.0-0 (", "libpng16-16 ("}) {
+  std::vector<std::string> libraries = {"libc6 (", "libpng16-16 ("};
+#ifdef AMOBA_HAVE_SDL
+  libraries.push_back("libsdl2-2.0-0 (");
+#else
+  EXPECT_EQ(field.find("libsdl2"), std::string::npos) << "a build without the window needs no SDL\n" << field;
+#endif
+  for (const std::string& library : libraries) {
     EXPECT_NE(field.find(library), std::string::npos) << field;
   }
 

@@ -258,17 +258,17 @@ TEST_P(RefusedDropTest, ChangesNothing) {
   if (d.full_column != 0) stack_below(g, d.full_column, 0);
   g.JATLEPETT = 2;
   g.GEPLEPETT = 6;
-  const rules::TABLA jatekos = g.JATEKOS;
-  const rules::TABLA gep = g.GEP;
-  const auto legfelso = g.LEGFELSO;
+  const rules::TABLA player_before = g.JATEKOS;
+  const rules::TABLA computer_before = g.GEP;
+  const auto landing_before = g.LEGFELSO;
   const auto generation = platform::machine().screen.generation;
 
   rules::piece_drop(g, d.column, Side::player);
   rules::piece_drop(g, d.column, Side::computer);
 
-  EXPECT_EQ(g.JATEKOS, jatekos);
-  EXPECT_EQ(g.GEP, gep);
-  EXPECT_EQ(g.LEGFELSO, legfelso);
+  EXPECT_EQ(g.JATEKOS, player_before);
+  EXPECT_EQ(g.GEP, computer_before);
+  EXPECT_EQ(g.LEGFELSO, landing_before);
   EXPECT_EQ(g.JATLEPETT, 2);
   EXPECT_EQ(g.GEPLEPETT, 6);
   EXPECT_EQ(platform::machine().screen.generation, generation);

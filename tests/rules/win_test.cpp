@@ -113,12 +113,12 @@ class WinTest : public RulesTest, public ::testing::WithParamInterface<WinCase> 
     const WinCase& w = GetParam();
     Position p = rules_test::parse(w.diagram);
     if (poisoned) {
-      rules_test::poison_margins(p.jatekos);
-      rules_test::poison_margins(p.gep);
+      rules_test::poison_margins(p.player);
+      rules_test::poison_margins(p.computer);
     }
-    ASSERT_TRUE(p.legfelso[static_cast<std::size_t>(w.column)] == 8 ||
-                p.jatekos[static_cast<std::size_t>(w.column)]
-                         [static_cast<std::size_t>(p.legfelso[static_cast<std::size_t>(w.column)] + 1)] == 1)
+    ASSERT_TRUE(p.landing_rows[static_cast<std::size_t>(w.column)] == 8 ||
+                p.player[static_cast<std::size_t>(w.column)][static_cast<std::size_t>(
+                    p.landing_rows[static_cast<std::size_t>(w.column)] + 1)] == 1)
         << "the top piece of the column is not the player's";
 
     install(p);
@@ -126,9 +126,9 @@ class WinTest : public RulesTest, public ::testing::WithParamInterface<WinCase> 
     g.GEPLEPETT = static_cast<std::int16_t>(w.column == 1 ? 2 : 1);
     EXPECT_EQ(rules::VIZSGALJATVGA(g), w.wins) << "player";
     // Only reads: nothing changed, nothing drawn, played or traced.
-    EXPECT_EQ(g.JATEKOS, p.jatekos);
-    EXPECT_EQ(g.GEP, p.gep);
-    EXPECT_EQ(g.LEGFELSO, p.legfelso);
+    EXPECT_EQ(g.JATEKOS, p.player);
+    EXPECT_EQ(g.GEP, p.computer);
+    EXPECT_EQ(g.LEGFELSO, p.landing_rows);
     EXPECT_EQ(g.JATLEPETT, w.column);
 
     install(rules_test::swapped(p));

@@ -1,6 +1,6 @@
 // The window stack (X11, the GL driver, D-Bus) keeps memory it never frees. In the sanitizer build, what is
-// allocated while a LeakGuard lives is not reported as leaked; our own code's leaks are caught by the tests
-// that need no window.
+// allocated while a LeakGuard lives is not reported as leaked; the program's own leaks are caught by the
+// tests that need no window.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

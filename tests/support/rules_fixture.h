@@ -43,9 +43,9 @@ inline platform::Image solid_image(std::uint8_t colour) {
 using Diagram = std::array<std::string_view, 8>;
 
 struct Position {
-  rules::TABLA jatekos{};
-  rules::TABLA gep{};
-  rules::LandingRows legfelso{};
+  rules::TABLA player{};
+  rules::TABLA computer{};
+  rules::LandingRows landing_rows{};
 };
 
 // Reads a diagram; a piece above an empty cell fails the test that uses it.
@@ -56,8 +56,8 @@ inline Position parse(const Diagram& rows) {
     EXPECT_EQ(row.size(), 7u) << "row " << r;
     for (int c = 1; c <= 7 && c <= static_cast<int>(row.size()); ++c) {
       const char cell = row[static_cast<std::size_t>(c - 1)];
-      if (cell == 'P') p.jatekos[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = 1;
-      if (cell == 'C') p.gep[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = 1;
+      if (cell == 'P') p.player[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = 1;
+      if (cell == 'C') p.computer[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = 1;
     }
   }
   for (int c = 1; c <= 7; ++c) {
@@ -65,19 +65,19 @@ inline Position parse(const Diagram& rows) {
     for (int r = 1; r <= 8; ++r) {
       const auto cc = static_cast<std::size_t>(c);
       const auto rr = static_cast<std::size_t>(r);
-      if (p.jatekos[cc][rr] == 0 && p.gep[cc][rr] == 0) {
+      if (p.player[cc][rr] == 0 && p.computer[cc][rr] == 0) {
         EXPECT_EQ(landing, r - 1) << "column " << c << ": a piece hangs above the empty row " << r;
         landing = r;
       }
     }
-    p.legfelso[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(landing);
+    p.landing_rows[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(landing);
   }
   return p;
 }
 
 // The same position with the sides exchanged.
 inline Position swapped(Position p) {
-  std::swap(p.jatekos, p.gep);
+  std::swap(p.player, p.computer);
   return p;
 }
 
@@ -89,9 +89,9 @@ inline void poison_margins(rules::TABLA& board) {
 }
 
 inline void install(rules::GameState& g, const Position& p) {
-  g.JATEKOS = p.jatekos;
-  g.GEP = p.gep;
-  g.LEGFELSO = p.legfelso;
+  g.JATEKOS = p.player;
+  g.GEP = p.computer;
+  g.LEGFELSO = p.landing_rows;
 }
 
 class RulesTest : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/leak_guard.h"
+
 namespace testing_support {
 namespace {
 
@@ -151,6 +153,34 @@ std::optional<Image> Xvfb::screenshot(const std::string& window) const {
   }
   std::filesystem::remove(path);
   return parse_xwd(bytes);
+}
+
+UnusedDisplay::UnusedDisplay() {
+  // The first display from 100 up without a server's socket whose lock file this process can make; the
+  // numbers below are where servers usually run.
+  for (int n = 100; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0) continue;
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+    if (fd < 0) continue;
+    // The lock's form: the owner's process id in ten columns and a new line.
+    char text[16];
+    const int size = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
+    const bool written = write(fd, text, static_cast<std::size_t>(size)) == size;
+    close(fd);
+    if (!written) {
+      unlink(lock.c_str());
+      continue;
+    }
+    lock_ = lock;
+    name_ = ":" + number;
+    return;
+  }
+}
+
+UnusedDisplay::~UnusedDisplay() {
+  if (!lock_.empty()) unlink(lock_.c_str());
 }
 
 std::optional<Image> parse_xwd(const std::vector<std::uint8_t>& b) {
@@ -298,6 +328,35 @@ std::string read_text(const std::string& path) {
     std::fclose(f);
   }
   return text;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+void WindowTest::SetUp() {
+  std::string missing;
+  if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
+  ASSERT_EQ(x_.start(), "");
+}
+
+void WindowTest::TearDown() {
+  game_.signal(SIGKILL);
+  game_.wait(std::chrono::seconds(5));
+}
+
+void WindowTest::start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", child_sanitizer_options()};
+  environment.insert(environment.end(), env.begin(), env.end());
+  ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
+}
+
+void WindowTest::focus_game_window() {
+  const auto id = x_.find_window("Dirmeg", std::chrono::seconds(30));
+  ASSERT_TRUE(id.has_value()) << "the window did not appear: " << err();
+  window_ = *id;
+  ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
 }
 
 }  // namespace testing_support

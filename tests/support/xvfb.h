@@ -2,13 +2,17 @@
 // xwd for screenshots.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -53,6 +57,23 @@ class Xvfb {
   std::string display_;
 };
 
+// A display that no X server has, held for as long as this lives: the display's lock file is this process's,
+// and an X server takes a display only where it can make that file, so none starts on it meanwhile.
+class UnusedDisplay {
+ public:
+  UnusedDisplay();
+  UnusedDisplay(const UnusedDisplay&) = delete;
+  UnusedDisplay& operator=(const UnusedDisplay&) = delete;
+  ~UnusedDisplay();
+
+  // The display's name for DISPLAY (":N"); empty when no display could be held.
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string lock_;
+  std::string name_;
+};
+
 // Parses an XWD file of a 24- or 32-bit true-colour picture.
 std::optional<Image> parse_xwd(const std::vector<std::uint8_t>& bytes);
 
@@ -87,5 +108,36 @@ class Child {
 
 // The whole file, or empty.
 std::string read_text(const std::string& path);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// The fixture of a test in a real window: a virtual X display of its own (the test is skipped where Xvfb,
+// xdotool or xwd is missing), a directory of its own, and the program started in a window on that display.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Kills the program if it still runs; the directory goes with the fixture.
+  void TearDown() override;
+
+  std::string path(const std::string& name) const { return dir_.file(name); }
+  // What the program in the window wrote on its outputs.
+  std::string out() const { return read_text(path("window.out")); }
+  std::string err() const { return read_text(path("window.err")); }
+
+  // Starts `argv` (the program first) in a window on this display, with X11, no sound device and the
+  // sanitizers' options for a child, `env` added; its outputs go to window.out and window.err.
+  void start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // Waits (generously) for the game's window and gives it the input focus for good: without a window
+  // manager the focus would follow the pointer, and a click just after the window takes the focus only
+  // focuses it. Its id goes to `window_`.
+  void focus_game_window();
+
+  Xvfb x_;
+  TempDir dir_{"window"};
+  Child game_;
+  std::string window_;
+};
 
 }  // namespace testing_support

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "backends/common/pacer.h"
 #include "backends/common/speaker_recorder.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/probes.h"
@@ -34,16 +35,10 @@ namespace backends::sdl {
 namespace {
 
 constexpr const char* kTitle = "Dirmegós amőba";
-// Sleeping costs a system call and wakes late by tens of microseconds: the clock is let run ahead of real
-// time by up to this much before the backend sleeps.
-constexpr platform::Micros kSleepAhead = 1000;
-// Up to this far behind real time the game's clock keeps its own pace (the next waits are shorter, so a slow
-// frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
-constexpr platform::Micros kBehindLimit = 10000;
 // Input is fetched from the system at most this often while the game runs without waiting.
 constexpr platform::Micros kPumpInterval = 500;
 // A wait for input wakes at least this often, even with nothing to do.
-constexpr int kLongestWaitMs = 1000;
+constexpr platform::Micros kLongestWait = 1000000;
 // At the end, the last sound may play out for this long.
 constexpr platform::Micros kDrainLimit = 300000;
 // A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
@@ -87,6 +82,7 @@ class SdlBackend final : public platform::Backend {
   bool next_event(SDL_Event& e, int timeout_ms);
   bool frame_wanted(const platform::Machine& m) const;
   void present_if_due(platform::Machine& m);
+  class Waiting;
   void set_relative(bool on);
   void shut_down();
 
@@ -107,10 +103,7 @@ class SdlBackend final : public platform::Backend {
   bool relative_ = false;
   common::RelativeMotion relative_motion_;
   bool swallow_text_ = false;
-  bool redraw_ = false;
-  std::uint64_t presented_ = 0;
-  bool presented_any_ = false;
-  platform::Micros last_present_ = 0;
+  common::Pacer pacer_{kFrameGap};
   platform::Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
   bool text_cleared_ = false;
@@ -166,7 +159,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
   SDL_StartTextInput();
   Video::show_cursor(cursor_visible_);
   set_relative(!cursor_visible_);
-  presented_any_ = false;
+  pacer_.start_over();
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
     silence_alsa_messages();
     if (const platform::Status failed = audio_.open(sound_)) {
@@ -177,21 +170,36 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
 }
 
 bool SdlBackend::frame_wanted(const platform::Machine& m) const {
-  if (!video_.is_open() || video_.minimized()) return false;
-  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+  return pacer_.frame_wanted(video_.is_open() && !video_.minimized(), m.screen.generation);
 }
 
 void SdlBackend::present_if_due(platform::Machine& m) {
   if (!frame_wanted(m)) return;
   const platform::Micros real = clock_.now();
-  if (presented_any_ && real - last_present_ < kFrameGap) return;
+  if (!pacer_.frame_may_go(real)) return;
   video_.present(m.screen, m.screen.take_changed());
   if (probe_ != nullptr) probe_->on_frame(m.screen);
-  presented_ = m.screen.generation;
-  presented_any_ = true;
-  redraw_ = false;
-  last_present_ = real;
+  pacer_.frame_shown(m.screen.generation, real);
 }
+
+// The window while the game's clock waits for real time.
+class SdlBackend::Waiting final : public common::RealTime {
+ public:
+  Waiting(SdlBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
+  platform::Micros real_now() override { return backend_.clock_.now(); }
+  void sleep_until(platform::Micros until) override {
+    if (until > backend_.clock_.now()) std::this_thread::sleep_until(backend_.clock_.at(until));
+  }
+  void serve() override {
+    backend_.pump(m_);
+    backend_.present_if_due(m_);
+  }
+  bool frame_wanted() override { return backend_.frame_wanted(m_); }
+
+ private:
+  SdlBackend& backend_;
+  platform::Machine& m_;
+};
 
 void SdlBackend::pump(platform::Machine& m) {
   SDL_Event e;
@@ -223,7 +231,7 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
       swallow_text_ = a.swallow_text;
       if (a.toggle_fullscreen) {
         video_.toggle_fullscreen();
-        redraw_ = true;
+        pacer_.redraw();
       }
       if (a.key) {
         ev.kind = platform::InputEvent::Kind::key;
@@ -295,14 +303,14 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           video_.relayout();
-          redraw_ = true;
+          pacer_.redraw();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           video_.redraw();
-          redraw_ = true;
+          pacer_.redraw();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (!cursor_visible_) set_relative(true);
@@ -313,11 +321,11 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       video_.recreate_textures();
-      presented_any_ = false;
+      pacer_.start_over();
       break;
     case SDL_RENDER_TARGETS_RESET:
       video_.redraw();
-      redraw_ = true;
+      pacer_.redraw();
       break;
     default:
       break;
@@ -328,30 +336,18 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
 platform::Micros SdlBackend::run_until(platform::Machine& m, platform::Micros now) {
   if (clock_.now() - last_pump_ >= kPumpInterval) pump(m);
   present_if_due(m);
-  for (;;) {
-    const platform::Micros real = clock_.now();
-    if (now - real <= kSleepAhead) break;
-    // Sleep until the clock's time has come, or until a frame is due on the way.
-    platform::Micros wake = now;
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameGap);
-    if (wake > real) std::this_thread::sleep_until(clock_.at(wake));
-    pump(m);
-    present_if_due(m);
-    if (wake >= now) break;
-  }
-  const platform::Micros real = clock_.now();
-  return real - now > kBehindLimit ? real : now;
+  Waiting waiting(*this, m);
+  return pacer_.run_until(waiting, now);
 }
 
 platform::Micros SdlBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   audio_.rest(clock_.now());
   pump(m);
   present_if_due(m);
-  int timeout = kLongestWaitMs;
-  if (frame_wanted(m)) {
-    const platform::Micros due = last_present_ + kFrameGap - clock_.now();
-    timeout = static_cast<int>(std::clamp<platform::Micros>((due + 999) / 1000, 1, kLongestWaitMs));
-  }
+  const platform::Micros real = clock_.now();
+  const platform::Micros due = pacer_.input_wake(frame_wanted(m), real, kLongestWait) - real;
+  const int timeout =
+      static_cast<int>(std::clamp<platform::Micros>((due + 999) / 1000, 1, kLongestWait / 1000));
   SDL_Event e;
   if (next_event(e, timeout) && handle(m, e)) pump(m);
   present_if_due(m);

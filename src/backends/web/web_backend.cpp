@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "backends/common/pacer.h"
 #include "backends/common/window_layout.h"
 #include "backends/web/page.h"
 #include "backends/web/touch.h"
@@ -20,11 +21,6 @@
 namespace backends::web {
 namespace {
 
-// The clock is let run ahead of real time by up to this much before the backend sleeps (a timer wakes late
-// by a few milliseconds anyway).
-constexpr platform::Micros kSleepAhead = 1000;
-// Up to this far behind real time the game's clock keeps its own pace; further behind, it jumps.
-constexpr platform::Micros kBehindLimit = 10000;
 // The page gets its turn at least this often, even while the game computes without waiting.
 constexpr platform::Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
@@ -32,6 +28,7 @@ constexpr platform::Micros kLongestBusy = 8000;
 constexpr double kLongestWaitMs = 10000;
 // While sound plays, its samples are rendered at least this often.
 constexpr platform::Micros kAudioService = 4000;
+// A frame goes out at most this often: the page's own refresh.
 constexpr platform::Micros kFrameInterval = 1000000 / 60;
 // After a button goes down, the events behind it wait this long (a click's length), or until the program
 // waits for input: the program looks at the button before its release (a tap's comes at once) can hide the
@@ -69,6 +66,9 @@ class WebBackend final : public platform::Backend {
   void pump(platform::Machine& m, bool waiting = false);
   void present_if_due(platform::Machine& m);
   bool frame_wanted(const platform::Machine& m) const;
+  // When the backend's own work wants it awake, if before `wake`: a block of sound, a held touch.
+  platform::Micros own_wake(platform::Micros wake, platform::Micros real) const;
+  class Waiting;
   void relayout();
   void sit_out_background();
   void queue(const platform::InputEvent& ev);
@@ -93,10 +93,7 @@ class WebBackend final : public platform::Backend {
   common::Rect dest_{};
   double ratio_ = 1;
   std::array<std::uint8_t, platform::kScreenPixels * 4> rgba_{};
-  std::uint64_t presented_ = 0;
-  bool presented_any_ = false;
-  bool redraw_ = false;
-  platform::Micros last_present_ = 0;
+  common::Pacer pacer_{kFrameInterval};
   std::deque<platform::InputEvent> queue_;
   std::uint64_t received_ = 0;
   std::uint64_t delivered_ = 0;
@@ -269,7 +266,7 @@ void WebBackend::relayout() {
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
   amoba_page_place(dest_.x, dest_.y, dest_.w, dest_.h, k.w, k.h);
-  redraw_ = true;
+  pacer_.redraw();
 }
 
 platform::Status WebBackend::enter_graphics(platform::Machine& m) {
@@ -277,22 +274,49 @@ platform::Status WebBackend::enter_graphics(platform::Machine& m) {
   amoba_page_graphics(1);
   relayout();
   amoba_page_cursor(cursor_visible_ ? 1 : 0);
-  presented_any_ = false;
+  pacer_.start_over();
   present_if_due(m);
   return {};
 }
 
 bool WebBackend::frame_wanted(const platform::Machine& m) const {
-  if (!graphics_ || hidden_) return false;
-  return redraw_ || !presented_any_ || m.screen.generation != presented_;
+  return pacer_.frame_wanted(graphics_ && !hidden_, m.screen.generation);
 }
+
+platform::Micros WebBackend::own_wake(platform::Micros wake, platform::Micros real) const {
+  if (audio_.active()) wake = std::min(wake, real + kAudioService);
+  if (const auto due = touch_.due()) wake = std::min(wake, *due);
+  return wake;
+}
+
+// The page while the game's clock waits for real time.
+class WebBackend::Waiting final : public common::RealTime {
+ public:
+  Waiting(WebBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
+  platform::Micros real_now() override { return backend_.real_now(); }
+  void sleep_until(platform::Micros until) override { backend_.sleep(until); }
+  void serve() override {
+    backend_.sit_out_background();
+    backend_.pump(m_);
+    backend_.present_if_due(m_);
+    backend_.audio_.service(backend_.real_now());
+  }
+  bool frame_wanted() override { return backend_.frame_wanted(m_); }
+  platform::Micros own_wake(platform::Micros wake, platform::Micros real) override {
+    return backend_.own_wake(wake, real);
+  }
+
+ private:
+  WebBackend& backend_;
+  platform::Machine& m_;
+};
 
 void WebBackend::present_if_due(platform::Machine& m) {
   if (relayout_wanted_ && graphics_) relayout();
   if (!frame_wanted(m)) return;
   const platform::Micros real = real_now();
-  if (presented_any_ && real - last_present_ < kFrameInterval) return;
-  if (presented_any_ && m.screen.generation == presented_) {
+  if (!pacer_.frame_may_go(real)) return;
+  if (pacer_.showing(m.screen.generation)) {
     amoba_page_redraw();
   } else {
     const platform::Screen& s = m.screen;
@@ -305,10 +329,7 @@ void WebBackend::present_if_due(platform::Machine& m) {
     }
     amoba_page_present(rgba_.data());
   }
-  presented_ = m.screen.generation;
-  presented_any_ = true;
-  redraw_ = false;
-  last_present_ = real;
+  pacer_.frame_shown(m.screen.generation, real);
 }
 
 void WebBackend::pump(platform::Machine& m, bool waiting) {
@@ -329,7 +350,7 @@ void WebBackend::pump(platform::Machine& m, bool waiting) {
 
 void WebBackend::report_state(const platform::Machine& m, bool waiting) {
   const bool settled = waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) &&
-                       presented_any_ && !touch_.due();
+                       pacer_.shown_any() && !touch_.due();
   amoba_page_state(settled ? 1 : 0, static_cast<double>(m.screen.generation));
 }
 
@@ -346,7 +367,7 @@ void WebBackend::sit_out_background() {
   const double away_from = emscripten_get_now();
   while (hidden_) amoba_page_wait(kLongestWaitMs * 60);
   paused_ += static_cast<platform::Micros>((emscripten_get_now() - away_from) * 1000.0);
-  redraw_ = true;
+  pacer_.redraw();
   last_yield_ = real_now();
 }
 
@@ -355,24 +376,12 @@ platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros no
   pump(m);
   present_if_due(m);
   audio_.service(real_now());
-  for (;;) {
-    const platform::Micros real = real_now();
-    if (now - real <= kSleepAhead) break;
-    // Sleep until the clock's time has come, or until a frame, a sound block or a held touch is due.
-    platform::Micros wake = now;
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
-    if (audio_.active()) wake = std::min(wake, real + kAudioService);
-    if (const auto due = touch_.due()) wake = std::min(wake, *due);
-    sleep(wake);
-    sit_out_background();
-    pump(m);
-    present_if_due(m);
-    audio_.service(real_now());
-    if (wake >= now) break;
-  }
+  Waiting waiting(*this, m);
+  const platform::Micros clock = pacer_.run_until(waiting, now);
+  // The page gets its turn now and then, even while the game computes without waiting.
   const platform::Micros real = real_now();
   if (real - last_yield_ >= kLongestBusy) sleep(real);
-  return real - now > kBehindLimit ? real : now;
+  return clock;
 }
 
 platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
@@ -382,10 +391,8 @@ platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micr
   audio_.service(real_now());
   if (queue_.empty()) {
     const platform::Micros real = real_now();
-    platform::Micros wake = real + static_cast<platform::Micros>(kLongestWaitMs * 1000);
-    if (frame_wanted(m)) wake = std::min(wake, last_present_ + kFrameInterval);
-    if (audio_.active()) wake = std::min(wake, real + kAudioService);
-    if (const auto due = touch_.due()) wake = std::min(wake, *due);
+    const platform::Micros wake = own_wake(
+        pacer_.input_wake(frame_wanted(m), real, static_cast<platform::Micros>(kLongestWaitMs * 1000)), real);
     report_state(m, true);
     sleep(wake);
     report_state(m, false);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/sdl/video.h"
 #include "support/case_name.h"
 
 namespace {
@@ -129,13 +128,6 @@ TEST(Layout, HiddenPointerMovesRelativelyToTheEdgesOfTheRange) {
   const Rect big{0, 0, 1280, 800};
   p = rel.move(DriverPoint{320, 100}, 40, 0, big);
   EXPECT_EQ(p.x, 340);
-}
-
-TEST(WindowPalette, SixBitComponentsBecomeEightBitRounded) {
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{0, 0, 0}), 0xFF000000u);
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{63, 63, 63}), 0xFFFFFFFFu);
-  // 1 * 255 / 63 = 4.05, 32 * 255 / 63 = 129.5 (rounds up), 62 * 255 / 63 = 250.95.
-  EXPECT_EQ(backends::sdl::palette_to_argb(platform::Rgb{1, 32, 62}), 0xFF0482FBu);
 }
 
 }  // namespace

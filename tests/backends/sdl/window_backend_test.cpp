@@ -101,12 +101,12 @@ class RecordingAudioProbe final : public backends::sdl::AudioProbe {
   std::vector<Change> changes;
 };
 
-class SdlWindow : public ::testing::Test {
+// The backend in this process, on the fixture's display.
+class SdlWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     setenv("DISPLAY", x_.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -128,12 +128,7 @@ class SdlWindow : public ::testing::Test {
     ASSERT_EQ(platform::reason_of(backend_->probe_display()), "");
     ASSERT_EQ(platform::reason_of(backend_->enter_graphics(m())), "");
     m().graphics_mode = true;
-    const auto id = x_.find_window("Dirmeg", 30s);
-    ASSERT_TRUE(id.has_value()) << "the window did not appear";
-    window_ = *id;
-    // The window takes the input focus for good: without a window manager the focus would follow the
-    // pointer, and a click just after the window takes the focus only focuses it.
-    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+    focus_game_window();
     // A click in the first moments after the window takes the focus only focuses it: let them pass.
     run_until([] { return false; }, 1s);
   }
@@ -203,10 +198,8 @@ class SdlWindow : public ::testing::Test {
   void xdotool(const std::string& args) { ASSERT_EQ(x_.run("xdotool " + args), 0) << args; }
 
   testing_support::LeakGuard leak_guard_;
-  Xvfb x_;
   std::unique_ptr<platform::Backend> backend_;
   std::optional<Machine> machine_;
-  std::string window_;
   Image shot_;
 };
 

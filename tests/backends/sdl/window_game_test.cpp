@@ -103,24 +103,13 @@ Image window_picture(const Image& snap, backends::common::Size size, bool aspect
   return img;
 }
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
-    dir_ = fs::temp_directory_path() / ("amoba-window-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "snaps");
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(dir_.path() / "snaps");
   }
-
-  void TearDown() override {
-    game_.signal(SIGKILL);
-    game_.wait(5s);
-    fs::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Runs the program headless on `script`; its snapshots go to snaps/.
   void run_headless(const std::string& script) {
@@ -151,18 +140,9 @@ class GameWindow : public ::testing::Test {
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), base_.begin(), base_.end());
     argv.insert(argv.end(), extra.begin(), extra.end());
-    std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
-                                            "SDL_AUDIODRIVER=dummy",
-                                            testing_support::child_sanitizer_options()};
-    environment.insert(environment.end(), env.begin(), env.end());
-    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
-    const auto id = x_.find_window("Dirmeg", 30s);
-    ASSERT_TRUE(id.has_value()) << "the window did not appear: "
-                                << testing_support::read_text(path("window.err"));
-    window_ = *id;
-    // The window takes the input focus for good: without a window manager the focus would follow the
-    // pointer, and a click just after the window takes the focus only focuses it.
-    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+    start_program(argv, env);
+    if (HasFatalFailure()) return;
+    focus_game_window();
   }
 
   // Waits (generously) until the window shows `want`.
@@ -209,10 +189,6 @@ class GameWindow : public ::testing::Test {
     return code.value_or(-1);
   }
 
-  Xvfb x_;
-  fs::path dir_;
-  Child game_;
-  std::string window_;
   Image last_shot_;
   // The window's options before a test's own: twice the screen, square pixels, nearest-neighbour.
   std::vector<std::string> base_ = {"--scale", "2", "--no-aspect", "--filter", "nearest"};

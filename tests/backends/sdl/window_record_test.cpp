@@ -27,37 +27,15 @@ namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
 
-class RecordedWindow : public ::testing::Test {
+class RecordedWindow : public testing_support::WindowTest {
  protected:
-  void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
-    dir_ = fs::temp_directory_path() / ("amoba-record-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
-  void TearDown() override {
-    game_.signal(SIGKILL);
-    game_.wait(5s);
-    fs::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
   void start_window(const std::vector<std::string>& extra) {
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
     std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(game_.start(argv,
-                            {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                             testing_support::child_sanitizer_options()},
-                            path("window.out"), path("window.err")));
-    const auto id = x_.find_window("Dirmeg", 30s);
-    ASSERT_TRUE(id.has_value()) << "the window did not appear: " << read_text(path("window.err"));
-    window_ = *id;
-    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+    start_program(argv);
+    if (HasFatalFailure()) return;
+    focus_game_window();
   }
 
   // Real X input to the window; the program may be gone before the last of it arrives.
@@ -85,11 +63,6 @@ class RecordedWindow : public ::testing::Test {
     }
     return c.wait(120s).value_or(-1);
   }
-
-  Xvfb x_;
-  fs::path dir_;
-  Child game_;
-  std::string window_;
 };
 
 TEST_F(RecordedWindow, RecordingReplaysHeadlessToTheWindowRunsOwnTrace) {

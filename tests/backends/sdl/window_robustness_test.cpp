@@ -18,7 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::Child;
 using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
@@ -28,35 +27,12 @@ const char* const kFarewell =
     "b\xC3\xA1val! Tov\xC3\xA1"
     "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
 
-class WindowRun : public ::testing::Test {
+class WindowRun : public testing_support::WindowTest {
  protected:
-  void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
-    dir_ = fs::temp_directory_path() / ("amoba-window-robust-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
-  void TearDown() override {
-    game_.signal(SIGKILL);
-    game_.wait(5s);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string out() const { return testing_support::read_text(path("window.out")); }
-  std::string err() const { return testing_support::read_text(path("window.err")); }
-
   void start(std::vector<std::string> extra = {}) {
     std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    const std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
-                                                  "SDL_AUDIODRIVER=dummy",
-                                                  testing_support::child_sanitizer_options()};
-    ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
+    start_program(argv);
   }
 
   int wait_exit() {
@@ -64,10 +40,6 @@ class WindowRun : public ::testing::Test {
     EXPECT_TRUE(code.has_value()) << "the program did not end";
     return code.value_or(-1);
   }
-
-  Xvfb x_;
-  fs::path dir_;
-  Child game_;
 };
 
 // --- A WAV file that cannot be written: exit 74, as a headless run ends.
@@ -85,7 +57,7 @@ TEST_P(WindowWavThatCannotBeWritten, EndsTheRunWith74) {
   const WavCase& c = GetParam();
   std::string wav = c.wav;
   if (const auto at = wav.find("{}"); at != std::string::npos) {
-    wav.replace(at, 2, dir_.string());
+    wav.replace(at, 2, dir_.path().string());
     fs::create_directories(wav);
   }
   start({"--wav", wav});
