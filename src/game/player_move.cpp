@@ -47,6 +47,8 @@ void move_with(Program& p, const screen::Controls& c) {
   std::int16_t marked = g.JATLEPETT;
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
+    // Clicks made while the pieces fell are forgotten as the keys are.
+    screen::forget_clicks();
   }
   bool held = c.held_button_waits_for_release && screen::left_button_down();
   for (;;) {
@@ -72,7 +74,9 @@ void move_with(Program& p, const screen::Controls& c) {
         CH = static_cast<char>(platform::READKEY());
         break;
       }
-      const bool down = screen::BALGOMB(mouse);
+      // A click released before this look still counts, unless the button was held from the start.
+      const bool down =
+          c.held_button_waits_for_release ? screen::left_clicked(mouse) : screen::BALGOMB(mouse);
       if (held) {
         held = screen::left_button_down();
       } else if (down) {

@@ -29,6 +29,11 @@ void wait_for_key_or_button(MouseState& m);
 void wait_for_key_or_button(MouseState& m, bool held_button_waits);
 // Whether the left button is down now (with any other).
 bool left_button_down();
+// Whether the left button has been pressed since the last look (BALGOMB's or this), even when it was
+// released before this look: a quick click is never missed. Sets E3 as BALGOMB does.
+bool left_clicked(MouseState& m);
+// Forgets the presses of the left button so far: the next left_clicked counts only a new one.
+void forget_clicks();
 // Takes an Esc waiting in the keyboard buffer; any other key is left waiting.
 void take_esc();
 

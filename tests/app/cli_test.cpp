@@ -461,7 +461,8 @@ TEST(CommandLine, WithoutADisplay) {
   ASSERT_FALSE(display.name().empty()) << "no display number could be held";
   ChildSetup x11_only;
   // The video drivers' probes keep memory they never free, as the window stack does (leak_guard.h).
-  x11_only.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  x11_only.env = {
+      {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
   x11_only.unset = {"WAYLAND_DISPLAY"};
   ChildSetup any_driver;
   any_driver.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};

@@ -3,11 +3,8 @@
 // X server moved the pointer to a spot or by a relative step; a click drops there. Skipped where Xvfb,
 // xdotool or xwd is missing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -22,10 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::Child;
 using testing_support::read_text;
-using testing_support::Xvfb;
-namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
 
@@ -33,41 +27,18 @@ const std::string kBinary = AMOBA_BINARY;
 // border left and right.
 constexpr backends::common::Size kWindow{1000, 400};
 
-class ComfortPointer : public ::testing::Test {
+class ComfortPointer : public testing_support::WindowTest {
  protected:
-  void SetUp() override {
-    std::string missing;
-    if (!Xvfb::available(missing)) GTEST_SKIP() << "not installed: " << missing;
-    ASSERT_EQ(x_.start(), "");
-    dir_ = fs::temp_directory_path() / ("amoba-pointer-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
-  void TearDown() override {
-    game_.signal(SIGKILL);
-    game_.wait(5s);
-    fs::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
   void start_window(const std::string& controls) {
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
-    ASSERT_TRUE(game_.start({kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest", "--controls",
-                             controls, "--trace", path("trace.jsonl")},
-                            {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                             testing_support::child_sanitizer_options()},
-                            path("window.out"), path("window.err")));
-    const auto id = x_.find_window("Dirmeg", 30s);
-    ASSERT_TRUE(id.has_value()) << "the window did not appear: " << read_text(path("window.err"));
-    window_ = *id;
+    start_program({kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest", "--controls", controls,
+                   "--trace", path("trace.jsonl")});
+    focus_game_window();
     // At the display's corner, where the whole widened window is on the display.
     ASSERT_EQ(x_.run("xdotool windowmove --sync " + window_ + " 0 0"), 0);
     ASSERT_EQ(x_.run("xdotool windowsize --sync " + window_ + " " + std::to_string(kWindow.w) + " " +
                      std::to_string(kWindow.h)),
               0);
-    ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
     // The window has taken its new size when its picture has it; the letterbox is that size's.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -166,10 +137,6 @@ class ComfortPointer : public ::testing::Test {
     key("j");
   }
 
-  Xvfb x_;
-  fs::path dir_;
-  Child game_;
-  std::string window_;
   backends::common::Size size_;
   backends::common::Rect dest_;
 };
@@ -188,7 +155,7 @@ TEST_F(ComfortPointer, MarkerStandsOverTheColumnUnderThePointerAndAClickDropsThe
     point_at(columns[i]);
     ASSERT_TRUE(marker_reaches(columns[i]))
         << "drop " << i << ": the marker stands on " << marker_column().value_or(0);
-    ASSERT_TRUE(click_until_drops(i + 1)) << read_text(path("window.err"));
+    ASSERT_TRUE(click_until_drops(i + 1)) << err();
     dropped.push_back(columns[i]);
   }
   EXPECT_EQ(player_drops(), dropped);
@@ -199,7 +166,7 @@ TEST_F(ComfortPointer, MarkerStandsOverTheColumnUnderThePointerAndAClickDropsThe
     key("Escape");
     code = game_.wait(1500ms);
   }
-  EXPECT_EQ(code, 0) << read_text(path("window.err"));
+  EXPECT_EQ(code, 0) << err();
 }
 
 TEST_F(ComfortPointer, RelativeStepsOfThePointerLeaveTheMarkerUnderIt) {
