@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/settings.h"
 #include "backends/headless/runner.h"
 #include "game/main_program.h"
 #include "platform/data_search.h"
@@ -270,6 +271,21 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   return close_recording(recorder, code);
 }
 
+// A window run's player's options the command line does not give come from the settings file; the window
+// writes its size and fullscreen state there when it closes.
+void use_settings(app::Options& options) {
+  const auto path = app::settings_path([](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  });
+  if (!path) return;
+  auto settings = std::make_shared<const app::Settings>(app::read_settings(*path, std::cerr));
+  app::apply_settings(*settings, options);
+  options.window.on_close = [settings](const platform::WindowState& state) {
+    app::save_window_state(*settings, state, std::cerr);
+  };
+}
+
 }  // namespace
 
 namespace app {
@@ -304,6 +320,7 @@ namespace {
 int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
+  if (!options.headless) use_settings(options);
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
   // The palette loader reads the first argument itself ("m": grey).

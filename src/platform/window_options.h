@@ -1,12 +1,21 @@
 // Settings of the window and the sound, from the command line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
 
 enum class Filter { nearest, sharp };
 enum class SpeakerModel { filtered, raw };
+
+// How the window was when it closed: its size when not fullscreen (in the desktop's units), and whether it
+// was fullscreen.
+struct WindowState {
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
+};
 
 struct WindowOptions {
   bool fullscreen = false;
@@ -17,6 +26,12 @@ struct WindowOptions {
   // cursor is hidden (the comfort controls, whose marker stands over the column under the pointer); without
   // it the hidden cursor's pointer moves the driver's by its relative motion, as a DOS mouse did.
   bool pointer_in_window = false;
+  // A size of the window's own, in the desktop's units (the size it had when last closed): used when `scale`
+  // is 0, clamped to the desktop. 0 x 0: none.
+  int width = 0;
+  int height = 0;
+  // Told how the window was when it closes.
+  std::function<void(const WindowState&)> on_close{};
 };
 
 // The volume when none is chosen: full.

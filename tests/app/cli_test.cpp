@@ -478,5 +478,24 @@ TEST(CommandLine, WithoutADisplay) {
   }
 }
 
+// A headless run never reads or writes the settings file: a damaged one says nothing, and none is made.
+TEST(CommandLine, HeadlessRunsLeaveTheSettingsAlone) {
+  TempFiles files;
+  FixtureData data;
+  const std::string script = files.file("s.txt", "at 0 key esc\n");
+  const std::filesystem::path config = files.dir() / "config";
+  ChildSetup setup;
+  setup.env = {{"XDG_CONFIG_HOME", config.string()}};
+  ChildResult r = run_amoba({"--headless", "--script", script, "--data", data.dir().string()}, setup);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(config)) << "no settings written";
+  std::filesystem::create_directories(config / "amoba");
+  { std::ofstream(config / "amoba" / "settings.conf") << "volume = loud\ncontrols = comfort\n"; }
+  r = run_amoba({"--headless", "--script", script, "--data", data.dir().string()}, setup);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "the damaged file is not read";
+}
+
 }  // namespace
 }  // namespace flow_test
