@@ -98,8 +98,9 @@ fuzz:
 data:
 	@scripts/install-deps.sh tools
 	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j $(JOBS) --target amoba_datagen
+	cmake --build --preset dev -j $(JOBS) --target amoba_datagen amoba_pagetexts
 	./build/dev/tools/amoba_datagen data
+	./build/dev/tools/amoba_pagetexts web/texts.js
 
 docs: build
 	scripts/make-screenshots.sh build/dev/amoba docs

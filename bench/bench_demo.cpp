@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
-#include "backends/headless/runner.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
 #include "platform/crt.h"
 #include "platform/data_dir.h"
 #include "platform/exit.h"
+#include "run/program_run.h"
 #include "session/script.h"
 
 namespace {
@@ -31,11 +32,19 @@ backends::headless::HeadlessRun demo_run() {
   for (int i = 0; i < kDemos; ++i) script << "at " << i * 100000 << " key d\n";
   script << "at " << kDemos * 100000 << " key esc\n";
   backends::headless::HeadlessRun run;
-  run.data_dir = data_dir();
-  run.arguments = {"amoba"};
   run.events = session::parse_script(script.str(), "demo bench");
   run.clock = platform::TimeOfDay{9, 30, 0, 0};
   return run;
+}
+
+// The whole program on `headless`'s script, its trace to `trace` when given.
+int play(const backends::headless::HeadlessRun& headless, std::ostream* trace = nullptr) {
+  run::Plan plan;
+  plan.data_dir = data_dir();
+  plan.arguments = {"amoba"};
+  plan.trace_out = trace;
+  run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
+  return program_run.play();
 }
 
 void BM_WholeDemoGames(benchmark::State& state) {
@@ -43,9 +52,7 @@ void BM_WholeDemoGames(benchmark::State& state) {
   // Once with a trace, to be sure each demo played to its end screen.
   {
     std::ostringstream trace;
-    backends::headless::HeadlessRun traced = run;
-    traced.trace = &trace;
-    const int code = backends::headless::run_headless(traced, [] { return game::run_program(); });
+    const int code = play(run, &trace);
     const std::string t = trace.str();
     int screens = 0;
     for (auto at = t.find("\"ev\":\"screen\""); at != std::string::npos;
@@ -58,7 +65,7 @@ void BM_WholeDemoGames(benchmark::State& state) {
     state.counters["end_screens"] = screens;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(backends::headless::run_headless(run, [] { return game::run_program(); }));
+    benchmark::DoNotOptimize(play(run));
   }
   state.counters["demo_games_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kDemos, benchmark::Counter::kIsRate);

@@ -12,9 +12,10 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "backends/headless/runner.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
+#include "run/program_run.h"
 #include "session/script.h"
 
 namespace {
@@ -47,12 +48,14 @@ int run_demos(int games) {
   script << "at " << std::int64_t{games} * 100000 << " key esc\n";
   CountingSink sink;
   std::ostream trace(&sink);
-  backends::headless::HeadlessRun run;
-  run.data_dir = data_dir();
-  run.arguments = {"amoba"};
-  run.events = session::parse_script(script.str(), "memory bench");
-  run.trace = &trace;
-  const int code = backends::headless::run_headless(run, [] { return game::run_program(); });
+  backends::headless::HeadlessRun headless;
+  headless.events = session::parse_script(script.str(), "memory bench");
+  run::Plan plan;
+  plan.data_dir = data_dir();
+  plan.arguments = {"amoba"};
+  plan.trace_out = &trace;
+  run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
+  const int code = program_run.play();
   // The demonstrations played to their end screens (a few outlast the 100 s and are ended by the next
   // 'd'), or the run does not count.
   return code == 0 && sink.end_screens >= games * 9 / 10 ? 0 : 1;

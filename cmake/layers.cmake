@@ -3,29 +3,31 @@
 #
 # 1. A folder includes headers only from itself and from the folders below it, so the include graph of the
 #    folders is a directed graph without cycles, the same one the libraries are linked by.
-# 2. The game's folders (layout, assets, rules, opponent, screen, game) make no file, console or system call of
-#    their own: files, messages, exits, the clock and threads go through the platform layer.
+# 2. The game's folders (layout, texts, assets, rules, opponent, screen, game) make no file, console or system
+#    call of their own: files, messages, exits, the clock and threads go through the platform layer.
 
 # Each folder and the folders it may include from.
 set(AMOBA_LAYER_platform "")
 set(AMOBA_LAYER_layout "")
+set(AMOBA_LAYER_texts "")
 set(AMOBA_LAYER_assets layout platform)
 set(AMOBA_LAYER_rules layout platform)
 set(AMOBA_LAYER_opponent rules layout platform)
-set(AMOBA_LAYER_screen assets rules layout platform)
-set(AMOBA_LAYER_game screen opponent assets rules layout platform)
+set(AMOBA_LAYER_screen assets rules texts layout platform)
+set(AMOBA_LAYER_game screen opponent assets rules texts layout platform)
 set(AMOBA_LAYER_session platform)
+set(AMOBA_LAYER_run game screen opponent assets rules texts layout session platform)
 set(AMOBA_LAYER_backends/common platform)
 set(AMOBA_LAYER_backends/headless backends/common session platform)
-set(AMOBA_LAYER_backends/sdl backends/common session platform)
+set(AMOBA_LAYER_backends/sdl backends/common session texts platform)
 set(AMOBA_LAYER_backends/web backends/common platform)
-set(AMOBA_LAYER_app backends/headless backends/sdl backends/common session game screen opponent assets rules
-    layout platform)
-set(AMOBA_LAYER_app/web backends/web backends/common game screen opponent assets rules layout platform)
-set(AMOBA_LAYERS platform layout assets rules opponent screen game session backends/common backends/headless
-    backends/sdl backends/web app app/web)
+set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent assets
+    rules texts layout platform)
+set(AMOBA_LAYER_app/web run backends/web backends/common game screen opponent assets rules texts layout platform)
+set(AMOBA_LAYERS platform layout texts assets rules opponent screen game session run backends/common
+    backends/headless backends/sdl backends/web app app/web)
 
-set(AMOBA_GAME_SIDE layout assets rules opponent screen game)
+set(AMOBA_GAME_SIDE layout texts assets rules opponent screen game)
 # What the game's folders may not include: files and messages (cstdio, iostream, fstream, filesystem, the
 # POSIX calls), the process and its environment (cstdlib: exit, getenv, system), time and threads (chrono,
 # thread), and the backends' libraries.

@@ -39,9 +39,9 @@ computer drop pieces into the seven columns of an upright board of eight
 rows in turn; four of your pieces in a row, across, up and down or on a
 slant, win the game. The computer looks one move ahead.
 
-The game's texts are Hungarian. It runs in a resizable window with the
-sound of a small PC speaker, and without a window from a script of timed
-keys for testing.")
+The game's texts are Hungarian, and English on request (--lang en). It
+runs in a resizable window with the sound of a small PC speaker, and
+without a window from a script of timed keys for testing.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

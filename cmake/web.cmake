@@ -7,12 +7,12 @@ amoba_layer(amoba_web SOURCES ${AMOBA_WEB_SOURCES} LINKS amoba_backends_common)
 
 set(AMOBA_SITE ${CMAKE_BINARY_DIR}/site)
 set(AMOBA_WEB_BRIDGE ${CMAKE_SOURCE_DIR}/src/backends/web/page_bridge.js)
-file(GLOB AMOBA_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+file(GLOB_RECURSE AMOBA_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 
 add_executable(amoba_web_app src/app/web/web_main.cpp)
 set_target_properties(amoba_web_app PROPERTIES OUTPUT_NAME amoba SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${AMOBA_SITE})
-target_link_libraries(amoba_web_app PRIVATE amoba_game amoba_web)
+target_link_libraries(amoba_web_app PRIVATE amoba_run amoba_web)
 target_compile_options(amoba_web_app PRIVATE ${AMOBA_WARNINGS})
 # ASYNCIFY lets the game's blocking loop give the browser its turn in the backend's two waits; the data
 # files go into the page's file system at /data from a package of their own, fetched at start.
@@ -32,7 +32,7 @@ set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDG
 
 # The page's own files beside the module.
 set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js)
+    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js ${CMAKE_SOURCE_DIR}/web/texts.js)
 add_custom_target(amoba_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_FILES} ${AMOBA_SITE}/

@@ -1,14 +1,19 @@
 // Makes every data file of the game: the two stroked fonts from the Hershey outlines, then the palette,
 // the three packed pictures, the result pictures and the description, all drawn with the game's own
-// drawing code. The same command always writes the same bytes.
+// drawing code; then each other language's pictures and description in a folder of its own (en/), which
+// holds only the files that differ from the game's own. The same command always writes the same bytes.
 // Usage: amoba_datagen OUTPUT_DIR [--hershey DIR] [--png DIR] [--screens DIR]
 //   --hershey  where the .jhf files are (/usr/share/hershey-fonts)
-//   --png      also write PNG pictures of every screen, in colour and in the grey of the "m" mode
+//   --png      also write PNG pictures of every screen, in colour and in the grey of the "m" mode (another
+//              language's named with its code first: en-menu.png)
 //   --screens  also write the screens as drawn, 64 000 bytes each, next to their packed files' names
+//              (en-menu.scr)
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,11 +24,13 @@
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/data_dir.h"
+#include "platform/data_search.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "png_writer.h"
 #include "screens.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -43,10 +50,6 @@ void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   if (!out) throw std::runtime_error(path.string() + ": cannot be written");
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-  write_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
 class Generator {
  public:
   explicit Generator(Options o) : o_(std::move(o)) {}
@@ -57,7 +60,6 @@ class Generator {
     make_font("small", tools::small_recipe(), "rowmans.jhf");
     triplex_ = load_font("triplex.fnt");
     small_ = load_font("small.fnt");
-    const tools::Fonts fonts{triplex_, small_};
 
     const auto palette = tools::look::palette();
     screen().palette = palette;
@@ -65,9 +67,50 @@ class Generator {
     for (const platform::Rgb& c : palette) col.insert(col.end(), {c.r, c.g, c.b});
     write_file(o_.out / "dirmegos.col", col);
 
-    picture("fokep", [&] { tools::draw_opening(fonts); });
-    picture("menu", [&] { tools::draw_menu(fonts); });
-    picture("tabla", [&] { tools::draw_board(fonts); });
+    // The game's own files, then each other language's: in its folder, only those that differ.
+    const Files own = language_files(texts::hungarian(), "");
+    for (const auto& [name, bytes] : own) write_file(o_.out / name, bytes);
+    for (const texts::Language language : texts::languages()) {
+      if (language == texts::kDefaultLanguage) continue;
+      const texts::Texts& words = texts::of(language);
+      const std::string code(words.code);
+      const Files files = language_files(words, code + "-");
+      std::vector<std::string> differing;
+      for (const auto& [name, bytes] : files) {
+        const fs::path path = o_.out / code / name;
+        if (bytes == own.at(name)) {
+          std::error_code ec;
+          fs::remove(path, ec);
+          continue;
+        }
+        fs::create_directories(path.parent_path());
+        write_file(path, bytes);
+        differing.push_back(name);
+      }
+      // What the program looks for in a language's folder is exactly what differs.
+      std::vector<std::string> expected = platform::language_file_names();
+      std::sort(expected.begin(), expected.end());
+      std::sort(differing.begin(), differing.end());
+      if (differing != expected) {
+        throw std::logic_error("the files of " + code +
+                               " that differ are not the language files that platform/data_search.cpp names");
+      }
+    }
+  }
+
+ private:
+  using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+  platform::Screen& screen() { return machine_.screen; }
+
+  // The files that hold the language's words: the three pictures, the result pictures and the description.
+  // Previews and screens are named with `prefix` before the picture's name.
+  Files language_files(const texts::Texts& words, const std::string& prefix) {
+    const tools::Fonts fonts{triplex_, small_};
+    Files files;
+    picture(files, prefix, "fokep", [&] { tools::draw_opening(fonts, words); });
+    picture(files, prefix, "menu", [&] { tools::draw_menu(fonts, words); });
+    picture(files, prefix, "tabla", [&] { tools::draw_board(fonts, words); });
 
     if (!o_.png.empty()) {
       // A game in progress, to look at: pieces in some cells, the marker over column 4, move 12.
@@ -80,8 +123,8 @@ class Generator {
       tools::draw_cell(layout::column_x(4), layout::kMarkerY, tools::Cell::player);
       platform::draw_text(layout::kMoveNumber.x, layout::kMoveNumber.y, "12", platform::TextStyle{1, 0, 1},
                           tools::look::kMoveNumber);
-      preview("tabla-game");
-      tools::write_png(screen(), (o_.png / "cells-zoom.png").string(),
+      preview(prefix + "tabla-game");
+      tools::write_png(screen(), (o_.png / (prefix + "cells-zoom.png")).string(),
                        backends::common::Region{0, 100, 140, 100}, 6, false);
     }
 
@@ -90,18 +133,19 @@ class Generator {
          {std::pair{tools::Result::player_won, "nyert"}, std::pair{tools::Result::computer_won, "vesztett"},
           std::pair{tools::Result::draw, "dontetlen"}}) {
       screen().pixels.fill(0);
-      tools::draw_board(fonts);
-      tools::draw_result(fonts, result);
+      tools::draw_board(fonts, words);
+      tools::draw_result(fonts, result, words);
       const tools::ResultPlace p = tools::result_place(result);
       std::vector<std::uint8_t> record(10240, 0);
       platform::GETIMAGE(p.x, p.y, p.x + p.w - 1, p.y + p.h - 1, record);
       records.insert(records.end(), record.begin(), record.end());
-      preview(name);
+      preview(prefix + name);
     }
-    write_file(o_.out / "nyert.sc", records);
+    files["nyert.sc"] = records;
 
-    const std::string doc = tools::description_text();
-    write_file(o_.out / "ismer.doc", doc);
+    tools::fit_description(fonts, words);
+    const std::string doc = tools::description_text(words);
+    files["ismer.doc"] = std::vector<std::uint8_t>(doc.begin(), doc.end());
     if (!o_.png.empty()) {
       // The description as its screen shows it, in colour 192, with the fonts just written.
       machine_.data_dir = o_.out;
@@ -116,12 +160,10 @@ class Generator {
         y += layout::kDescriptionLineStep;
         at = end == std::string::npos ? doc.size() : end + 2;
       }
-      preview("ismer");
+      preview(prefix + "ismer");
     }
+    return files;
   }
-
- private:
-  platform::Screen& screen() { return machine_.screen; }
 
   void make_font(const std::string& name, const tools::FontRecipe& recipe, const std::string& jhf) {
     const auto font = tools::build_font(tools::read_jhf((o_.hershey / jhf).string()), recipe);
@@ -135,16 +177,16 @@ class Generator {
   }
 
   template <class Draw>
-  void picture(const std::string& name, Draw draw) {
+  void picture(Files& files, const std::string& prefix, const std::string& name, Draw draw) {
     screen().pixels.fill(0);
     draw();
-    write_file(o_.out / (name + ".tom"), assets::pack_picture(screen().pixels));
+    files[name + ".tom"] = assets::pack_picture(screen().pixels);
     if (!o_.screens.empty()) {
       fs::create_directories(o_.screens);
-      write_file(o_.screens / (name + ".scr"),
+      write_file(o_.screens / (prefix + name + ".scr"),
                  std::vector<std::uint8_t>(screen().pixels.begin(), screen().pixels.end()));
     }
-    preview(name);
+    preview(prefix + name);
   }
 
   void preview(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "rules/state.h"
+#include "texts/texts.h"
 
 namespace tools {
 namespace {
@@ -32,7 +33,40 @@ std::string cp(std::string_view utf8) {
 }
 
 // The same game's name in code page 437, where ô stands for ő.
-const std::string kName = cp("Dirmegós amôba");
+const std::string kName = cp(texts::kGameName);
+
+// What a picture is drawn with: the fonts, the language's words, and where each drawn text is noted.
+struct Page {
+  const Fonts& f;
+  const texts::Texts& t;
+  TextLog* log;
+};
+
+bool inside(const TextBox& ink, const TextBox& box) {
+  return ink.x0 >= box.x0 && ink.y0 >= box.y0 && ink.x1 <= box.x1 && ink.y1 <= box.y1;
+}
+
+std::string shown(const TextBox& b) {
+  return "(" + std::to_string(b.x0) + ", " + std::to_string(b.y0) + ")..(" + std::to_string(b.x1) + ", " +
+         std::to_string(b.y1) + ")";
+}
+
+// Notes the text's ink against its box, and stops the generator when it leaves the box: a text may take
+// only the space the game's own text has there.
+void fit(const Page& p, std::string_view what, std::string_view text, const TextBox& ink,
+         const TextBox& box) {
+  if (p.log != nullptr) p.log->push_back(DrawnText{std::string(what), std::string(text), ink, box});
+  if (!inside(ink, box)) {
+    throw std::logic_error("the text \"" + std::string(text) + "\" (" + std::string(what) + ", " +
+                           std::string(p.t.code) + ") covers " + shown(ink) + ", outside its box " +
+                           shown(box));
+  }
+}
+
+TextBox ink_of(const paint::Mask::Box& b, int grow = 0, int shadow = 0) {
+  if (b.w == 0) return {};
+  return {b.x - grow, b.y - grow, b.x + b.w - 1 + grow + shadow, b.y + b.h - 1 + grow + shadow};
+}
 
 // The night-sky background of every picture.
 void sky(int top_level, int bottom_level) {
@@ -57,16 +91,27 @@ void panel(int x0, int y0, int x1, int y1) {
   });
 }
 
-void small_text(const Fonts& f, int x, int y, std::string_view utf8, std::uint8_t colour,
-                bool shadow = true) {
+// A line in the small font with its shadow, which must keep inside `box`.
+void small_text(const Page& p, int x, int y, std::string_view utf8, std::uint8_t colour,
+                std::string_view what, const TextBox& box) {
   const std::string s = cp(utf8);
-  const FontScale size4 = platform::scale_for_size(f.small, 4);
-  if (shadow) platform::draw_stroked(f.small, x + 1, y + 1, s, size4, look::kShadow);
-  platform::draw_stroked(f.small, x, y, s, size4, colour);
+  const FontScale size4 = platform::scale_for_size(p.f.small, 4);
+  fit(p, what, utf8, ink_of(paint::text_mask(p.f.small, x, y, s, size4, 0).box(), 0, 1), box);
+  platform::draw_stroked(p.f.small, x + 1, y + 1, s, size4, look::kShadow);
+  platform::draw_stroked(p.f.small, x, y, s, size4, colour);
 }
 
 int small_width(const Fonts& f, std::string_view utf8) {
   return platform::stroked_width(f.small, cp(utf8), platform::scale_for_size(f.small, 4));
+}
+
+// Lettering with its rim and shadow, which must keep inside `box`.
+paint::Mask::Box lettered(const Page& p, const platform::StrokedFont& font, int centre_x, int y,
+                          std::string_view utf8, FontScale scale, const LetteringStyle& style,
+                          std::string_view what, const TextBox& box) {
+  const paint::Mask::Box b = paint::lettering(font, centre_x, y, cp(utf8), scale, style);
+  fit(p, what, utf8, ink_of(b, style.rim, style.shadow), box);
+  return b;
 }
 
 // The board with its marker rail; every cell and every marker place empty.
@@ -89,7 +134,8 @@ void board_body() {
 }
 
 // A key cap with its label, its top-left corner at (x, y).
-void key_cap(const Fonts& f, int x, int y, int w, int h, std::string_view label) {
+void key_cap(const Page& p, int x, int y, int w, int h, std::string_view label) {
+  const Fonts& f = p.f;
   paint::round_rect(x + 1, y + 1, x + w, y + h, 3, [](int, int) { return look::kShadow; });
   paint::round_rect(x, y, x + w - 1, y + h - 1, 3, [](int, int) { return look::kSteel.at(4); });
   paint::round_rect(x + 1, y + 1, x + w - 2, y + h - 2, 2, [&](int px, int py) {
@@ -99,15 +145,8 @@ void key_cap(const Fonts& f, int x, int y, int w, int h, std::string_view label)
   const std::string s = cp(label);
   const int tw = platform::stroked_width(f.triplex, s, scale);
   const paint::Mask m = paint::text_mask(f.triplex, x + (w - tw) / 2, y + (h - 9) / 2, s, scale, 0);
+  fit(p, "a menu key's cap", label, ink_of(m.box()), TextBox{x + 2, y + 1, x + w - 3, y + h - 2});
   paint::paint(m, [](int, int) { return look::kSteel.at(2); });
-}
-
-// The line's ink must keep off the rows where two of the menu's mouse bands meet.
-void check_inside(const paint::Mask::Box& b, int top, int bottom, std::string_view what) {
-  if (b.y <= top || b.y + b.h - 1 >= bottom) {
-    throw std::logic_error("the menu line \"" + std::string(what) + "\" leaves its band " +
-                           std::to_string(top) + ".." + std::to_string(bottom));
-  }
 }
 
 // Two cells side by side in a little frame of board plastic.
@@ -121,18 +160,25 @@ void cell_pair(int x, int y, Cell left, Cell right) {
 
 }  // namespace
 
-void draw_board(const Fonts& f) {
+void draw_board(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
+  const Page p{fonts, words, log};
+  const Fonts& f = fonts;
   sky(4, 20);
   board_body();
 
   // The right side: the name, the move number's window and a reminder of the keys.
   const LetteringStyle title{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 31, .bottom = 12};
-  paint::lettering(f.triplex, 231, 6, cp("Dirmegós"), FontScale{15, 21}, title);
-  paint::lettering(f.triplex, 231, 30, cp("amôba"), FontScale{15, 21}, title);
+  lettered(p, f.triplex, 231, 6, texts::kGameNameFirst, FontScale{15, 21}, title, "the name",
+           {146, 0, 318, 28});
+  lettered(p, f.triplex, 231, 30, texts::kGameNameSecond, FontScale{15, 21}, title, "the name",
+           {146, 26, 318, 60});
 
-  const std::string label = cp("Lépés:");
+  const std::string label = cp(words.move_label);
   const FontScale size1 = platform::scale_for_size(f.triplex, 1);
   const int label_x = 250 - platform::stroked_width(f.triplex, label, size1);
+  // The label ends before the move number's window; it may reach as far left as the board's edge.
+  fit(p, "the move number's label", words.move_label,
+      ink_of(paint::text_mask(f.triplex, label_x, 70, label, size1, 0).box(), 0, 1), {146, 62, 252, 94});
   platform::draw_stroked(f.triplex, label_x + 1, 71, label, size1, look::kShadow);
   platform::draw_stroked(f.triplex, label_x, 70, label, size1, look::kGold.at(26));
   // The move number's window stays colour 0: the number is erased by drawing it again in colour 0.
@@ -143,66 +189,64 @@ void draw_board(const Fonts& f) {
   const layout::Corners& keys = layout::kKeyReminderPanel;
   panel(keys.x1, keys.y1, keys.x2, keys.y2);
   const std::uint8_t ink = look::kText;
-  const char* const key_lines[] = {"+  jobbra       -  balra", "szóköz: a korong leejtése",
-                                   "egér: mozgatás, bal gomb", "Esc: vissza a menübe"};
-  int key_y = layout::kKeyReminderFirstLine;
-  for (const char* line : key_lines) {
-    small_text(f, layout::kKeyReminderTextX, key_y, line, ink);
-    key_y += layout::kKeyReminderLineStep;
+  for (int i = 0; i < 4; ++i) {
+    const int y = layout::kKeyReminderFirstLine + layout::kKeyReminderLineStep * i;
+    small_text(p, layout::kKeyReminderTextX, y, words.board_keys[static_cast<std::size_t>(i)], ink, "the keys beside the board",
+               {152, y - 2, 305, y + 10});
   }
   draw_cell(176, 180, Cell::player, 13, 14);
-  small_text(f, 193, 183, "Te", look::kGold.at(26));
+  small_text(p, 193, 183, words.you, look::kGold.at(26), "the player's piece's owner", {192, 176, 233, 199});
   draw_cell(236, 180, Cell::computer, 13, 14);
-  small_text(f, 253, 183, "Gép", look::kGold.at(26));
+  small_text(p, 253, 183, words.computer, look::kGold.at(26), "the computer's piece's owner",
+             {252, 176, 318, 199});
 }
 
-void draw_menu(const Fonts& f) {
+void draw_menu(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
+  const Page p{fonts, words, log};
+  const Fonts& f = fonts;
   sky(2, 22);
   const LetteringStyle title{.pen = 1, .rim = 1, .shadow = 2, .fill = look::kGold, .top = 31, .bottom = 6};
-  paint::lettering(f.triplex, 160, 10, kName, FontScale{19, 21}, title);
+  lettered(p, f.triplex, 160, 10, texts::kGameName, FontScale{19, 21}, title, "the name", {0, 0, 319, 50});
 
   // The pieces the menu lends to the game: the player's and an empty cell at the top, the computer's below.
   cell_pair(layout::kPlayerPiece.x1, layout::kPlayerPiece.y1, Cell::player, Cell::empty);
   cell_pair(layout::kComputerPiece.x1, layout::kComputerPiece.y1, Cell::computer, Cell::empty);
-  small_text(f, 30, 76, "Te", look::kText);
-  small_text(f, 30, 148, "Gép", look::kText);
+  small_text(p, 30, 76, words.you, look::kText, "the player's piece's owner", {4, 73, 78, 92});
+  small_text(p, 30, 148, words.computer, look::kText, "the computer's piece's owner", {4, 138, 78, 158});
 
-  // The four lines, each in the band of rows where a click chooses it.
-  struct Line {
-    const char* key;
-    const char* text;
-    int top;
-    int bottom;
-  };
+  // The four lines, each in the band of rows where a click chooses it; the ink keeps off the rows where
+  // two bands meet.
   const auto& bands = layout::kMenuBands;
-  const Line lines[] = {{"J", "Játék", bands[0].top, bands[0].bottom},
-                        {"I", "Ismertetô", bands[1].top, bands[1].bottom},
-                        {"Esc", "Kilépés", bands[2].top, bands[2].bottom},
-                        {"D", "Demó", bands[3].top, bands[3].bottom}};
   panel(80, 56, 304, 169);
   for (int boundary : {bands[1].top, bands[2].top, bands[3].top}) {
     paint::hline(86, 298, boundary, look::kSky.at(12));
   }
   const LetteringStyle item{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 30, .bottom = 14};
-  for (const Line& l : lines) {
-    const int middle = (l.top + l.bottom) / 2;
-    const int cap_w = std::string_view(l.key).size() > 1 ? 30 : 20;
-    key_cap(f, 92 + (30 - cap_w) / 2, middle - 8, cap_w, 17, l.key);
+  for (std::size_t i = 0; i < words.menu.size(); ++i) {
+    const texts::MenuLine& l = words.menu[i];
+    const layout::MenuBand& band = bands[i];
+    const int middle = (band.top + band.bottom) / 2;
+    const int cap_w = l.key.size() > 1 ? 30 : 20;
+    key_cap(p, 92 + (30 - cap_w) / 2, middle - 8, cap_w, 17, l.key);
     const FontScale scale{13, 21};
-    const std::string text = cp(l.text);
-    const int w = platform::stroked_width(f.triplex, text, scale);
-    const paint::Mask::Box b = paint::lettering(f.triplex, 134 + w / 2, middle - 7, text, scale, item);
-    check_inside(b, l.top, l.bottom, l.text);
+    const int w = platform::stroked_width(f.triplex, cp(l.text), scale);
+    lettered(p, f.triplex, 134 + w / 2, middle - 7, l.text, scale, item, "a menu line",
+             {128, band.top + 1, 300, band.bottom - 1});
   }
-  const std::string hint = "Válassz egy betûvel, vagy kattints a sorára!";
-  small_text(f, 160 - small_width(f, hint) / 2, 184, hint, look::kText);
+  const std::string_view hint = words.menu_hint;
+  small_text(p, 160 - small_width(f, hint) / 2, 184, hint, look::kText, "the menu's hint",
+             {2, 178, 317, 198});
 }
 
-void draw_opening(const Fonts& f) {
+void draw_opening(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
+  const Page p{fonts, words, log};
+  const Fonts& f = fonts;
   sky(0, 24);
   const LetteringStyle title{.pen = 1, .rim = 2, .shadow = 3, .fill = look::kGold, .top = 31, .bottom = 4};
-  paint::lettering(f.triplex, 160, 6, cp("Dirmegós"), FontScale{28, 21}, title);
-  paint::lettering(f.triplex, 160, 46, cp("amôba"), FontScale{28, 21}, title);
+  lettered(p, f.triplex, 160, 6, texts::kGameNameFirst, FontScale{28, 21}, title, "the name",
+           {0, 0, 319, 52});
+  lettered(p, f.triplex, 160, 46, texts::kGameNameSecond, FontScale{28, 21}, title, "the name",
+           {0, 40, 319, 95});
 
   // A little board of the game's 7 x 8 cells where the player has just won along a diagonal, with the
   // piece in column 5: a position a game can reach.
@@ -226,16 +270,20 @@ void draw_opening(const Fonts& f) {
     }
   }
 
-  small_text(f, 138, 102, "Négyet egy sorba!", look::kGold.at(26));
-  small_text(f, 138, 118, "Vízszintesen, függôlegesen", look::kText);
-  small_text(f, 138, 130, "vagy átlósan: aki elôbb rak", look::kText);
-  small_text(f, 138, 142, "ki négyet, az nyer. A gép", look::kText);
-  small_text(f, 138, 154, "is ezen mesterkedik...", look::kText);
+  // The words right of the little board, each line in its own band.
+  const int left = x1 + 4;
+  small_text(p, 138, 102, words.opening_headline, look::kGold.at(26), "the opening's headline",
+             {left, 96, 317, 113});
+  for (int i = 0; i < 4; ++i) {
+    const int y = 118 + 12 * i;
+    small_text(p, 138, y, words.opening_rules[static_cast<std::size_t>(i)], look::kText,
+               "the opening's rules", {left, y - 3, 317, y + 11});
+  }
 
-  const std::string prompt = "Nyomj meg egy billentyût vagy kattints!";
+  const std::string_view prompt = words.opening_prompt;
   const int w = small_width(f, prompt);
   panel(160 - w / 2 - 8, 181, 160 + w / 2 + 8, 196);
-  small_text(f, 160 - w / 2, 185, prompt, look::kGold.at(28));
+  small_text(p, 160 - w / 2, 185, prompt, look::kGold.at(28), "the opening's prompt", {8, 181, 311, 196});
 }
 
 ResultPlace result_place(Result r) {
@@ -249,58 +297,49 @@ ResultPlace result_place(Result r) {
   }
 }
 
-void draw_result(const Fonts& f, Result r) {
-  const ResultPlace p = result_place(r);
+void draw_result(const Fonts& fonts, Result r, const texts::Texts& words, TextLog* log) {
+  const Page p{fonts, words, log};
+  const Fonts& f = fonts;
+  const ResultPlace place = result_place(r);
   const Ramp ramp = r == Result::player_won     ? look::kGreen
                     : r == Result::computer_won ? look::kCrimson
                                                 : look::kBoard;
-  const int x0 = p.x, y0 = p.y, x1 = p.x + p.w - 1, y1 = p.y + p.h - 1;
+  const int x0 = place.x, y0 = place.y, x1 = place.x + place.w - 1, y1 = place.y + place.h - 1;
   // A banner with a shadow under it: the corners of the picture keep what the board shows there.
   paint::round_rect(x0 + 3, y0 + 3, x1, y1, 6, [](int, int) { return look::kShadow; });
   paint::round_rect(x0, y0, x1 - 3, y1 - 3, 6, [](int, int) { return look::kSteel.at(28); });
   paint::round_rect(x0 + 1, y0 + 1, x1 - 4, y1 - 4, 5, [](int, int) { return look::kSteel.at(6); });
   paint::round_rect(x0 + 3, y0 + 3, x1 - 6, y1 - 6, 4, [&](int x, int y) {
-    return paint::dithered(ramp, 16 * (ramp.count - 4) - (y - y0) * 16 * (ramp.count - 8) / p.h, x, y);
+    return paint::dithered(ramp, 16 * (ramp.count - 4) - (y - y0) * 16 * (ramp.count - 8) / place.h, x, y);
   });
-  const char* big = r == Result::player_won     ? "Nyertél!"
-                    : r == Result::computer_won ? "Vesztettél!"
-                                                : "Döntetlen!";
-  const char* small = r == Result::player_won     ? "Gratulálok, ügyes voltál!"
-                      : r == Result::computer_won ? "Most a gép volt ügyesebb."
-                                                  : "Betelt a tábla.";
+  const texts::ResultText& text = words.results[r == Result::player_won     ? 0
+                                                : r == Result::computer_won ? 1
+                                                                            : 2];
   const int cx = (x0 + x1 - 3) / 2;
   const LetteringStyle style{.pen = 0, .rim = 1, .shadow = 1, .fill = look::kGold, .top = 31, .bottom = 10};
-  paint::lettering(f.triplex, cx, y0 + 9, cp(big), FontScale{16, 21}, style);
-  const int w = small_width(f, small);
-  if (w > p.w - 16)
-    throw std::logic_error(std::string("the result picture's line \"") + small + "\" is too wide");
-  small_text(f, cx - w / 2, y0 + 38, small, look::kText);
+  lettered(p, f.triplex, cx, y0 + 9, text.headline, FontScale{16, 21}, style, "a result's headline",
+           {x0 + 5, y0 + 4, x1 - 8, y0 + 36});
+  const int w = small_width(f, text.line);
+  small_text(p, cx - w / 2, y0 + 38, text.line, look::kText, "a result's line",
+             {x0 + 6, y0 + 35, x1 - 9, y1 - 6});
 }
 
-std::string description_text() {
-  const char* const lines[] = {
-      "Dirmegós amôba - négyet egy sorba!",
-      "Te a piros, a gép a sárga korongokkal játszik.",
-      "A korong az oszlop legalsó üres helyére esik.",
-      "Az nyer, aki elôbb rak ki négyet egy sorba:",
-      "vízszintesen, függôlegesen vagy átlósan.",
-      "Ha 28 lépéspár után sincs nyertes: döntetlen.",
-      "Billentyûk játék közben:",
-      // Each key is followed by its meaning two spaces on, not by a column: in the small font a space is 5
-      // pixels wide and the keys' widths differ by amounts that spaces cannot make up, so a column of
-      // meanings would stand 3 pixels out of line at best.
-      "   +  a jelzô egy oszloppal jobbra lép",
-      "   -  a jelzô egy oszloppal balra lép",
-      "   szóköz  a korong leejtése",
-      "   Esc  vissza a menübe",
-      "Egér: jobbra-balra mozgatva a jelzô lép,",
-      "a bal gomb leejti a korongot.",
-      "Menü: J játék, I ismertetô, D demó, Esc kilépés.",
-      "A demóban a gép önmaga ellen játszik;",
-      "egy billentyû vagy kattintás leállítja.",
-  };
+void fit_description(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
+  const Page p{fonts, words, log};
+  const FontScale size4 = platform::scale_for_size(fonts.small, 4);
+  int y = layout::kDescriptionTop;
+  for (const std::string_view line : words.description) {
+    const paint::Mask m = paint::text_mask(fonts.small, layout::kDescriptionX, y, cp(line), size4, 0);
+    // Within the screen's width, with a pixel to spare so that a line cut off at the edge shows.
+    fit(p, "a line of the description", line, ink_of(m.box()),
+        {0, y - 4, platform::kScreenWidth - 2, y + 14});
+    y += layout::kDescriptionLineStep;
+  }
+}
+
+std::string description_text(const texts::Texts& words) {
   std::string text;
-  for (const char* line : lines) text += cp(line) + "\r\n";
+  for (const std::string_view line : words.description) text += cp(line) + "\r\n";
   return text;
 }
 

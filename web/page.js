@@ -18,6 +18,32 @@
   const prescaled_ctx = prescaled.getContext('2d', { alpha: false });
   const frame = source_ctx.createImageData(320, 200);
 
+  // The page's words in the language the address asks for (`?lang=en`), else the game's own; every element
+  // with data-text or data-title takes its words from the table of texts (texts.js).
+  const table = self.amoba_texts;
+  const asked = params.get('lang');
+  if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
+  const language = table.languages[asked] ? asked : table.default;
+  const words = table.languages[language];
+  document.documentElement.lang = language;
+  document.title = words.title;
+  for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
+  for (const e of document.querySelectorAll('[data-title]')) e.title = words[e.dataset.title];
+  // The language's choice: another one starts the page again in it.
+  const chooser = document.getElementById('language');
+  for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
+  // The game's keys never move the choice: a key that comes to it goes to the game instead.
+  chooser.addEventListener('keydown', (e) => {
+    e.preventDefault();
+    chooser.blur();
+  });
+  chooser.addEventListener('change', () => {
+    const url = new URL(location.href);
+    if (chooser.value === table.default) url.searchParams.delete('lang');
+    else url.searchParams.set('lang', chooser.value);
+    location.replace(url);
+  });
+
   // Pinned times of day for the tests (`?clock=HH:MM:SS.cc,...`): each reading of the time of day takes the
   // next; after the last one, the browser's local time.
   const pinned = (params.get('clock') || '').split(',').filter((s) => s !== '').map((s) => {
@@ -305,6 +331,9 @@
     grey() {
       return params.has('m');
     },
+    language() {
+      return language;
+    },
     log_speaker(at_ms, divisor) {
       if (debug && debug_state.speaker.length < 100000) debug_state.speaker.push(divisor);
     },
@@ -326,7 +355,7 @@
     printErr: (s) => console.warn(s),
     onAbort: (what) => {
       status.style.display = 'block';
-      status.textContent = 'Hiba: ' + what;
+      status.textContent = words.error + what;
     },
   };
 })();

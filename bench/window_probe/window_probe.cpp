@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   const int code = app::run(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
     platform::SoundOptions sound = options.sound;
     if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());
-    return backends::sdl::make_backend(options.window, sound, probes);
+    return backends::sdl::make_backend(options.window, sound, probes, options.window_title);
   });
   audio.write();
   return code;

@@ -23,8 +23,10 @@ struct Options {
   std::string replay;                // --replay: a recording played in the window
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
+  std::string language;  // --lang: a language's code; empty: the game's own
   std::string data_dir;
   platform::WindowOptions window;
+  std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own
   platform::SoundOptions sound;
   // The player's options given on the command line ("controls", "fullscreen", "scale", "aspect", "filter",
   // "volume", "mute", "speaker"): they win over the settings file.

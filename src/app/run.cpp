@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,18 +9,15 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "backends/headless/runner.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "platform/stop_signal.h"
-#include "platform/trace.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
-#include "session/recorder.h"
-#include "session/replay_backend.h"
 #include "session/script.h"
+#include "texts/texts.h"
 
 #ifdef AMOBA_HAVE_SDL
 #include "backends/sdl/sdl_backend.h"
@@ -119,6 +115,7 @@ bool grey(const std::vector<std::string>& args) {
 struct RunSettings {
   std::vector<std::string> arguments;
   screen::Controls controls;
+  texts::Language language = texts::kDefaultLanguage;
   platform::TimeOfDay clock{};
 };
 
@@ -137,49 +134,20 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     return std::nullopt;
   }
   s.controls = *chosen;
+  std::string language = options.language;
+  if (language.empty() && script != nullptr) language = script->language;
+  if (!language.empty()) {
+    const auto named = texts::language_by_code(language);
+    if (!named) {
+      std::cerr << "amoba: " << file << ": unknown language '" << language << "' (" << texts::language_codes()
+                << ")\n";
+      return std::nullopt;
+    }
+    s.language = *named;
+  }
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
-}
-
-// The file a run writes its trace to; false (said on standard error) when it cannot be created.
-bool open_output(const std::string& path, const char* option, std::ofstream& out) {
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (out) return true;
-  std::cerr << "amoba: " << option << ": cannot write " << path << "\n";
-  return false;
-}
-
-// The trace is complete once the run is over; a trace that could not be written turns success into 74.
-int close_trace(std::ofstream& trace, const std::string& path, int code) {
-  if (!trace.is_open()) return code;
-  trace.close();
-  if (trace) return code;
-  std::cerr << "amoba: --trace: cannot write " << path << "\n";
-  return code == 0 ? platform::exit_code::kOutput : code;
-}
-
-// Starts the recording of the session, when asked for: its settings are the run's.
-bool start_recording(const app::Options& options, const RunSettings& settings, platform::TimeOfDay start,
-                     session::SessionRecorder& recorder) {
-  if (options.record.empty()) return true;
-  session::ScriptSettings header;
-  header.clock = start;
-  header.grey = grey(settings.arguments);
-  header.controls = std::string(settings.controls.name());
-  if (const platform::Status failed = recorder.open(options.record, header)) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return false;
-  }
-  return true;
-}
-
-int close_recording(session::SessionRecorder& recorder, int code) {
-  if (const platform::Status failed = recorder.close()) {
-    std::cerr << "amoba: --record: " << failed->reason << "\n";
-    return code == 0 ? platform::exit_code::kOutput : code;
-  }
-  return code;
 }
 
 std::optional<session::Script> read_script(const std::string& path) {
@@ -191,6 +159,19 @@ std::optional<session::Script> read_script(const std::string& path) {
   }
 }
 
+// The run's plan from the command line's settings.
+run::Plan plan_of(const app::Options& options, const std::filesystem::path& data_dir,
+                  const RunSettings& settings) {
+  run::Plan plan;
+  plan.data_dir = data_dir;
+  plan.arguments = settings.arguments;
+  plan.controls = settings.controls;
+  plan.language = settings.language;
+  plan.trace_path = options.trace;
+  plan.record_path = options.record;
+  return plan;
+}
+
 int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
                  const std::vector<std::string>& args) {
   auto script = read_script(options.script);
@@ -199,27 +180,16 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.script)) return platform::exit_code::kOutput;
 
-  backends::headless::HeadlessRun run;
-  run.data_dir = data_dir;
-  run.arguments = settings->arguments;
-  run.events = std::move(script->events);
-  std::ofstream trace;
-  if (!options.trace.empty()) {
-    if (!open_output(options.trace, "--trace", trace)) return platform::exit_code::kOutput;
-    run.trace = &trace;
-  }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, settings->clock, recorder)) return platform::exit_code::kOutput;
-  if (recorder.is_open()) run.input_observer = &recorder;
-  run.clock = settings->clock;
-  run.text_out = &std::cout;
-  run.snap_dir = options.snap_dir;
-  run.wav_path = options.sound.wav_path;
-  run.wav_model = options.sound.model;
-  const screen::Controls controls = settings->controls;
-  int code = backends::headless::run_headless(run, [&controls] { return game::run_program(controls); });
-  code = close_trace(trace, options.trace, code);
-  return close_recording(recorder, code);
+  backends::headless::HeadlessRun headless;
+  headless.events = std::move(script->events);
+  headless.clock = settings->clock;
+  headless.text_out = &std::cout;
+  headless.snap_dir = options.snap_dir;
+  headless.wav_path = options.sound.wav_path;
+  headless.wav_model = options.sound.model;
+  run::Run program_run(plan_of(options, data_dir, *settings),
+                       [&headless] { return backends::headless::make_backend(headless); });
+  return program_run.play();
 }
 
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
@@ -234,41 +204,16 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return platform::exit_code::kOutput;
 
-  std::ofstream trace_file;
-  if (!options.trace.empty() && !open_output(options.trace, "--trace", trace_file)) {
-    return platform::exit_code::kOutput;
-  }
-  // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
-  app::Options window_options = options;
-  window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
-  std::unique_ptr<platform::Backend> window = make_window(window_options);
-  std::optional<session::ReplayBackend> replayer;
-  platform::Backend* backend = window.get();
+  run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
-    replayer.emplace(*window, session::InputScript(std::move(replay->events)),
-                     replay->settings.clock.value_or(settings->clock));
-    backend = &*replayer;
+    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
   }
-  session::SessionRecorder recorder;
-  if (!start_recording(options, *settings, backend->time_of_day(0), recorder)) {
-    return platform::exit_code::kOutput;
-  }
-  int code = 0;
-  {
-    platform::Machine machine(backend);
-    machine.data_dir = data_dir;
-    machine.arguments = settings->arguments;
-    if (replayer) replayer->attach(machine);
-    std::optional<platform::Trace> trace;
-    if (trace_file.is_open()) {
-      trace.emplace(trace_file);
-      machine.trace = &*trace;
-    }
-    if (recorder.is_open()) machine.input_observer = &recorder;
-    code = game::run_program(settings->controls);
-  }
-  code = close_trace(trace_file, options.trace, code);
-  return close_recording(recorder, code);
+  app::Options window_options = options;
+  // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
+  window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
+  window_options.window_title = std::string(texts::of(settings->language).window_title);
+  run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
+  return program_run.play();
 }
 
 // A window run's player's options the command line does not give come from the settings file; the window
@@ -295,7 +240,7 @@ int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& 
 
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #ifdef AMOBA_HAVE_SDL
-  return backends::sdl::make_backend(options.window, options.sound);
+  return backends::sdl::make_backend(options.window, options.sound, {}, options.window_title);
 #else
   // A build without the window backend has no display: the graphics start-up says so.
   static_cast<void>(options);

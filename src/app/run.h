@@ -1,4 +1,4 @@
-// The program: the command line, the data directory, the backend, then the game.
+// The program: the command line, the data directory, the choice of the backend, then one run (run::Run).
 #pragma once
 
 #include <functional>
@@ -18,7 +18,7 @@ using WindowBackendMaker = std::function<std::unique_ptr<platform::Backend>(cons
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options);
 
 // The whole program on its command line (argument 0 is the program): its exit code. A window run takes its
-// backend from `make_window`; a headless run makes its own.
+// backend from `make_window`; a headless run the headless backend on its script.
 int run(const std::vector<std::string>& args, const WindowBackendMaker& make_window = make_window_backend);
 
 }  // namespace app

@@ -13,8 +13,6 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/exit.h"
-#include "platform/machine.h"
-#include "platform/stop_signal.h"
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/win.h"
@@ -25,8 +23,8 @@
 
 namespace game {
 
-std::string farewell_line() {
-  return platform::cp437::from_utf8("Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
+std::string farewell_line(const texts::Texts& words) {
+  return platform::cp437::from_utf8(words.farewell);
 }
 
 void play_game(Program& p) {
@@ -62,14 +60,14 @@ void play_game(Program& p) {
   }
 }
 
-void shutdown() {
+void shutdown(const texts::Texts& words) {
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
   platform::TEXTBACKGROUND(platform::BLACK);
   platform::WINDOW(1, 1, 80, 25);
   platform::CLRSCR();
   platform::GOTOXY(3, 1);
-  platform::WRITELN(farewell_line());
+  platform::WRITELN(farewell_line(words));
   platform::WRITELN();
 }
 
@@ -82,7 +80,8 @@ void run(Program& p) {
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls) == screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts.keys) ==
+        screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -90,67 +89,25 @@ void run(Program& p) {
     play_game(p);
     platform::DELAY(1);
   }
-  shutdown();
-}
-
-// The backend finishes what it wrote first (it may change the code, when an output could not be
-// finished), then the trace's last line gives the code the program ends with.
-int finish(int code, int signal = 0) {
-  platform::Machine& m = platform::machine();
-  if (m.has_backend()) code = m.backend().finish(m.now(), code);
-  if (signal != 0) {
-    platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
-  } else {
-    platform::trace("exit", {{"code", code}});
-  }
-  return code;
-}
-
-int stopped(const platform::Stopped& s) {
-  return finish(platform::exit_code::kSignalBase + s.signal, s.signal);
-}
-
-// Runs `body` and turns each way it can end into the program's exit.
-template <class Body>
-int guarded(Body&& body) {
-  try {
-    body();
-    return finish(platform::exit_code::kOk);
-  } catch (const platform::ProgramExit& e) {
-    return finish(e.code);
-  } catch (const platform::Stopped& s) {
-    return stopped(s);
-  } catch (const platform::QuitRequest&) {
-    // The window was closed or the program interrupted: the same way out as quitting from the menu.
-    try {
-      shutdown();
-    } catch (const platform::ProgramExit& e) {
-      return finish(e.code);
-    } catch (const platform::Stopped& s) {
-      return stopped(s);
-    }
-    return finish(platform::exit_code::kOk);
-  }
+  shutdown(p.texts);
 }
 
 }  // namespace
 
-int run_program() {
-  return run_program(screen::Controls::classic());
-}
-
-int run_program(const screen::Controls& controls) {
-  // The program's state is made inside the guard: making it reads the mouse, which may already see the
-  // request to quit.
-  std::optional<Program> program;
-  return guarded([&] {
-    program.emplace(controls);
-    run(*program);
-  });
-}
-
-int run_program(Program& program) {
-  return guarded([&] { run(program); });
+int run_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language) {
+  try {
+    try {
+      program.emplace(controls, language);
+      run(*program);
+    } catch (const platform::QuitRequest&) {
+      // The window was closed or the program interrupted: the same way out as quitting from the menu, with
+      // the language's farewell.
+      shutdown(texts::of(language));
+    }
+    return platform::exit_code::kOk;
+  } catch (const platform::ProgramExit& e) {
+    return e.code;
+  }
 }
 
 }  // namespace game

@@ -1,30 +1,31 @@
 // The main program: start-up, the loop of menu and games, and the shutdown with the farewell line.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "game/program.h"
+#include "screen/controls.h"
 
 namespace game {
 
-// The farewell line, in code page 437.
-std::string farewell_line();
+// The language's farewell line, in code page 437.
+std::string farewell_line(const texts::Texts& words = texts::hungarian());
 
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 
-// The text screen with the farewell line; the program then ends with exit code 0.
-void shutdown();
+// The text screen with the language's farewell line; the program then ends with exit code 0.
+void shutdown(const texts::Texts& words = texts::hungarian());
 
-// Runs the whole program on the run's machine: the program's state is made at its start and gone at its
-// end. Returns the exit code. A quit request from the backend ends it through the shutdown; a fatal stop
-// ends it with its own code. Every way out is traced as `exit` and told to the backend. A stalled script
-// (platform::Stall) is left to the caller.
-int run_program();
-// The same with the controls chosen on the command line.
-int run_program(const screen::Controls& controls);
-// The same with the program's state made by the caller (on the run's machine), which may look at it while
-// the program runs.
-int run_program(Program& program);
+// Runs the whole program on the run's machine and returns its exit code: 0 after the shutdown (the menu's
+// quit, or a request to quit from the backend, which runs the shutdown too), or a fatal stop's own code
+// (platform::ProgramExit). The program's state is made in `program` when the program starts (making it
+// reads the mouse, which may already see the request to quit) and stays there for the caller to look at
+// and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
+// caller, as is telling the backend that the program ended.
+// The program speaks the language's texts and takes its menu keys.
+int run_program(std::optional<Program>& program, const screen::Controls& controls,
+                texts::Language language = texts::kDefaultLanguage);
 
 }  // namespace game

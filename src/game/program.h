@@ -7,18 +7,21 @@
 #include "screen/controls.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
+#include "texts/texts.h"
 
 namespace game {
 
 // Constructed when the program starts (on the run's machine, whose mouse it reads) and destroyed when it
 // ends, so two runs never share a board, an image or a flag.
 struct Program {
-  explicit Program(const screen::Controls& chosen = screen::Controls::classic())
-      : controls(chosen), mouse(screen::start_mouse()) {}
+  explicit Program(const screen::Controls& chosen = screen::Controls::classic(),
+                   texts::Language language = texts::kDefaultLanguage)
+      : controls(chosen), texts(texts::of(language)), mouse(screen::start_mouse()) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   const screen::Controls controls;  // how the player's input is read, chosen at the start
+  const texts::Texts& texts;        // the language's words and menu keys, chosen at the start
   rules::GameState state;           // the boards, landing rows, move number, flags and piece images
   screen::MouseState mouse;         // E1, E3, E4
   screen::MenuState menu;           // the menu's own, and the captured images the state points at

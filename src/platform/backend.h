@@ -69,9 +69,9 @@ class Backend {
   // A line ending at the cursor has been written on the text screen, starting at (column, row), 1-based.
   virtual void text_line(int column, int row, std::string_view cp437_text) = 0;
 
-  // The program ends with `code` at clock time `now`; the backend lets the last sound play out and closes
-  // what it opened. Returns the code the program ends with: `code`, or exit_code::kOutput when a file the
-  // backend wrote could not be finished and `code` was 0.
+  // The program ends with `code` at clock time `now` (the run says so, once, after every way out); the
+  // backend lets the last sound play out and closes what it opened. Returns the code the program ends with:
+  // `code`, or exit_code::kOutput when a file the backend wrote could not be finished and `code` was 0.
   virtual int finish(Micros now, int code) = 0;
 };
 

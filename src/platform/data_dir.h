@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// The path of a data file by its fixed name, in the machine's data directory.
+// The path of a data file by its fixed name: where the machine's data files put it (a language's own file),
+// else in the machine's data directory.
 std::string data_path(std::string_view name);
 
 }  // namespace platform

@@ -11,6 +11,39 @@ const std::vector<std::string>& data_file_names() {
   return files;
 }
 
+const std::vector<std::string>& language_file_names() {
+  static const std::vector<std::string> files = {"fokep.tom", "menu.tom", "tabla.tom", "nyert.sc",
+                                                 "ismer.doc"};
+  return files;
+}
+
+LanguageFiles find_language_files(const std::filesystem::path& data_dir, std::string_view code) {
+  LanguageFiles out;
+  const std::filesystem::path dir = data_dir / std::filesystem::path(code);
+  for (const std::string& name : language_file_names()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / name, ec)) {
+      out.found.emplace(name, dir / name);
+    } else {
+      out.missing.push_back(name);
+    }
+  }
+  return out;
+}
+
+std::string missing_language_files_line(const std::filesystem::path& data_dir, std::string_view code,
+                                        const LanguageFiles& files) {
+  if (files.missing.empty()) return {};
+  std::string names;
+  for (std::size_t i = 0; i < files.missing.size(); ++i) {
+    if (i > 0) names += i + 1 == files.missing.size() ? " and " : ", ";
+    names += files.missing[i];
+  }
+  const bool one = files.missing.size() == 1;
+  return "amoba: " + (data_dir / std::filesystem::path(code)).string() + " has no " + names +
+         ": the Hungarian " + (one ? "one is" : "ones are") + " shown instead\n";
+}
+
 bool holds_any_data_file(const std::filesystem::path& dir) {
   if (dir.empty()) return false;
   return std::any_of(data_file_names().begin(), data_file_names().end(), [&](const std::string& name) {

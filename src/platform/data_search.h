@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -17,6 +19,22 @@ const std::vector<std::string>& data_file_names();
 // reads each file from it as it reads it from a directory named with --data, and a file missing there is
 // reported by the loader that wanted it.
 bool holds_any_data_file(const std::filesystem::path& dir);
+
+// The data files that hold words, which a language other than the game's own has files of its own for:
+// the three packed pictures, the result pictures and the description.
+const std::vector<std::string>& language_file_names();
+
+// A language's own data files in the folder `code` of the data directory (DIR/en): those found there, by
+// name, and those missing, for which the game's own file stands in.
+struct LanguageFiles {
+  std::map<std::string, std::filesystem::path, std::less<>> found;
+  std::vector<std::string> missing;
+};
+LanguageFiles find_language_files(const std::filesystem::path& data_dir, std::string_view code);
+
+// The one line for standard error that names the language's missing files; empty when none is missing.
+std::string missing_language_files_line(const std::filesystem::path& data_dir, std::string_view code,
+                                        const LanguageFiles& files);
 
 struct DataSearch {
   std::filesystem::path current_dir;

@@ -1,4 +1,5 @@
-// The ways the program ends from deep inside: they unwind to the main program, which ends the run.
+// The ways the program ends from deep inside: they unwind to the main program (ProgramExit, QuitRequest),
+// which returns the game's exit code, or past it to the run (the others), which ends the run.
 #pragma once
 
 #include <string>
@@ -16,6 +17,12 @@ struct QuitRequest {};
 
 // A scripted run ran out of input while the program waited for it.
 struct Stall {};
+
+// A file the run was asked to write (a snapshot) could not be written: the run ends with exit_code::kOutput
+// after saying `message` on standard error.
+struct OutputFailed {
+  std::string message;
+};
 
 // A stop signal came (stop_signal.h): the run ends at once, its outputs finished, with 128 + the signal.
 struct Stopped {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +50,10 @@ class InputFilter {
   virtual std::optional<InputEvent> filter(const InputEvent& ev) = 0;
 };
 
-// The machine of one run. Constructing it powers it on and makes it the run's machine, which the platform
-// operations act on; destroying it ends the run. There is one at a time.
+// The machine of one run. Constructing it powers it on and makes it the current machine, which the platform
+// operations act on (machine()); destroying it powers it off. There is one at a time. A program's run holds
+// its machine for exactly its own life (run::Run); the tools that draw the data files, and tests of single
+// parts, hold one of their own.
 class Machine {
  public:
   // The backend (none for a machine that only draws, as the tools' is) must outlive the machine.
@@ -73,6 +77,9 @@ class Machine {
   GraphicsDriver driver;                    // the registered display driver and the last graphics result
   std::vector<std::string> arguments;       // the command line (argument 0 is the program)
   std::filesystem::path data_dir;           // where the data files are opened; empty: the current directory
+  // Data files opened from elsewhere than the data directory, by name: a language's own pictures and
+  // description (data_search.h, find_language_files).
+  std::map<std::string, std::filesystem::path, std::less<>> data_files;
   FontCache fonts;
 
   Backend& backend() { return *backend_; }
@@ -123,7 +130,10 @@ class Machine {
   std::vector<InputEvent> delivered_;  // input delivered during the backend's call, for the observer
 };
 
-// The machine of the run; only while one exists.
+// The current machine: the one pointer the platform operations keep, since they keep the old platform's
+// calls without a machine argument. Set by Machine's constructor and cleared by its destructor, so it
+// lives exactly as long as that machine (in a program's run, as long as the run); asking with no machine
+// there is a logic error.
 Machine& machine();
 
 }  // namespace platform

@@ -11,8 +11,6 @@
 namespace screen {
 namespace {
 
-constexpr char kEsc = 27;
-
 platform::Image* allocate(MenuState& menu, std::int16_t size) {
   menu.images.push_back(
       std::make_unique<platform::Image>(static_cast<std::size_t>(static_cast<std::uint16_t>(size))));
@@ -48,8 +46,23 @@ char menu_band(std::int16_t e3) {
   return ' ';
 }
 
+MenuAction menu_action(const texts::MenuKeys& keys, char ch) {
+  const auto in = [ch](std::string_view chars) {
+    return ch != 0 && chars.find(ch) != std::string_view::npos;
+  };
+  if (in(keys.play)) return MenuAction::play;
+  if (in(keys.description)) return MenuAction::description;
+  if (in(keys.demo)) return MenuAction::demo;
+  if (in(keys.quit)) return MenuAction::quit;
+  return MenuAction::none;
+}
+
+MenuAction menu_click_action(std::int16_t e3) {
+  return menu_action(texts::hungarian().keys, menu_band(e3));
+}
+
 MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files,
-                  const Controls& controls) {
+                  const Controls& controls, const texts::MenuKeys& keys) {
   for (;;) {
     g.KI = false;
     assets::KBE(files, "menu.tom");
@@ -59,37 +72,35 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
     bool redraw = false;
     while (!redraw) {
       wait_for_key_or_button(mouse, controls.menu_click_chooses_once);
-      char CH = 0;
+      MenuAction action = MenuAction::none;
       if (platform::KEYPRESSED()) {
-        CH = static_cast<char>(platform::READKEY());
+        const char CH = static_cast<char>(platform::READKEY());
+        action = menu_action(keys, CH);
       } else {
-        CH = menu_band(mouse.E3);
+        action = menu_click_action(mouse.E3);
       }
-      switch (CH) {
-        case 'J':
-        case 'j':
+      switch (action) {
+        case MenuAction::play:
           platform::trace("menu", {{"choice", "play"}});
           ECURKI();
           return MenuChoice::play;
-        case 'I':
-        case 'i':
+        case MenuAction::description:
           platform::trace("menu", {{"choice", "description"}});
           ECURKI();
           ISMERTETO(mouse, controls);
           redraw = true;
           break;
-        case 'D':
-        case 'd':
+        case MenuAction::demo:
           platform::trace("menu", {{"choice", "demo"}});
           ECURKI();
           // The caller runs the demonstration and then the menu again, which draws itself anew.
           return MenuChoice::demo;
-        case kEsc:
+        case MenuAction::quit:
           platform::trace("menu", {{"choice", "quit"}});
           g.KI = true;
           ECURKI();
           return MenuChoice::quit;
-        default:
+        case MenuAction::none:
           break;  // no choice: wait again, the menu is not redrawn
       }
     }

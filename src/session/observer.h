@@ -1,5 +1,5 @@
-// What a headless run shows, told to whoever watches it: the runner writes it out, tests keep what they
-// check. Every method does nothing unless overridden; the backend itself keeps none of it.
+// What a headless run shows, told to whoever watches it: the headless run's backend writes it out, tests
+// keep what they check. Every method does nothing unless overridden; the backend itself keeps none of it.
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,7 @@ platform::Status SessionRecorder::open(const std::string& path, const ScriptSett
   if (settings.clock) line("clock " + format_clock(*settings.clock));
   if (settings.grey) line("grey");
   if (!settings.controls.empty()) line("controls " + settings.controls);
+  if (!settings.language.empty()) line("lang " + settings.language);
   if (!good_) return platform::failure("cannot write the recording " + path);
   return std::nullopt;
 }

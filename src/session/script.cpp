@@ -303,7 +303,7 @@ Script read_script(std::string_view text, const std::string& file) {
     p.strip_comment();
     if (p.empty()) continue;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {
@@ -317,10 +317,14 @@ Script read_script(std::string_view text, const std::string& file) {
         }
         p.expect_end(2);
         script.settings.clock = t;
-      } else {
+      } else if (first == "controls") {
         p.expect_argument(1, "the controls' name after 'controls'");
         p.expect_end(2);
         script.settings.controls = std::string(p.word(1));
+      } else {
+        p.expect_argument(1, "the language's code after 'lang'");
+        p.expect_end(2);
+        script.settings.language = std::string(p.word(1));
       }
       continue;
     }

@@ -19,6 +19,7 @@
 //   clock HH:MM:SS.cc  the time of day at the start
 //   grey               the colours in shades of grey (the program's first argument "m")
 //   controls NAME      the game's controls
+//   lang CODE          the language of the game's texts (hu, en)
 //
 // A recording of a session is such a script (recorder.h).
 #pragma once
@@ -52,6 +53,7 @@ struct ScriptSettings {
   std::optional<platform::TimeOfDay> clock;  // the time of day at the start
   bool grey = false;                         // the first argument "m"
   std::string controls;                      // the controls' name; empty when the script names none
+  std::string language;                      // the language's code; empty when the script names none
 };
 
 struct Script {

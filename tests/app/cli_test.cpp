@@ -15,11 +15,12 @@
 #include "support/child_process.h"
 #include "support/fixture_data.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
 
-const std::string kFarewellUtf8 = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!\n\n";
+const std::string kFarewellUtf8 = std::string(texts::hungarian().farewell) + "\n\n";
 
 // A script file in a temporary directory, removed with it.
 class TempFiles {
@@ -63,7 +64,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.code, 0);
   for (const char* word :
        {"--headless", "--script", "--trace", "--clock", "--snap-dir", "--data", "--fullscreen", "--scale",
-        "--no-aspect", "--filter", "--speaker", "--volume", "--mute", "--wav", "\"m\"", "Exit codes"}) {
+        "--no-aspect", "--filter", "--speaker", "--volume", "--mute", "--wav", "--lang", "hu (magyar",
+        "en (English)", "\"m\"", "Exit codes"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const ChildResult version = run_amoba({"--version"});
@@ -94,6 +96,11 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       {{"--script", script}, "--headless"},
       {{"--snap-dir", "."}, "--headless"},  // a window run writes a trace, but takes no snapshots
       {{"--controls", "fast"}, "fast"},
+      // An unknown language names the languages there are.
+      {{"--lang", "xx"}, "unknown language 'xx' (hu, en)"},
+      {{"--lang", "EN"}, "unknown language 'EN' (hu, en)"},
+      {{"--lang", ""}, "(hu, en)"},
+      {{"--lang"}, "--lang"},
       {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
       {{"--headless", "--script", script, "--replay", script}, "--replay"},
       {{"--headless", "--script", script, "--clock", "25:00:00.00"}, "25:00:00.00"},
@@ -107,6 +114,62 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
+}
+
+// The language: --lang, else a script's "lang" line, else the game's own. English data files missing in the
+// data directory's folder en/ are the Hungarian ones, named in one line on standard error.
+TEST(CommandLine, TheLanguageOfTheCommandLineOrTheScript) {
+  FixtureData data;
+  TempFiles files;
+  const std::string plain = files.file("plain.txt", "at 0 key esc\n");
+  const std::string english = files.file("english.txt", "lang en\nat 0 key esc\n");
+  const std::string unknown = files.file("unknown.txt", "lang xx\nat 0 key esc\n");
+  const std::string english_farewell = std::string(texts::english().farewell) + "\n\n";
+  const std::string missing = "amoba: " + (data.dir() / "en").string() +
+                              " has no fokep.tom, menu.tom, tabla.tom, nyert.sc and ismer.doc: the Hungarian "
+                              "ones are shown instead\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the default", {"--script", plain}, 0, kFarewellUtf8, ""},
+      {"--lang hu", {"--script", plain, "--lang", "hu"}, 0, kFarewellUtf8, ""},
+      {"--lang en", {"--script", plain, "--lang", "en"}, 0, english_farewell, missing},
+      {"the script's lang en", {"--script", english}, 0, english_farewell, missing},
+      {"--lang over the script", {"--script", english, "--lang", "hu"}, 0, kFarewellUtf8, ""},
+      {"the script's unknown language",
+       {"--script", unknown},
+       64,
+       "",
+       "amoba: " + unknown + ": unknown language 'xx' (hu, en)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--data", data.dir().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+
+  // With the folder en/ holding some of the files, the others are named.
+  std::filesystem::create_directories(data.dir() / "en");
+  std::filesystem::copy_file(data.dir() / "menu.tom", data.dir() / "en" / "menu.tom");
+  std::filesystem::copy_file(data.dir() / "ismer.doc", data.dir() / "en" / "ismer.doc");
+  const ChildResult some = run_amoba({"--headless", "--data", data.dir().string(), "--script", english});
+  EXPECT_EQ(some.code, 0) << some.err;
+  EXPECT_EQ(some.err,
+            "amoba: " + (data.dir() / "en").string() +
+                " has no fokep.tom, tabla.tom and nyert.sc: the Hungarian ones are shown instead\n");
+  // The real data directory has every English file: nothing is said.
+  const ChildResult real = run_amoba({"--headless", "--script", english});
+  EXPECT_EQ(real.code, 0) << real.err;
+  EXPECT_EQ(real.err, "");
+  EXPECT_EQ(real.out, english_farewell);
 }
 
 TEST(CommandLine, ScriptErrorsNameTheFileAndLine) {

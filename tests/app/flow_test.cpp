@@ -19,11 +19,12 @@
 #include "support/golden_outputs.h"
 #include "support/golden_scripts.h"
 #include "support/run_support.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
 
-const std::string kFarewell = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!";
+const std::string kFarewell(texts::hungarian().farewell);
 const std::string kFarewellLine = R"("ev":"text","row":1,"col":3,"text":")" + kFarewell + "\"";
 const std::string kEmptyLine = R"("ev":"text","row":2,"col":1,"text":"")";
 

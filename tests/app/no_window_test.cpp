@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
-#include "game/main_program.h"
 #include "platform/machine.h"
+#include "run/program_run.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
 
@@ -38,14 +40,14 @@ TEST(NoWindowBackend, WritesTextLinesInUtf8) {
 TEST(NoWindowBackend, GraphicsStartupSaysThereIsNoDisplayAndEndsWithCodeOne) {
   flow_test::FixtureData data;
   std::ostringstream out;
-  app::NoWindowBackend backend(out);
   int code = -1;
   std::string err;
   {
-    platform::Machine machine(&backend);
-    machine.data_dir = data.dir();
+    run::Plan plan;
+    plan.data_dir = data.dir();
+    run::Run program_run(std::move(plan), [&out] { return std::make_unique<app::NoWindowBackend>(out); });
     testing::internal::CaptureStderr();
-    code = game::run_program();
+    code = program_run.play();
     err = testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(code, 1);

@@ -22,6 +22,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
@@ -29,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kFarewellUtf8 = "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!\n\n";
+const std::string kFarewellUtf8 = std::string(texts::hungarian().farewell) + "\n\n";
 
 // A directory for one test's scripts and outputs, removed with it.
 class Scratch {

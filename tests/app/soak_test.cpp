@@ -42,7 +42,7 @@ std::string board_fault(const rules::GameState& g) {
 // the piece stands where the drop said, on the board of the side it named.
 class InvariantCheck : public std::streambuf {
  public:
-  const game::Program* live = nullptr;  // the running program
+  const run::Run* live = nullptr;  // the running run
   int games = 0;
   int demos = 0;
   int drops = 0;
@@ -94,8 +94,8 @@ class InvariantCheck : public std::streambuf {
     if (line.find("\"name\":\"tabla.tom\"") != std::string::npos) live_ = true;
     if (line.find("\"ev\":\"first\"") != std::string::npos) ++games;
     if (line.find("\"choice\":\"demo\"") != std::string::npos) ++demos;
-    if (!live_ || live == nullptr) return;
-    const rules::GameState& g = live->state;
+    if (!live_ || live == nullptr || live->program() == nullptr) return;
+    const rules::GameState& g = live->program()->state;
     std::string f = board_fault(g);
     if (f.empty() && pending_) {
       pending_ = false;

@@ -4,17 +4,21 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "backends/headless/headless_backend.h"
-#include "game/main_program.h"
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
 #include "platform/data_search.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "run/program_run.h"
 #include "support/fixture_data.h"
 #include "support/recording_observer.h"
+#include "support/temp_dir.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 namespace {
@@ -34,18 +38,18 @@ struct StartupRun {
 };
 
 // Runs the program on `backend`, which tells `observed` what it shows.
-StartupRun run_with(backends::headless::HeadlessBackend& backend,
+StartupRun run_with(std::unique_ptr<platform::Backend> backend,
                     const testing_support::RecordingObserver& observed) {
   FixtureData data;
   std::ostringstream trace_text;
-  platform::Trace trace(trace_text);
   StartupRun r;
   {
-    platform::Machine machine(&backend);
-    machine.data_dir = data.dir();
-    machine.trace = &trace;
+    run::Plan plan;
+    plan.data_dir = data.dir();
+    plan.trace_out = &trace_text;
+    run::Run program_run(std::move(plan), [&backend] { return std::move(backend); });
     testing::internal::CaptureStderr();
-    r.code = game::run_program();
+    r.code = program_run.play();
     r.err = testing::internal::GetCapturedStderr();
   }
   for (const auto& line : observed.text_lines) r.out += platform::cp437::to_utf8(line) + "\n";
@@ -55,10 +59,11 @@ StartupRun run_with(backends::headless::HeadlessBackend& backend,
 
 TEST(GraphicsStartup, NoDisplay) {
   testing_support::RecordingObserver observed;
-  backends::headless::HeadlessBackend backend(session::InputScript(), {}, &observed);
-  backend.display_available = false;
-  backend.no_display_reason = "no display here";
-  const StartupRun r = run_with(backend, observed);
+  auto backend = std::make_unique<backends::headless::HeadlessBackend>(session::InputScript(),
+                                                                       platform::TimeOfDay{}, &observed);
+  backend->display_available = false;
+  backend->no_display_reason = "no display here";
+  const StartupRun r = run_with(std::move(backend), observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "Error installing TestDriver\n");
   EXPECT_NE(r.err.find("no display here"), std::string::npos) << r.err;
@@ -69,8 +74,8 @@ TEST(GraphicsStartup, NoDisplay) {
 
 TEST(GraphicsStartup, ModeRefused) {
   testing_support::RecordingObserver observed;
-  RefusingBackend backend(session::InputScript(), platform::TimeOfDay{}, &observed);
-  const StartupRun r = run_with(backend, observed);
+  const StartupRun r = run_with(
+      std::make_unique<RefusingBackend>(session::InputScript(), platform::TimeOfDay{}, &observed), observed);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the mode was refused"), std::string::npos) << r.err;
@@ -194,18 +199,59 @@ TEST(DataSearch, TheFirstPlaceThatHoldsAnyDataFileWins) {
   std::filesystem::remove_all(empty);
 }
 
-// The program looks for the same files that the build copies beside it and installs: those in data/.
-TEST(DataSearch, TheDataFilesAreTheFilesOfTheDataFolder) {
-  std::vector<std::string> in_folder;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(AMOBA_SOURCE_DIR) / "data")) {
+// The names in a folder, sorted, without hidden ones.
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.front() != '.') in_folder.push_back(name);
+    if (name.front() != '.') names.push_back(name);
   }
-  std::vector<std::string> names = platform::data_file_names();
-  std::sort(in_folder.begin(), in_folder.end());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, in_folder);
+  return names;
+}
+
+// The program looks for the same files that the build copies beside it and installs: those in data/, and
+// in each other language's folder the files that hold words.
+TEST(DataSearch, TheDataFilesAreTheFilesOfTheDataFolder) {
+  const std::filesystem::path data = std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
+  std::vector<std::string> names = platform::data_file_names();
+  for (const texts::Language l : texts::languages()) {
+    if (l != texts::kDefaultLanguage) names.emplace_back(texts::of(l).code);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, names_in(data));
+
+  std::vector<std::string> language_files = platform::language_file_names();
+  std::sort(language_files.begin(), language_files.end());
+  for (const texts::Language l : texts::languages()) {
+    if (l == texts::kDefaultLanguage) continue;
+    EXPECT_EQ(names_in(data / texts::of(l).code), language_files) << texts::of(l).code;
+  }
+}
+
+// A language's folder: its files where they are, the others named as missing in one line.
+TEST(DataSearch, ALanguagesMissingFilesAreNamedInOneLine) {
+  testing_support::TempDir dir("language-files");
+  std::filesystem::create_directories(dir.path() / "en");
+  for (const char* name : {"menu.tom", "nyert.sc"}) {
+    std::ofstream(dir.path() / "en" / name) << "x";
+  }
+  // A directory by a file's name is no file.
+  std::filesystem::create_directories(dir.path() / "en" / "tabla.tom");
+  const platform::LanguageFiles files = platform::find_language_files(dir.path(), "en");
+  EXPECT_EQ(files.found.size(), 2u);
+  EXPECT_EQ(files.found.at("menu.tom"), dir.path() / "en" / "menu.tom");
+  EXPECT_EQ(files.missing, (std::vector<std::string>{"fokep.tom", "tabla.tom", "ismer.doc"}));
+  const std::string line = platform::missing_language_files_line(dir.path(), "en", files);
+  EXPECT_EQ(line, "amoba: " + (dir.path() / "en").string() +
+                      " has no fokep.tom, tabla.tom and ismer.doc: the Hungarian ones are shown instead\n");
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+
+  const platform::LanguageFiles none = platform::find_language_files(dir.path(), "xx");
+  EXPECT_TRUE(none.found.empty());
+  EXPECT_EQ(none.missing, platform::language_file_names());
+  platform::LanguageFiles all;
+  EXPECT_EQ(platform::missing_language_files_line(dir.path(), "en", all), "");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "platform/data_search.h"
 #include "support/data_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -42,9 +44,19 @@ TEST_F(Generator, MakesTheCommittedFilesByteForByteEveryTime) {
   testing_support::TempDir second("datagen-b");
   ASSERT_EQ(run_generator(first.path()), 0);
   ASSERT_EQ(run_generator(second.path()), 0);
-  const std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
+  std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
+  std::vector<std::string> made_files(std::begin(kFiles), std::end(kFiles));
+  // Each other language's folder holds the files that hold words, and only those.
+  for (const texts::Language l : texts::languages()) {
+    if (l == texts::kDefaultLanguage) continue;
+    const std::string code(texts::of(l).code);
+    expected.insert(code);
+    const auto& names = platform::language_file_names();
+    EXPECT_EQ(names_in(first.path() / code), std::set<std::string>(names.begin(), names.end())) << code;
+    for (const std::string& name : names) made_files.push_back(code + "/" + name);
+  }
   EXPECT_EQ(names_in(first.path()), expected);
-  for (const char* name : kFiles) {
+  for (const std::string& name : made_files) {
     const auto made = read_bytes(first.path() / name);
     EXPECT_FALSE(made.empty()) << name;
     EXPECT_EQ(made, read_bytes(second.path() / name)) << name << " differs between two runs";
@@ -57,12 +69,14 @@ TEST_F(Generator, EachPictureDecodesToWhatWasDrawn) {
   testing_support::TempDir out("datagen-c");
   const fs::path screens = out.path() / "screens";
   ASSERT_EQ(run_generator(out.path(), screens), 0);
-  for (const char* name : {"fokep", "menu", "tabla"}) {
-    const auto drawn = read_bytes(screens / (std::string(name) + ".scr"));
-    ASSERT_EQ(drawn.size(), static_cast<std::size_t>(platform::kScreenPixels)) << name;
-    const testing_support::Pixels decoded =
-        testing_support::decode(out.path() / (std::string(name) + ".tom"));
-    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), decoded.begin())) << name;
+  for (const std::string folder : {"", "en/"}) {
+    const std::string prefix = folder.empty() ? "" : folder.substr(0, folder.size() - 1) + "-";
+    for (const char* name : {"fokep", "menu", "tabla"}) {
+      const auto drawn = read_bytes(screens / (prefix + name + ".scr"));
+      ASSERT_EQ(drawn.size(), static_cast<std::size_t>(platform::kScreenPixels)) << prefix << name;
+      const testing_support::Pixels decoded = testing_support::decode(out.path() / (folder + name + ".tom"));
+      EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), decoded.begin())) << prefix << name;
+    }
   }
 }
 
@@ -71,6 +85,16 @@ TEST_F(Generator, RefusesABadCommandLine) {
   EXPECT_NE(std::system(cmd.c_str()), 0);
   const std::string none = std::string("\"") + AMOBA_DATAGEN + "\" 2>/dev/null";
   EXPECT_NE(std::system(none.c_str()), 0);
+}
+
+// The page's words are the table's: the committed web/texts.js is what amoba_pagetexts writes.
+TEST(PageTexts, TheCommittedFileIsTheTables) {
+  testing_support::TempDir out("pagetexts");
+  const fs::path made = out.path() / "texts.js";
+  const std::string cmd = std::string("\"") + AMOBA_PAGETEXTS + "\" \"" + made.string() + "\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(read_bytes(made), read_bytes(fs::path(AMOBA_SOURCE_DIR) / "web" / "texts.js"))
+      << "web/texts.js differs from the table of texts: run `make data` and commit it";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/common/icon.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
   std::ifstream out(prefix / "out.txt");
   std::stringstream text;
   text << out.rdbuf();
-  EXPECT_NE(text.str().find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find(std::string(texts::hungarian().farewell)), std::string::npos) << text.str();
   fs::remove_all(prefix);
 }
 
@@ -183,7 +184,7 @@ TEST(Packaging, InstalledProgramFindsItsDataWhereverItsPrefixIs) {
                                " --headless --script " + quoted(root / "s.txt") + " --trace " + quoted(trace),
                            out);
     EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(texts::hungarian().farewell)), std::string::npos) << out;
     std::ifstream in(trace);
     std::stringstream text;
     text << in.rdbuf();
@@ -259,8 +260,14 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
   for (const auto& entry : fs::directory_iterator(share / "amoba"))
     installed.push_back(entry.path().filename().string());
   std::sort(installed.begin(), installed.end());
-  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "fokep.tom", "ismer.doc", "menu.tom",
+  EXPECT_EQ(installed, (std::vector<std::string>{"dirmegos.col", "en", "fokep.tom", "ismer.doc", "menu.tom",
                                                  "nyert.sc", "small.fnt", "tabla.tom", "triplex.fnt"}));
+  std::vector<std::string> english;
+  for (const auto& entry : fs::directory_iterator(share / "amoba" / "en"))
+    english.push_back(entry.path().filename().string());
+  std::sort(english.begin(), english.end());
+  EXPECT_EQ(english,
+            (std::vector<std::string>{"fokep.tom", "ismer.doc", "menu.tom", "nyert.sc", "tabla.tom"}));
   for (const fs::path& file :
        {fs::path("applications/amoba.desktop"), fs::path("icons/hicolor/64x64/apps/amoba.png"),
         fs::path("man/man6/amoba.6.gz"), fs::path("doc/amoba/copyright"),
@@ -282,7 +289,14 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
                   out),
             0)
       << out;
-  EXPECT_NE(out.find("K\xC3\xB6sz\xC3\xB6n\xC3\xB6m"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(texts::hungarian().farewell)), std::string::npos) << out;
+  // In English the installed tree's en/ has every picture: nothing is missing (standard error is in `out`).
+  EXPECT_EQ(shell("cd " + quoted(root / "elsewhere") + " && " + quoted(program) +
+                      " --lang en --headless --script " + quoted(root / "s.txt"),
+                  out),
+            0)
+      << out;
+  EXPECT_EQ(out, std::string(texts::english().farewell) + "\n\n");
   fs::remove_all(root);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/crt.h"
 #include "platform/exit.h"
 #include "support/machine_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
   game::shutdown();
   EXPECT_FALSE(m().graphics_mode);
   const std::string line = game::farewell_line();
-  EXPECT_EQ(platform::cp437::to_utf8(line),
-            "Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!");
+  EXPECT_EQ(platform::cp437::to_utf8(line), texts::hungarian().farewell);
   EXPECT_EQ(m().text.row_text(1), "  " + line + std::string(80 - 2 - line.size(), ' '));
   EXPECT_EQ(m().text.row_text(10), std::string(80, ' '));
   EXPECT_EQ(m().text.foreground, platform::LIGHTGRAY);

@@ -97,6 +97,7 @@ TEST(RecordingScript, MicrosecondsCallsSkipsAndSettingsAreRead) {
       "clock 13:45:12.34\n"
       "grey\n"
       "controls comfort\n"
+      "lang en\n"
       "at 0@1 skip 132.254\n"
       "at 1505.41 key space\n"
       "at 1505.41@2 mouse 0 0\n"
@@ -107,6 +108,7 @@ TEST(RecordingScript, MicrosecondsCallsSkipsAndSettingsAreRead) {
   EXPECT_EQ(s.settings.clock->hundredths, 34);
   EXPECT_TRUE(s.settings.grey);
   EXPECT_EQ(s.settings.controls, "comfort");
+  EXPECT_EQ(s.settings.language, "en");
   ASSERT_EQ(s.events.size(), 4u);
   EXPECT_EQ(s.events[0].kind, session::ScriptEvent::Kind::skip);
   EXPECT_EQ(s.events[0].call, 1);
@@ -132,6 +134,9 @@ TEST(RecordingScript, ErrorsInTheNewPiecesNameTheLine) {
       {"clock 25:00:00.00", "r:1: '25:00:00.00' is no time of day HH:MM:SS.cc"},
       {"grey please", "r:1: unexpected 'please'"},
       {"controls", "r:1: missing the controls' name"},
+      {"lang", "r:1: missing the language's code after 'lang'"},
+      {"lang en hu", "r:1: unexpected 'hu'"},
+      {"at 5 key j\nlang en", "r:2: the setting 'lang' must come before the first event"},
   };
   for (const auto& c : cases) {
     try {
@@ -181,18 +186,20 @@ TEST(RecordedRun, ReplaysToTheSameTrace) {
 }
 
 // The program's own --record, and its recording replayed by the program: the same trace, and the settings
-// of the run (the clock, "m", the controls) are in the recording.
+// of the run (the clock, "m", the controls, the language) are in the recording.
 TEST(RecordedRun, CommandLineRecordsAndReplaysWithTheRunsSettings) {
   flow_test::FixtureData data;
   const auto path = [&](const char* name) { return (data.dir() / name).string(); };
   std::ofstream(path("script.txt")) << "at 0 key j\nat 1000 key 3\nat 1000 key space\nat 2000.5 key right\n"
                                        "at 2000.5 key down\nat 5000 key esc\nat 6000 key esc\n";
-  const auto first = flow_test::run_amoba({"m", "--headless", "--script", path("script.txt"), "--clock",
-                                           "08:30:00.50", "--controls", "comfort", "--trace", path("a.jsonl"),
-                                           "--record", path("rec.txt"), "--data", data.dir().string()});
+  const auto first =
+      flow_test::run_amoba({"m", "--headless", "--script", path("script.txt"), "--clock", "08:30:00.50",
+                            "--controls", "comfort", "--trace", path("a.jsonl"), "--record", path("rec.txt"),
+                            "--data", data.dir().string(), "--lang", "en"});
   ASSERT_EQ(first.code, 0) << first.err;
   const std::string recording = read_all(path("rec.txt"));
-  EXPECT_NE(recording.find("\nclock 08:30:00.50\ngrey\ncontrols comfort\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nclock 08:30:00.50\ngrey\ncontrols comfort\nlang en\n"), std::string::npos)
+      << recording;
   const auto second = flow_test::run_amoba(
       {"--headless", "--script", path("rec.txt"), "--trace", path("b.jsonl"), "--data", data.dir().string()});
   ASSERT_EQ(second.code, 0) << second.err;

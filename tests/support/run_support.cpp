@@ -5,8 +5,8 @@
 #include <sstream>
 #include <utility>
 
-#include "backends/headless/runner.h"
-#include "game/main_program.h"
+#include "backends/headless/headless_run.h"
+#include "run/program_run.h"
 #include "session/script.h"
 
 namespace flow_test {
@@ -25,7 +25,7 @@ int RunResult::count(const std::string& ev) const {
 
 RunResult run_script(const std::string& script, const RunSetup& setup) {
   RunResult result;
-  backends::headless::HeadlessRun run;
+  backends::headless::HeadlessRun headless;
   session::Script parsed;
   try {
     parsed = session::read_script(script, "script");
@@ -35,24 +35,25 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   }
   std::ostringstream trace;
   std::ostringstream out;
-  run.trace = setup.trace_stream != nullptr ? setup.trace_stream : &trace;
-  run.text_out = &out;
-  run.events = std::move(parsed.events);
+  headless.text_out = &out;
+  headless.events = std::move(parsed.events);
   // A recording's clock is the run's.
-  run.clock = parsed.settings.clock.value_or(setup.clock);
-  run.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
-  run.wav_path = setup.wav_path;
-  run.data_dir = setup.data;
-  run.arguments = setup.args;
-  run.input_observer = setup.input_observer;
-  result.code = backends::headless::run_headless(run, [&setup] {
-    if (setup.live == nullptr) return game::run_program(setup.controls);
-    game::Program program(setup.controls);
-    *setup.live = &program;
-    const int code = game::run_program(program);
-    *setup.live = nullptr;
-    return code;
-  });
+  headless.clock = parsed.settings.clock.value_or(setup.clock);
+  headless.on_snap = setup.on_snap ? setup.on_snap : [](const std::string&, const platform::Machine&) {};
+  headless.wav_path = setup.wav_path;
+  run::Plan plan;
+  plan.trace_out = setup.trace_stream != nullptr ? setup.trace_stream : &trace;
+  plan.data_dir = setup.data;
+  plan.arguments = setup.args;
+  plan.controls = setup.controls;
+  plan.language = setup.language;
+  plan.input_observer = setup.input_observer;
+  {
+    run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
+    if (setup.live != nullptr) *setup.live = &program_run;
+    result.code = program_run.play();
+    if (setup.live != nullptr) *setup.live = nullptr;
+  }
   result.trace = trace.str();
   result.out = out.str();
   result.events = parse_trace(result.trace);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/program.h"
 #include "platform/machine.h"
 #include "platform/types.h"
+#include "run/program_run.h"
 #include "screen/controls.h"
 #include "support/trace_reader.h"
+#include "texts/texts.h"
 
 namespace flow_test {
 
@@ -37,10 +38,13 @@ struct RunSetup {
   std::string wav_path;
   // The controls the program is started with.
   screen::Controls controls = screen::Controls::classic();
+  // The language, with its own data files from the data directory's folder of its code.
+  texts::Language language = texts::kDefaultLanguage;
   // When set, told of every input event the program receives.
   platform::InputObserver* input_observer = nullptr;
-  // When set, points at the program's state while the program runs (and at nothing before and after).
-  const game::Program** live = nullptr;
+  // When set, points at the run while it runs (and at nothing before and after); its program() is the
+  // program's state while the program runs.
+  const run::Run** live = nullptr;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.

@@ -243,12 +243,18 @@ export function headless_script(steps) {
   return lines.join('\n') + '\n';
 }
 
-export function run_headless(steps, { grey = false, clock = '12:00:00.00' } = {}) {
+// The table of texts as the page has it (web/texts.js): each language's page words, title and farewell.
+export function page_texts() {
+  const text = readFileSync(join(source_dir, 'web/texts.js'), 'utf8');
+  return JSON.parse(text.slice(text.indexOf('{'), text.lastIndexOf('}') + 1));
+}
+
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', lang = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
-      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace')];
+      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(lang ? ['--lang', lang] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
@@ -344,10 +350,10 @@ export function difference(a, b) {
 
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
-export async function compare_session(browser, site, steps, { grey = false, touch = false, viewport = { width: 960, height: 720 } } = {}) {
-  const headless = run_headless(steps, { grey });
+export async function compare_session(browser, site, steps, { grey = false, touch = false, viewport = { width: 960, height: 720 }, lang = null } = {}) {
+  const headless = run_headless(steps, { grey, lang });
   const clock = reseed_times(headless.trace).join(',');
-  const query = `?debug${grey ? '&m' : ''}${clock ? '&clock=' + clock : ''}`;
+  const query = `?debug${grey ? '&m' : ''}${lang ? '&lang=' + lang : ''}${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {
     await play_input(page, step);

@@ -30,11 +30,11 @@
 #include "platform/stop_signal.h"
 #include "platform/text_screen.h"
 #include "platform/time_of_day.h"
+#include "texts/texts.h"
 
 namespace backends::sdl {
 namespace {
 
-constexpr const char* kTitle = "Dirmegós amőba";
 // Input is fetched from the system at most this often while the game runs without waiting.
 constexpr platform::Micros kPumpInterval = 500;
 // A wait for input wakes at least this often, even with nothing to do.
@@ -50,8 +50,10 @@ platform::TimeOfDay wall_clock();
 
 class SdlBackend final : public platform::Backend {
  public:
-  SdlBackend(const platform::WindowOptions& window, platform::SoundOptions sound, const Probes& probes)
+  SdlBackend(const platform::WindowOptions& window, platform::SoundOptions sound, const Probes& probes,
+             std::string title)
       : window_options_(window),
+        title_(std::move(title)),
         sound_(std::move(sound)),
         probe_(probes.window),
         audio_(clock_, probes.audio) {
@@ -75,6 +77,8 @@ class SdlBackend final : public platform::Backend {
   int finish(platform::Micros now, int code) override;
 
  private:
+  // The window's title: the run's language's, else the game's own.
+  std::string title() const { return title_.empty() ? std::string(texts::hungarian().window_title) : title_; }
   void pump(platform::Machine& m);
   // Hands one event to the machine. False when the game should look before the next event comes: a button
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
@@ -91,6 +95,7 @@ class SdlBackend final : public platform::Backend {
   LibraryHandle sdl_;
   SubsystemHandle video_subsystem_;  // initialised when the display has been found
   platform::WindowOptions window_options_;
+  std::string title_;
   platform::SoundOptions sound_;
   WindowProbe* const probe_;
   RealClock clock_;
@@ -116,7 +121,7 @@ platform::Status SdlBackend::probe_display() {
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  SDL_SetHint(SDL_HINT_APP_NAME, title().c_str());
   // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
   // place only now, would hide one that came before.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -153,7 +158,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
     }
   }
   if (!video_.is_open()) {
-    if (platform::Status failed = video_.open(window_options_, kTitle)) return failed;
+    if (platform::Status failed = video_.open(window_options_, title().c_str())) return failed;
   }
   machine_ = &m;
   SDL_StartTextInput();
@@ -475,8 +480,9 @@ void SdlBackend::shut_down() {
 }  // namespace
 
 std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window,
-                                                const platform::SoundOptions& sound, const Probes& probes) {
-  return std::make_unique<SdlBackend>(window, sound, probes);
+                                                const platform::SoundOptions& sound, const Probes& probes,
+                                                const std::string& title) {
+  return std::make_unique<SdlBackend>(window, sound, probes, title);
 }
 
 }  // namespace backends::sdl

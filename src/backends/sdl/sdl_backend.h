@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "backends/sdl/probes.h"
 #include "platform/backend.h"
@@ -9,9 +10,10 @@
 
 namespace backends::sdl {
 
-// The backend of a window run. The probes, when given, watch it at work and must outlive it.
+// The backend of a window run. The probes, when given, watch it at work and must outlive it. The title is
+// the run's language's (texts::Texts::window_title); empty: the game's own.
 std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window,
                                                 const platform::SoundOptions& sound,
-                                                const Probes& probes = {});
+                                                const Probes& probes = {}, const std::string& title = {});
 
 }  // namespace backends::sdl

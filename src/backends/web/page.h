@@ -39,6 +39,8 @@ void amoba_page_audio_wanted();
 void amoba_page_time_of_day(int* out4);
 // Whether the address asks for the grey palette.
 int amoba_page_grey();
+// The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
+void amoba_page_language(char* out, int size);
 
 // For the page's tests: each speaker change, and whether the program is waiting for input with every
 // input delivered and the last frame shown.

@@ -66,6 +66,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_grey: function () {
     return amoba_page.grey() ? 1 : 0;
   },
+  amoba_page_language: function (out, size) {
+    stringToUTF8(amoba_page.language(), out, size);
+  },
   amoba_page_log_speaker: function (at_ms, divisor) {
     amoba_page.log_speaker(at_ms, divisor >>> 0);
   },

@@ -457,4 +457,10 @@ bool grey_requested() {
   return amoba_page_grey() != 0;
 }
 
+std::string language_requested() {
+  char code[16] = {};
+  amoba_page_language(code, static_cast<int>(sizeof code));
+  return code;
+}
+
 }  // namespace backends::web

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -16,5 +17,8 @@ void wait_for_play_again(int code);
 
 // Whether the page asks for the grey palette (`?m` in the address).
 bool grey_requested();
+
+// The code of the language the page asks for (`?lang=en`); empty for the game's own.
+std::string language_requested();
 
 }  // namespace backends::web

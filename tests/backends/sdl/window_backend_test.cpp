@@ -25,6 +25,7 @@
 #include "platform/text_screen.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ class SdlWindow : public testing_support::WindowTest {
 
   Machine& m() { return *machine_; }
 
-  void open(const platform::WindowOptions& w, const backends::sdl::Probes& probes = {}) {
-    backend_ = backends::sdl::make_backend(w, platform::SoundOptions{}, probes);
+  void open(const platform::WindowOptions& w, const backends::sdl::Probes& probes = {},
+            const std::string& title = {}) {
+    backend_ = backends::sdl::make_backend(w, platform::SoundOptions{}, probes, title);
     machine_.emplace(backend_.get());
     ASSERT_EQ(platform::reason_of(backend_->probe_display()), "");
     ASSERT_EQ(platform::reason_of(backend_->enter_graphics(m())), "");
@@ -434,9 +436,18 @@ TEST_F(SdlWindow, TitleIsTheGamesName) {
   open(platform::WindowOptions{false, 1, false, platform::Filter::nearest});
   std::string name;
   ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &name), 0);
+  EXPECT_EQ(name, std::string(texts::hungarian().window_title) + "\n");
   EXPECT_EQ(name,
             "Dirmeg\xC3\xB3s am\xC5\x91"
             "ba\n");
+}
+
+TEST_F(SdlWindow, TitleIsTheLanguagesWhenGiven) {
+  open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {},
+       std::string(texts::english().window_title));
+  std::string name;
+  ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &name), 0);
+  EXPECT_EQ(name, std::string(texts::english().window_title) + "\n");
 }
 
 TEST(SdlDisplay, NoDisplayGivesAReason) {

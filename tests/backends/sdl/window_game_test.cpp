@@ -22,6 +22,7 @@
 #include "support/case_name.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
-const char* const kFarewell =
-    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
-    "b\xC3\xA1val! Tov\xC3\xA1"
-    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+const std::string kFarewell = std::string(texts::hungarian().farewell) + "\n\n";
 
 // The window's picture at scale 2 as the 320 x 200 screen, when every 2 x 2 block is one colour.
 std::optional<Image> unscaled(const Image& shot) {
@@ -361,6 +359,37 @@ TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
   last_key("Escape");
   EXPECT_EQ(wait_exit(), 0);
   EXPECT_EQ(testing_support::read_text(path("window.out")), kFarewell);
+}
+
+// --lang en in the window: the English screens as the headless runner shows them with the script's
+// "lang en", P plays, the window's title and the farewell line are English.
+TEST_F(GameWindow, EnglishScreensAsTheHeadlessRunnerShowsThem) {
+  run_headless(
+      "lang en\n"
+      "at 1000 key space\n at 1500 snap menu\n"
+      "at 2000 key i\n at 2500 snap instructions\n"
+      "at 3000 key space\n"
+      "at 4000 key p\n at 4500 snap board\n"
+      "at 5000 key esc\n"
+      "at 6000 key esc\n");
+  start_window({"--lang", "en"});
+  std::string title;
+  ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &title), 0);
+  EXPECT_EQ(title, std::string(texts::english().window_title) + "\n");
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu";
+  key("i");
+  EXPECT_TRUE(window_shows(snap("instructions"))) << "instructions";
+  key("space");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu again";
+  key("p");
+  EXPECT_TRUE(window_shows(snap("board"))) << "board";
+  key("Escape");
+  EXPECT_TRUE(window_shows(snap("menu"))) << "menu after the game";
+  last_key("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(testing_support::read_text(path("window.out")), std::string(texts::english().farewell) + "\n\n");
+  EXPECT_EQ(testing_support::read_text(path("window.err")).find("has no"), std::string::npos);
 }
 
 // A click's effect on the other menu lines depends on how long the button is held (the screen that follows

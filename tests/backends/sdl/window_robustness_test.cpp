@@ -14,6 +14,7 @@
 #include "support/child_process.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ using testing_support::Xvfb;
 namespace fs = std::filesystem;
 
 const std::string kBinary = AMOBA_BINARY;
-const char* const kFarewell =
-    "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m,hogy j\xC3\xA1tszott\xC3\xA1l a Dirmeg\xC3\xB3s am\xC3\xB4"
-    "b\xC3\xA1val! Tov\xC3\xA1"
-    "bbi j\xC3\xB3 munk\xC3\xA1t!\n\n";
+const std::string kFarewell = std::string(texts::hungarian().farewell) + "\n\n";
 
 class WindowRun : public testing_support::WindowTest {
  protected:

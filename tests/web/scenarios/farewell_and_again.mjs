@@ -1,7 +1,7 @@
 // Esc at the menu: the page shows the 80 x 25 text screen with the farewell line, and a way to play again,
 // by button or by Enter, which is a fresh run: the opening screen as at the start, the menu, the same tones.
 import assert from 'node:assert/strict';
-import { difference, open_game, picture, play_input, run_headless, settle, trace_divisors } from '../harness.mjs';
+import { difference, open_game, page_texts, picture, play_input, run_headless, settle, trace_divisors } from '../harness.mjs';
 
 const steps = [
   { name: 'opening' },
@@ -19,7 +19,7 @@ async function one_run(page, headless) {
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => window.amoba_debug.finished), 0, 'the exit code');
   const text = await page.evaluate(() => window.amoba_debug.text());
-  assert.equal(text.split('\n')[0], '  Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!');
+  assert.equal(text.split('\n')[0], '  ' + page_texts().languages.hu.farewell);
   assert.ok(await page.$eval('#text', (e) => getComputedStyle(e).display !== 'none'), 'the text screen shows');
   assert.ok(await page.$eval('#again', (e) => getComputedStyle(e).display !== 'none'), 'play again is offered');
 }

@@ -2,7 +2,7 @@
 // move pair, the demonstration played to its end screen, the menu again; then the tones of the whole run
 // and the farewell after Esc.
 import assert from 'node:assert/strict';
-import { compare_session, trace_divisors } from '../harness.mjs';
+import { compare_session, page_texts, trace_divisors } from '../harness.mjs';
 
 export const steps = [
   { name: 'opening' },
@@ -22,7 +22,7 @@ export async function keys_flow({ browser, site }, grey) {
   const { page, trace } = await compare_session(browser, site, steps, { grey });
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
   const text = await page.evaluate(() => window.amoba_debug.text());
-  assert.match(text, /^  Köszönöm,hogy játszottál a Dirmegós amôbával! További jó munkát!/);
+  assert.ok(text.startsWith('  ' + page_texts().languages.hu.farewell), text);
   const played = await page.evaluate(() => window.amoba_debug.speaker);
   assert.deepEqual(played, trace_divisors(trace), 'the speaker changes differ from the headless trace');
   // The first key started the sound stream, and the game's tones went to it as samples.

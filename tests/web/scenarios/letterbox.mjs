@@ -2,7 +2,7 @@
 // letterboxed picture: the marker follows the mouse and a click on the menu's quit line chooses it, on a tall
 // page with two device pixels a CSS pixel.
 import assert from 'node:assert/strict';
-import { compare_session, picture_rect, sleep } from '../harness.mjs';
+import { compare_session, picture_rect, sleep, page_texts } from '../harness.mjs';
 
 async function resized(page, width, height, ratio, want) {
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
@@ -36,5 +36,5 @@ const steps = [
 export default async ({ browser, site }) => {
   const { page } = await compare_session(browser, site, steps, { viewport: { width: 1280, height: 600 } });
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
-  assert.match(await page.evaluate(() => window.amoba_debug.text()), /Köszönöm/, 'the quit line was chosen');
+  assert.ok((await page.evaluate(() => window.amoba_debug.text())).includes(page_texts().languages.hu.farewell), 'the quit line was chosen');
 };

@@ -3,7 +3,7 @@
 // A click that changes the screen is left to the last step: whether the next screen still finds the button
 // down depends on how long it takes to appear, which real time and the headless clock measure differently.
 import assert from 'node:assert/strict';
-import { compare_session, pointer_shown } from '../harness.mjs';
+import { compare_session, pointer_shown, page_texts } from '../harness.mjs';
 
 // The pointer shows at the menu, where the game shows the mouse's cursor, and nowhere else.
 const pointer = (shown) => async (page) => assert.equal(await pointer_shown(page), shown, 'the pointer shows');
@@ -26,5 +26,5 @@ const steps = [
 export default async ({ browser, site }) => {
   const { page } = await compare_session(browser, site, steps);
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
-  assert.match(await page.evaluate(() => window.amoba_debug.text()), /Köszönöm/, 'the quit line was chosen');
+  assert.ok((await page.evaluate(() => window.amoba_debug.text())).includes(page_texts().languages.hu.farewell), 'the quit line was chosen');
 };

@@ -1,7 +1,7 @@
 // Touch, as on a phone: a drag moves the marker, a hold drops, each screen as the headless runner shows the
 // same mouse input; a tap on the menu's quit line chooses it (the last step, see mouse_flow.mjs).
 import assert from 'node:assert/strict';
-import { compare_session } from '../harness.mjs';
+import { compare_session, page_texts } from '../harness.mjs';
 
 const steps = [
   { name: 'opening' },
@@ -21,5 +21,5 @@ export default async ({ browser, site }) => {
   assert.equal(drops.length, 1, 'the headless run drops once, for the hold');
   assert.equal(drops[0].col, 3, 'the two drags moved the marker two columns before the hold dropped');
   await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
-  assert.match(await page.evaluate(() => window.amoba_debug.text()), /Köszönöm/, 'the tap chose the quit line');
+  assert.ok((await page.evaluate(() => window.amoba_debug.text())).includes(page_texts().languages.hu.farewell), 'the tap chose the quit line');
 };

@@ -1,0 +1,126 @@
+#include "run/program_run.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+#include "game/main_program.h"
+#include "platform/data_search.h"
+#include "platform/exit.h"
+#include "platform/stop_signal.h"
+
+namespace run {
+namespace {
+
+bool grey(const std::vector<std::string>& arguments) {
+  return arguments.size() > 1 && arguments[1] == "m";
+}
+
+}  // namespace
+
+Run::Run(Plan plan, const BackendMaker& make_backend) : plan_(std::move(plan)) {
+  refused_ = start(make_backend);
+}
+
+Run::~Run() = default;
+
+int Run::start(const BackendMaker& make_backend) {
+  if (!plan_.trace_path.empty()) {
+    trace_file_.open(plan_.trace_path, std::ios::binary | std::ios::trunc);
+    if (!trace_file_) {
+      std::cerr << "amoba: --trace: cannot write " << plan_.trace_path << "\n";
+      return platform::exit_code::kOutput;
+    }
+  }
+  backend_ = make_backend();
+  if (!backend_) return platform::exit_code::kOutput;
+  platform::Backend* backend = backend_.get();
+  if (plan_.replay) {
+    replayer_.emplace(*backend_, session::InputScript(std::move(plan_.replay->events)), plan_.replay->clock);
+    backend = &*replayer_;
+  }
+  if (!plan_.record_path.empty()) {
+    // The recording's settings are the run's, its clock what the run's clock reads at its start.
+    session::ScriptSettings header;
+    header.clock = backend->time_of_day(0);
+    header.grey = grey(plan_.arguments);
+    header.controls = std::string(plan_.controls.name());
+    header.language = std::string(texts::of(plan_.language).code);
+    if (const platform::Status failed = recorder_.open(plan_.record_path, header)) {
+      std::cerr << "amoba: --record: " << failed->reason << "\n";
+      return platform::exit_code::kOutput;
+    }
+  }
+  machine_.emplace(backend);
+  machine_->data_dir = plan_.data_dir;
+  if (plan_.language != texts::kDefaultLanguage) {
+    const std::string_view code = texts::of(plan_.language).code;
+    platform::LanguageFiles files = platform::find_language_files(plan_.data_dir, code);
+    std::cerr << platform::missing_language_files_line(plan_.data_dir, code, files);
+    machine_->data_files = std::move(files.found);
+  }
+  machine_->arguments = plan_.arguments;
+  if (replayer_) replayer_->attach(*machine_);
+  std::ostream* trace_out = trace_file_.is_open() ? &trace_file_ : plan_.trace_out;
+  if (trace_out != nullptr) {
+    trace_.emplace(*trace_out);
+    machine_->trace = &*trace_;
+  }
+  machine_->input_observer = recorder_.is_open() ? &recorder_ : plan_.input_observer;
+  return platform::exit_code::kOk;
+}
+
+int Run::play() {
+  if (played_) throw std::logic_error("a run was played twice");
+  played_ = true;
+  if (refused_ != 0) return refused_;
+  int code = play_game();
+  program_.reset();
+  return close_outputs(code);
+}
+
+// Every way out of a run: the game's own end (its code), a stop signal, a script that ran out, an output
+// that could not be written. The backend finishes what it wrote first (it may change the code, when an
+// output could not be finished), then the trace's last line gives the code the program ends with.
+int Run::play_game() {
+  int code = platform::exit_code::kOk;
+  int signal = 0;
+  try {
+    code = game::run_program(program_, plan_.controls, plan_.language);
+  } catch (const platform::Stopped& s) {
+    signal = s.signal;
+    code = platform::exit_code::kSignalBase + s.signal;
+  } catch (const platform::Stall&) {
+    platform::trace("stall");
+    code = platform::exit_code::kStall;
+  } catch (const platform::OutputFailed& e) {
+    std::cerr << "amoba: " << e.message << "\n";
+    code = platform::exit_code::kOutput;
+  }
+  code = machine_->backend().finish(machine_->now(), code);
+  if (signal != 0) {
+    platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
+  } else {
+    platform::trace("exit", {{"code", code}});
+  }
+  return code;
+}
+
+// The trace and the recording are complete once the run is over; one that could not be written turns
+// success into exit_code::kOutput.
+int Run::close_outputs(int code) {
+  if (trace_file_.is_open()) {
+    trace_file_.close();
+    if (!trace_file_) {
+      std::cerr << "amoba: --trace: cannot write " << plan_.trace_path << "\n";
+      if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+    }
+  }
+  if (const platform::Status failed = recorder_.close()) {
+    std::cerr << "amoba: --record: " << failed->reason << "\n";
+    if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+  }
+  return code;
+}
+
+}  // namespace run

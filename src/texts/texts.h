@@ -1,0 +1,104 @@
+// Every text the program shows or prints, and the title menu's keys, in each of its languages: the game's
+// own Hungarian, the default, and English on request. The game, the tools that draw the data files, the
+// window's title, the page and the tests all take their words from here.
+//
+// What the game draws in code page 437 stands here in the UTF-8 of the characters code page 437 has: the
+// game writes "ô" and "û" where Hungarian has "ő" and "ű". The window's title and the page have every
+// character, so theirs are written as Hungarian writes them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace texts {
+
+enum class Language { hungarian, english };
+
+// The default, whatever the machine's locale says.
+constexpr Language kDefaultLanguage = Language::hungarian;
+
+// The title menu's keys: each choice's characters, as READKEY gives them.
+struct MenuKeys {
+  std::string_view play;
+  std::string_view description;
+  std::string_view demo;
+  std::string_view quit;
+};
+
+// One line of the title menu: the label on its key cap and its word.
+struct MenuLine {
+  std::string_view key;
+  std::string_view text;
+};
+
+// A result picture: its headline in large letters and the line beneath.
+struct ResultText {
+  std::string_view headline;
+  std::string_view line;
+};
+
+// The page's own words (the browser's page around the picture).
+struct PageTexts {
+  std::string_view sound;        // the sound switch's label
+  std::string_view sound_title;  // its tooltip
+  std::string_view fullscreen;   // the fullscreen button's label
+  std::string_view play_again;   // the button under the farewell
+  std::string_view loading;      // shown until the first frame
+  std::string_view error;        // before what went wrong when the program stops
+  std::string_view language;     // the language choice's tooltip
+};
+
+constexpr std::size_t kDescriptionLines = 16;
+
+struct Texts {
+  Language language;
+  std::string_view code;  // as --lang, a script's "lang" line and the page's ?lang= name it
+  std::string_view name;  // the language's own name for itself
+
+  // The program.
+  std::string_view window_title;
+  std::string_view farewell;  // the line on the text screen when the program ends
+  MenuKeys keys;
+
+  // The pictures of the data files.
+  std::array<MenuLine, 4> menu;  // in the order of the menu's mouse bands: play, description, quit, demo
+  std::string_view menu_hint;
+  std::string_view you;       // beside the player's piece
+  std::string_view computer;  // beside the computer's
+  std::string_view move_label;
+  std::array<std::string_view, 4> board_keys;  // the keys' reminder beside the board
+  std::string_view opening_headline;
+  std::array<std::string_view, 4> opening_rules;
+  std::string_view opening_prompt;
+  std::array<ResultText, 3> results;  // the player won, the computer won, a draw
+  std::array<std::string_view, kDescriptionLines> description;
+
+  PageTexts page;
+};
+
+// The game's name as its pictures write it (in code page 437's characters), the same in every language.
+constexpr std::string_view kGameName = "Dirmegós amôba";
+constexpr std::string_view kGameNameFirst = "Dirmegós";
+constexpr std::string_view kGameNameSecond = "amôba";
+
+const Texts& of(Language language);
+inline const Texts& hungarian() {
+  return of(Language::hungarian);
+}
+inline const Texts& english() {
+  return of(Language::english);
+}
+
+// Every language, the default first.
+std::span<const Language> languages();
+
+// The language a code names ("hu", "en"), exactly as written.
+std::optional<Language> language_by_code(std::string_view code);
+
+// The codes of every language for a message: "hu, en".
+std::string language_codes();
+
+}  // namespace texts

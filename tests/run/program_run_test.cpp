@@ -1,0 +1,135 @@
+// One run: the parts it owns, the one way out of it, and the machine that lives exactly as long as it.
+#include "run/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "backends/headless/headless_backend.h"
+#include "platform/cp437.h"
+#include "platform/exit.h"
+#include "platform/machine.h"
+#include "support/recording_observer.h"
+#include "support/trace_reader.h"
+
+namespace {
+
+// A headless backend whose display probe, the first thing the game asks of it, ends the program the way
+// a test names.
+class EndingBackend : public backends::headless::HeadlessBackend {
+ public:
+  EndingBackend(testing_support::RecordingObserver& observed, std::function<void()> end)
+      : HeadlessBackend(session::InputScript(), platform::TimeOfDay{}, &observed), end_(std::move(end)) {}
+  platform::Status probe_display() override {
+    end_();
+    return HeadlessBackend::probe_display();
+  }
+
+ private:
+  std::function<void()> end_;
+};
+
+struct WayOut {
+  const char* name;
+  std::function<void()> end;
+  int code;
+  std::string signal;  // the exit line's signal, when a stop signal ended the run
+  bool stall_traced;
+  std::string err;  // what the run says on standard error
+  bool farewell;    // the shutdown ran
+};
+
+class RunWayOut : public testing::TestWithParam<WayOut> {};
+
+// Every way out of the program reaches the run, which has the backend finish with the code and writes the
+// trace's exit line last.
+TEST_P(RunWayOut, FinishesTheBackendThenTracesTheExit) {
+  const WayOut& c = GetParam();
+  testing_support::RecordingObserver observed;
+  std::ostringstream trace;
+  run::Plan plan;
+  plan.trace_out = &trace;
+  run::Run program_run(std::move(plan), [&] { return std::make_unique<EndingBackend>(observed, c.end); });
+  testing::internal::CaptureStderr();
+  const int code = program_run.play();
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(code, c.code);
+  EXPECT_EQ(observed.finished_code, c.code) << "the backend finishes with the run's code";
+  EXPECT_EQ(err, c.err);
+  const auto events = flow_test::parse_trace(trace.str());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().ev, "exit");
+  EXPECT_EQ(events.back().num("code"), c.code);
+  EXPECT_EQ(events.back().str("signal"), c.signal);
+  const bool stalled = events.size() > 1 && events[events.size() - 2].ev == "stall";
+  EXPECT_EQ(stalled, c.stall_traced);
+  const bool farewell =
+      !observed.text_lines.empty() &&
+      platform::cp437::to_utf8(observed.text_lines.front()).find("Köszönöm") != std::string::npos;
+  EXPECT_EQ(farewell, c.farewell);
+  EXPECT_EQ(program_run.program(), nullptr) << "the game's state is gone once the program has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunWayOut,
+    testing::Values(
+        WayOut{"QuitRequest", [] { throw platform::QuitRequest{}; }, 0, "", false, "", true},
+        WayOut{"ProgramExit", [] { platform::halt(2); }, 2, "", false, "", false},
+        WayOut{"StopSignal", [] { throw platform::Stopped{SIGTERM}; }, 128 + SIGTERM, "SIGTERM", false, "",
+               false},
+        WayOut{"Stall", [] { throw platform::Stall{}; }, platform::exit_code::kStall, "", true, "", false},
+        WayOut{"OutputFailed", [] { throw platform::OutputFailed{"cannot write the snapshot x.png"}; },
+               platform::exit_code::kOutput, "", false, "amoba: cannot write the snapshot x.png\n", false}),
+    [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+
+TEST(Run, TheMachineLivesExactlyAsLongAsTheRun) {
+  EXPECT_THROW(platform::machine(), std::logic_error);
+  testing_support::RecordingObserver observed;
+  {
+    run::Run program_run(run::Plan{}, [&] {
+      return std::make_unique<EndingBackend>(observed, [] { throw platform::QuitRequest{}; });
+    });
+    EXPECT_NO_THROW(platform::machine());
+    EXPECT_EQ(program_run.play(), 0);
+    EXPECT_NO_THROW(platform::machine()) << "the run's machine is there until the run ends";
+  }
+  EXPECT_THROW(platform::machine(), std::logic_error);
+}
+
+TEST(Run, ABackendThatCannotBeMadeEndsTheRunWithTheOutputsCode) {
+  std::ostringstream trace;
+  run::Plan plan;
+  plan.trace_out = &trace;
+  run::Run program_run(std::move(plan), [] { return std::unique_ptr<platform::Backend>(); });
+  EXPECT_THROW(platform::machine(), std::logic_error) << "no machine without a backend";
+  EXPECT_EQ(program_run.play(), platform::exit_code::kOutput);
+  EXPECT_EQ(trace.str(), "") << "nothing ran";
+  EXPECT_THROW(program_run.play(), std::logic_error) << "a run is played once";
+}
+
+TEST(Run, ATraceThatCannotBeCreatedIsSaidAndNoBackendIsMade) {
+  const std::filesystem::path dir = testing::TempDir();
+  run::Plan plan;
+  plan.trace_path = dir.string();
+  bool made = false;
+  testing::internal::CaptureStderr();
+  run::Run program_run(std::move(plan), [&made] {
+    made = true;
+    return std::unique_ptr<platform::Backend>();
+  });
+  const int code = program_run.play();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, platform::exit_code::kOutput);
+  EXPECT_EQ(err, "amoba: --trace: cannot write " + dir.string() + "\n");
+  EXPECT_FALSE(made);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// `?lang=en`: the English screens, key by key, equal pixel for pixel to the headless runner's with --lang en
+// (opening, menu, the instructions, a game started with P, the demonstration to its end screen), the page's
+// words and title in English, and the English farewell; then the language's choice in the page's tools.
+import assert from 'node:assert/strict';
+import { compare_session, open_game, page_texts, settle, trace_divisors } from '../harness.mjs';
+
+const steps = [
+  { name: 'opening' },
+  { name: 'menu', input: [{ key: 'x' }] },
+  { name: 'instructions', input: [{ key: 'i' }] },
+  { name: 'menu-again', input: [{ key: 'x' }] },
+  { name: 'board', input: [{ key: 'p' }] },
+  { name: 'first-pair', input: [{ key: '+' }, { key: '+' }, { key: 'space' }] },
+  { name: 'left-game', input: [{ key: 'esc' }] },
+  { name: 'demo-end-screen', input: [{ key: 'd' }], wait: 60000 },
+  { name: 'menu-after-demo', input: [{ key: 'x' }], wait: 6000 },
+  { input: [{ key: 'esc' }], final: true },
+];
+
+export default async ({ browser, site }) => {
+  const { languages } = page_texts();
+  const en = languages.en;
+  const { page, trace } = await compare_session(browser, site, steps, { lang: 'en' });
+  await page.waitForFunction(() => window.amoba_debug.finished !== null, { timeout: 60000 });
+  const text = await page.evaluate(() => window.amoba_debug.text());
+  assert.ok(text.startsWith('  ' + en.farewell), text);
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.speaker), trace_divisors(trace), 'the tones');
+
+  // The page's own words.
+  assert.equal(await page.title(), en.title);
+  assert.equal(await page.$eval('html', (e) => e.lang), 'en');
+  assert.equal(await page.$eval('#mute', (e) => e.textContent), en.sound);
+  assert.equal(await page.$eval('#mute', (e) => e.title), en.sound_title);
+  assert.equal(await page.$eval('#fullscreen', (e) => e.textContent), en.fullscreen);
+  assert.equal(await page.$eval('#again', (e) => e.textContent), en.play_again);
+  assert.equal(await page.$eval('#language', (e) => e.value), 'en');
+  assert.deepEqual(await page.$$eval('#language option', (o) => o.map((e) => [e.value, e.textContent])),
+    Object.entries(languages).map(([code, t]) => [code, t.name]));
+
+  // Choosing Hungarian starts the page again in the game's own language, without ?lang.
+  await Promise.all([page.waitForNavigation({ timeout: 120000 }), page.select('#language', 'hu')]);
+  await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
+  assert.ok(!new URL(page.url()).searchParams.has('lang'), page.url());
+  assert.equal(await page.title(), languages.hu.title);
+  assert.equal(await page.$eval('#again', (e) => e.textContent), languages.hu.play_again);
+  await page.close();
+
+  // An unknown language is the game's own.
+  const other = await open_game(browser, site.url, '?debug&lang=xx');
+  await settle(other);
+  assert.equal(await other.title(), languages.hu.title);
+  assert.equal(await other.$eval('#language', (e) => e.value), 'hu');
+  await other.close();
+};
