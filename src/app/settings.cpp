@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "texts/texts.h"
 
 namespace app {
 namespace {
@@ -87,9 +88,8 @@ const std::array<Setting, 10>& settings_table() {
          return one_of(v, {"filtered", "raw"});
        },
        "filtered"},
-      // The game's texts are Hungarian; a language of its choice comes here once there is one.
-      {"language", "the language of the game's texts: hu (the only one there is)", "hu",
-       [](const std::string& v) { return v == "hu"; }, "hu"},
+      {"language", "the language of the game's texts: hu (the game's own) or en", "hu or en",
+       [](const std::string& v) { return texts::language_by_code(v).has_value(); }, "hu"},
   }};
   return table;
 }
@@ -189,6 +189,8 @@ void apply_settings(const Settings& settings, Options& options) {
     return it->second;
   };
   if (const auto v = value("controls")) options.controls = *v;
+  // A recording shown with --replay names its own language.
+  if (const auto v = value("language"); v && options.replay.empty()) options.language = *v;
   if (const auto v = value("fullscreen")) options.window.fullscreen = *v == "yes";
   if (const auto v = value("scale")) options.window.scale = number(*v, 0, 16).value_or(0);
   if (options.window.scale == 0 && !options.was_given("scale")) {

@@ -21,7 +21,7 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
     if (winner != nullptr) {
       if (const auto line = rules::winning_line(*winner, p.state.LEGFELSO, column)) screen::mark_line(*line);
     }
-    screen::draw_go_on_line(screen::GoOnPlace::end_screen);
+    screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
   }
   screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   if (p.controls.esc_returns_to_menu) screen::take_esc();

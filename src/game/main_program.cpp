@@ -31,7 +31,7 @@ void play_game(Program& p) {
   rules::GameState& g = p.state;
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
-  if (p.controls.screens_explain) screen::draw_comfort_keys();
+  if (p.controls.screens_explain) screen::draw_comfort_keys(p.texts);
   g.LEPES = 1;
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
@@ -80,8 +80,7 @@ void run(Program& p) {
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts.keys) ==
-        screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts) == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }

@@ -42,7 +42,7 @@ std::vector<std::string> description_lines(std::string_view text) {
   return lines;
 }
 
-void ISMERTETO(MouseState& mouse, const Controls& controls) {
+void ISMERTETO(MouseState& mouse, const Controls& controls, const texts::Texts& words) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
@@ -55,7 +55,7 @@ void ISMERTETO(MouseState& mouse, const Controls& controls) {
     platform::OUTTEXTXY(layout::kDescriptionX, Y, S);
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
-  if (controls.screens_explain) draw_go_on_line(GoOnPlace::description);
+  if (controls.screens_explain) draw_go_on_line(GoOnPlace::description, words);
   wait_for_key_or_button(mouse, controls.menu_click_chooses_once || controls.held_button_waits_for_release);
   if (controls.esc_returns_to_menu) take_esc();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout/geometry.h"
+#include "platform/cp437.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 
@@ -19,21 +20,6 @@ constexpr std::uint8_t kShadow = 199;
 constexpr std::uint8_t kGold = 159;
 
 constexpr platform::TextStyle kSmall{platform::SMALLFONT, platform::HORIZDIR, 4};
-
-// Code page 437 for the few letters of the texts below: ő and ű stand as ô and û, as in the game's own
-// texts.
-constexpr std::array<std::string_view, 4> kKeyLines = {
-    "nyilak, 1-7: az oszlop",             // the arrows, the digits: the column
-    "sz\xa2k\x94z, Enter, le: ejt\x82s",  // space, Enter, down: drop
-    "eg\x82r: r\xa0mutat, bal gomb",      // the mouse points, the left button drops
-    "Esc: vissza a men\x81"
-    "be",  // Esc: back to the menu
-};
-// "Tovább: billentyű / vagy kattintás": on an end screen in one line, in the description in two.
-constexpr std::array<std::string_view, 2> kGoOn = {
-    "Tov\xa0"
-    "bb: billenty\x96",
-    "vagy kattint\xa0s"};
 
 void pixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return;
@@ -67,29 +53,23 @@ void shadowed_text(int x, int y, std::string_view text, std::uint8_t colour) {
 
 }  // namespace
 
-const std::array<std::string_view, 4>& comfort_key_lines() {
-  return kKeyLines;
-}
-
-const std::array<std::string_view, 2>& go_on_lines() {
-  return kGoOn;
-}
-
-void draw_comfort_keys() {
+void draw_comfort_keys(const texts::Texts& words) {
   const layout::Corners& panel = layout::kKeyReminder;
   // The panel's own background, from the strip left of its text.
   repaint_background(panel, layout::kKeyReminderStripX);
   int y = layout::kKeyReminderFirstLine;
-  for (const std::string_view line : kKeyLines) {
-    shadowed_text(layout::kKeyReminderTextX, y, line, kInk);
+  for (const std::string_view line : words.comfort_keys) {
+    shadowed_text(layout::kKeyReminderTextX, y, platform::cp437::from_utf8(line), kInk);
     y += layout::kKeyReminderLineStep;
   }
   platform::frame_written();
 }
 
-void draw_go_on_line(GoOnPlace place) {
+void draw_go_on_line(GoOnPlace place, const texts::Texts& words) {
+  const std::array<std::string, 2> parts = {platform::cp437::from_utf8(words.go_on[0]),
+                                            platform::cp437::from_utf8(words.go_on[1])};
   if (place == GoOnPlace::end_screen) {
-    const std::string line = std::string(kGoOn[0]) + " " + std::string(kGoOn[1]);
+    const std::string line = parts[0] + " " + parts[1];
     const layout::Corners& band = layout::kOwnersBand;
     repaint_background(band, layout::kOwnersBandStripX);
     const int x = (band.x1 + band.x2 + 1 - platform::text_width(line, kSmall)) / 2;
@@ -107,7 +87,7 @@ void draw_go_on_line(GoOnPlace place) {
       pixel(box.x2, y, kGold);
     }
     int y = box.y1 + 3;
-    for (const std::string_view line : kGoOn) {
+    for (const std::string& line : parts) {
       platform::draw_text((box.x1 + box.x2 + 1 - platform::text_width(line, kSmall)) / 2, y, line, kSmall,
                           kGold);
       y += layout::kDescriptionLineStep;

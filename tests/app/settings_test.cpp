@@ -122,6 +122,7 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
              "aspect = no\n"
              "speaker = raw\n"
              "scale = 3\n"
+             "language = en\n"
              "window = 1000x700\n");
   const app::Settings s = read();
   ASSERT_TRUE(s.usable);
@@ -135,6 +136,7 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
   EXPECT_FALSE(o.window.aspect);
   EXPECT_EQ(o.sound.model, platform::SpeakerModel::raw);
   EXPECT_EQ(o.window.scale, 3);
+  EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.window.width, 0) << "a scale of the file's own wins over the size the window had";
 
   // What the command line gives wins.
@@ -142,11 +144,13 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
   given.sound.volume = 90;
   given.controls = "classic";
   given.window.scale = 0;
-  given.given = {"volume", "controls", "scale"};
+  given.language = "hu";
+  given.given = {"volume", "controls", "scale", "language"};
   app::apply_settings(s, given);
   EXPECT_EQ(given.sound.volume, 90);
   EXPECT_EQ(given.controls, "classic");
   EXPECT_EQ(given.window.scale, 0);
+  EXPECT_EQ(given.language, "hu");
   EXPECT_EQ(given.window.width, 0) << "--scale given: no size of the file's";
   EXPECT_TRUE(given.sound.mute);
 }
@@ -166,7 +170,7 @@ TEST_F(SettingsFile, ADamagedFileIsReportedInOneLineAndNotUsed) {
       {"BadWord", "controls = fast\n", "'fast' is no controls (classic or comfort)"},
       {"BadSize", "window = 800 by 600\n", "'800 by 600' is no window"},
       {"Twice", "mute = yes\nmute = no\n", "line 2: 'mute' a second time"},
-      {"OtherLanguage", "language = en\n", "'en' is no language"},
+      {"UnknownLanguage", "language = xx\n", "'xx' is no language (hu or en)"},
       {"Binary",
        std::string("\x7f"
                    "ELF\x01\x02\x00\x00",

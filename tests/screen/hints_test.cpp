@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "layout/geometry.h"
+#include "platform/cp437.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "rules/win.h"
 #include "screen/hints.h"
 #include "support/font_fixture.h"
 #include "support/run_support.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -188,17 +190,21 @@ TEST(CompletedLine, FindsTheFourThroughTheNewestPiece) {
 
 class ComfortTexts : public testing_support::FontTest {};
 
-TEST_F(ComfortTexts, FitTheirPlaces) {
+TEST_F(ComfortTexts, FitTheirPlacesInEveryLanguage) {
   const platform::TextStyle small{platform::SMALLFONT, platform::HORIZDIR, 4};
-  for (const std::string_view line : screen::comfort_key_lines()) {
-    EXPECT_LE(layout::kKeyReminderTextX + platform::text_width(line, small) + 1, layout::kKeyReminder.x2)
-        << line;
-  }
-  const auto& go_on = screen::go_on_lines();
-  const std::string one_line = std::string(go_on[0]) + " " + std::string(go_on[1]);
-  EXPECT_LE(platform::text_width(one_line, small) + 1, layout::kOwnersBand.width() - 4);
-  for (const std::string_view part : go_on) {
-    EXPECT_LE(platform::text_width(part, small), layout::kDescriptionGoOn.width() - 4) << part;
+  auto width = [&](std::string_view utf8) {
+    return platform::text_width(platform::cp437::from_utf8(utf8), small);
+  };
+  for (const texts::Language l : texts::languages()) {
+    const texts::Texts& words = texts::of(l);
+    for (const std::string_view line : words.comfort_keys) {
+      EXPECT_LE(layout::kKeyReminderTextX + width(line) + 1, layout::kKeyReminder.x2) << line;
+    }
+    const std::string one_line = std::string(words.go_on[0]) + " " + std::string(words.go_on[1]);
+    EXPECT_LE(width(one_line) + 1, layout::kOwnersBand.width() - 4) << one_line;
+    for (const std::string_view part : words.go_on) {
+      EXPECT_LE(width(part), layout::kDescriptionGoOn.width() - 4) << part;
+    }
   }
 }
 
