@@ -191,8 +191,8 @@ void draw_board(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
   const std::uint8_t ink = look::kText;
   for (int i = 0; i < 4; ++i) {
     const int y = layout::kKeyReminderFirstLine + layout::kKeyReminderLineStep * i;
-    small_text(p, layout::kKeyReminderTextX, y, words.board_keys[static_cast<std::size_t>(i)], ink, "the keys beside the board",
-               {152, y - 2, 305, y + 10});
+    small_text(p, layout::kKeyReminderTextX, y, words.board_keys[static_cast<std::size_t>(i)], ink,
+               "the keys beside the board", {152, y - 2, 305, y + 10});
   }
   draw_cell(176, 180, Cell::player, 13, 14);
   small_text(p, 193, 183, words.you, look::kGold.at(26), "the player's piece's owner", {192, 176, 233, 199});

@@ -170,13 +170,13 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     const texts::Texts& t = texts::of(l);
     languages += (languages.empty() ? "" : ", ") + std::string(t.code) + " (" + std::string(t.name) + ")";
   }
-  auto* language = describe(cli.add_option("--lang", out.language)->check([](const std::string& v) {
-    return texts::language_by_code(v) ? std::string()
-                                      : "unknown language '" + v + "' (" + texts::language_codes() + ")";
-  }),
-                            Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
-                            "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) +
-                                ", the game's own)");
+  auto* language =
+      describe(cli.add_option("--lang", out.language)->check([](const std::string& v) {
+        return texts::language_by_code(v) ? std::string()
+                                          : "unknown language '" + v + "' (" + texts::language_codes() + ")";
+      }),
+               Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
+               "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
   auto* fullscreen =
       describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
                "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
@@ -284,8 +284,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.window.filter = filter == "nearest" ? platform::Filter::nearest : platform::Filter::sharp;
   out.sound.model = speaker == "raw" ? platform::SpeakerModel::raw : platform::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen}, {"scale", scale}, {"aspect", aspect},
-      {"filter", filter_option}, {"volume", volume},         {"mute", mute},   {"speaker", speaker_option}};
+      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
+      {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
+      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);
   }
