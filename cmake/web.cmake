@@ -36,7 +36,7 @@ set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/
 add_custom_target(amoba_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_FILES} ${AMOBA_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/amoba.png ${AMOBA_SITE}/icon.png
-  DEPENDS ${AMOBA_PAGE_FILES} ${CMAKE_SOURCE_DIR}/packaging/amoba.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/icons/64/amoba.png ${AMOBA_SITE}/icon.png
+  DEPENDS ${AMOBA_PAGE_FILES} ${CMAKE_SOURCE_DIR}/packaging/icons/64/amoba.png
   COMMENT "Putting the page beside the module in ${AMOBA_SITE}")
 add_dependencies(amoba_site amoba_web_app)

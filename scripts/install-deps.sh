@@ -16,12 +16,13 @@ with_web=0
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
-               dpkg-dev file gzip pulseaudio pulseaudio-utils "${check_packages[@]}" "${web_packages[@]}")
+               dpkg-dev file gzip pulseaudio pulseaudio-utils desktop-file-utils appstream "${check_packages[@]}"
+               "${web_packages[@]}")
         with_web=1 ;;
   check) packages+=("${check_packages[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
-  deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
+  deb) packages+=(dpkg-dev file gzip lintian man-db desktop-file-utils appstream) ;;
   web) packages+=("${web_packages[@]}"); with_web=1 ;;
   *) echo "install-deps: unknown set '$what' (build, test, check, fuzz, tools, deb or web)" >&2; exit 2 ;;
 esac
