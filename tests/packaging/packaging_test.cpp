@@ -69,7 +69,7 @@ TEST(Packaging, IconFilesAreTheWindowsIconAtEachSize) {
   }
   // The scalable one is a picture of the same size, with the pieces of the drawing.
   const std::string svg = backends::common::icon_svg();
-  EXPECT_NE(svg.find("viewBox=\"0 0 64 64\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("viewBox='0 0 64 64'"), std::string::npos) << svg;
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n'), 2 + 2 + 7 * 8 + 1) << svg;
 }
 

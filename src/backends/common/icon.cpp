@@ -125,21 +125,21 @@ std::string icon_svg() {
   const double right = kLeft + kColumns * kCell;
   const double bottom = kTop + kRows * kCellHeight;
   std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(kIconSize) + "\" height=\"" + std::to_string(kIconSize) + "\" viewBox=\"0 0 " +
-      std::to_string(kIconSize) + " " + std::to_string(kIconSize) + "\">\n";
-  out += "  <rect x=\"" + number(kLeft - 2) + "\" y=\"" + number(kTop - 2) + "\" width=\"" +
-         number(right - kLeft + 4) + "\" height=\"" + number(bottom - kTop + 4) + "\" fill=\"" +
-         hex(kBoardEdge) + "\"/>\n";
-  out += "  <rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) + "\" width=\"" + number(right - kLeft) +
-         "\" height=\"" + number(bottom - kTop) + "\" fill=\"" + hex(kBoard) + "\"/>\n";
+      "<?xml version='1.0' encoding='UTF-8'?>\n"
+      "<svg xmlns='http://www.w3.org/2000/svg' width='" +
+      std::to_string(kIconSize) + "' height='" + std::to_string(kIconSize) + "' viewBox='0 0 " +
+      std::to_string(kIconSize) + " " + std::to_string(kIconSize) + "'>\n";
+  out += "  <rect x='" + number(kLeft - 2) + "' y='" + number(kTop - 2) + "' width='" +
+         number(right - kLeft + 4) + "' height='" + number(bottom - kTop + 4) + "' fill='" + hex(kBoardEdge) +
+         "'/>\n";
+  out += "  <rect x='" + number(kLeft) + "' y='" + number(kTop) + "' width='" + number(right - kLeft) +
+         "' height='" + number(bottom - kTop) + "' fill='" + hex(kBoard) + "'/>\n";
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const int piece = piece_at(column, row);
       const Colour& c = piece == 1 ? kPlayer : piece == 2 ? kComputer : kHole;
-      out += "  <circle cx=\"" + number(kLeft + (column + 0.5) * kCell) + "\" cy=\"" +
-             number(kTop + (row + 0.5) * kCellHeight) + "\" r=\"3\" fill=\"" + hex(c) + "\"/>\n";
+      out += "  <circle cx='" + number(kLeft + (column + 0.5) * kCell) + "' cy='" +
+             number(kTop + (row + 0.5) * kCellHeight) + "' r='3' fill='" + hex(c) + "'/>\n";
     }
   }
   out += "</svg>\n";
