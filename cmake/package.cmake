@@ -34,6 +34,9 @@ else()
 endif()
 add_custom_target(amoba_docs ALL DEPENDS ${AMOBA_DOC_OUTPUTS})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
+# What lintian --pedantic --info still says of the package, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME amoba)
 
 # The package: its dependencies are found by dpkg-shlibdeps from the program's shared libraries.
 set(AMOBA_MAINTAINER "amoba developers <amoba@example.org>" CACHE STRING "The Debian package's maintainer")
