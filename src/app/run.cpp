@@ -211,6 +211,7 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   app::Options window_options = options;
   // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
   window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
+  window_options.window.arrows_move_the_marker = settings->controls.column_keys;
   window_options.window_title = std::string(texts::of(settings->language).window_title);
   run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
   return program_run.play();

@@ -26,6 +26,9 @@ struct WindowOptions {
   // cursor is hidden (the comfort controls, whose marker stands over the column under the pointer); without
   // it the hidden cursor's pointer moves the driver's by its relative motion, as a DOS mouse did.
   bool pointer_in_window = false;
+  // The controls take the arrows (the comfort controls): a game pad's left and right give the arrows;
+  // otherwise '-' and '+', the classic game's keys for the marker.
+  bool arrows_move_the_marker = false;
   // A size of the window's own, in the desktop's units (the size it had when last closed): used when `scale`
   // is 0, clamped to the desktop. 0 x 0: none.
   int width = 0;
