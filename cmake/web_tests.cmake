@@ -18,3 +18,7 @@ foreach(scenario ${AMOBA_WEB_SCENARIOS})
   set_tests_properties(Web.${name} PROPERTIES FIXTURES_REQUIRED amoba_web_site TIMEOUT 900
     ENVIRONMENT "AMOBA_BINARY=$<TARGET_FILE:amoba>;AMOBA_SITE=${CMAKE_SOURCE_DIR}/build/web/site")
 endforeach()
+# The sound scenario loads every core for a while: it runs alone, not beside the other browser tests.
+if(TEST Web.sound)
+  set_tests_properties(Web.sound PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -1,25 +1,40 @@
-// The page around the program: the picture's canvas, the text screen, sound, the tools and the program's
-// waits. The web backend calls into `amoba_page` (src/backends/web/page_bridge.js).
+// The page around the program: the picture's canvas, the text screen, sound, the page's own controls and
+// settings, loading, and the program's waits. The web backend calls into `amoba_page`
+// (src/backends/web/page_bridge.js). Each part below is a section of its own; a part the page gains later
+// (a new control in the bar, a panel) goes beside them the same way.
 'use strict';
 
 (function () {
   const params = new URLSearchParams(location.search);
   const debug = params.has('debug');
-  const stage = document.getElementById('stage');
-  const screen = document.getElementById('screen');
-  const source = document.getElementById('source');
-  const text = document.getElementById('text');
-  const again = document.getElementById('again');
-  const status = document.getElementById('status');
-  const mute_button = document.getElementById('mute');
-  const source_ctx = source.getContext('2d', { alpha: false });
-  const screen_ctx = screen.getContext('2d', { alpha: false });
-  const prescaled = document.createElement('canvas');
-  const prescaled_ctx = prescaled.getContext('2d', { alpha: false });
-  const frame = source_ctx.createImageData(320, 200);
+  const $ = (id) => document.getElementById(id);
 
-  // The page's words in the language the address asks for (`?lang=en`), else the game's own; every element
-  // with data-text or data-title takes its words from the table of texts (texts.js).
+  // ---- Settings: remembered between visits where the page may keep them; the address overrides them for
+  // one visit (`?controls=comfort`, `?controls=classic`, `?m`).
+  function stored(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  }
+  function store(key, value) {
+    try {
+      localStorage.setItem(key, value);
+    } catch {
+      // storage refused: the setting lasts for this page only
+    }
+  }
+  const settings = {
+    controls: params.get('controls') === 'comfort' || params.get('controls') === 'classic'
+      ? params.get('controls') : (stored('amoba-controls') === 'comfort' ? 'comfort' : 'classic'),
+    muted: stored('amoba-mute') === '1',
+    grey: params.has('m') || stored('amoba-grey') === '1',
+  };
+
+  // ---- The page's words in the language the address asks for (`?lang=en`), else the game's own; every
+  // element with data-text or data-title takes its words from the table of texts (texts.js). The bar's
+  // buttons show signs: their words are their titles and labels.
   const table = self.amoba_texts;
   const asked = params.get('lang');
   if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
@@ -29,8 +44,9 @@
   document.title = words.title;
   for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
   for (const e of document.querySelectorAll('[data-title]')) e.title = words[e.dataset.title];
+  for (const e of document.querySelectorAll('[data-label]')) e.setAttribute('aria-label', words[e.dataset.label]);
   // The language's choice: another one starts the page again in it.
-  const chooser = document.getElementById('language');
+  const chooser = $('language');
   for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
   // The game's keys never move the choice: a key that comes to it goes to the game instead.
   chooser.addEventListener('keydown', (e) => {
@@ -44,12 +60,51 @@
     location.replace(url);
   });
 
-  // Pinned times of day for the tests (`?clock=HH:MM:SS.cc,...`): each reading of the time of day takes the
-  // next; after the last one, the browser's local time.
-  const pinned = (params.get('clock') || '').split(',').filter((s) => s !== '').map((s) => {
-    const m = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{2}))?$/.exec(s);
-    return m ? [+m[1], +m[2], +m[3], m[4] ? +m[4] : 0] : null;
-  }).filter((t) => t !== null);
+  // ---- Status: loading progress, and a clear message with a retry when a file does not come.
+  const status = $('status');
+  const status_text = $('status-text');
+  const progress = $('progress');
+  let failed = false;
+  function show_progress(done, total) {
+    if (failed) return;
+    progress.max = total > 0 ? total : 1;
+    progress.value = total > 0 ? done : 0;
+    status_text.textContent = total > 0 ? `${words.loading} ${Math.floor((100 * done) / total)}%` : words.loading;
+  }
+  function fail(what) {
+    if (failed) return;
+    failed = true;
+    status.style.display = 'block';
+    progress.style.display = 'none';
+    status_text.textContent = `A játék nem tölthető be: ${what}. Ellenőrizd a hálózatot, és próbáld újra.`;
+    const retry = document.createElement('button');
+    retry.type = 'button';
+    retry.id = 'retry';
+    retry.textContent = 'Újra';
+    retry.addEventListener('click', () => location.reload());
+    status.appendChild(document.createElement('br'));
+    status.appendChild(retry);
+  }
+  window.amoba_page_failed = (file) => fail(`a(z) ${file} fájl nem jött meg`);
+
+  // ---- The picture. The program's 320 x 200 frame goes to `source`; the changed part of it is copied,
+  // nearest, to `screen` at whole multiples; the compositor scales `screen` smoothly to the picture's place.
+  const stage = $('stage');
+  const screen = $('screen');
+  const source = $('source');
+  const source_ctx = source.getContext('2d', { alpha: false });
+  const screen_ctx = screen.getContext('2d', { alpha: false });
+  const frame = source_ctx.createImageData(320, 200);
+  let scale = { kx: 1, ky: 1 };
+
+  // ---- The text screen: 25 rows of 80 columns.
+  const text = $('text');
+  let rows = [];
+  function clear_text() {
+    rows = Array.from({ length: 25 }, () => ' '.repeat(80));
+    text.textContent = '';
+  }
+  clear_text();
 
   const debug_state = {
     settled: false,
@@ -69,102 +124,139 @@
     text() {
       return text.textContent;
     },
-    samples: 0,
+    // Speaker changes sent to the sound thread.
+    changes: 0,
     // Each speaker change's latency in milliseconds, from the change to its sound leaving the stream.
     latencies: [],
-    late_frames: 0,
-    // The sound stream: its state and latencies (seconds), or null before the first key or click.
+    // Input handling: for each key, click or touch, the milliseconds from the event to the end of its task.
+    input_ms: [],
+    // The sound stream: its state and latencies (seconds), or null before there is one.
     audio() {
       if (!audio) return null;
-      return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.queue, rate: audio.ctx.sampleRate,
-        gain: audio.gain.gain.value,
+      return { state: audio.ctx.state, ready: audio.ready, worklet: !audio.stream, rate: audio.ctx.sampleRate,
+        gain: audio.gain.gain.value, late: audio.late, late_frames: audio.late_frames,
         base_latency: audio.ctx.baseLatency || 0, output_latency: audio.ctx.outputLatency || 0 };
+    },
+    settings,
+    // What the page played since the capture began (`?capture`), as 16-bit samples in base64.
+    captured_pcm() {
+      const blocks = debug_state.captured || [];
+      if (blocks.length === 0) return { rate: audio ? audio.ctx.sampleRate : 48000, pcm: '' };
+      const first = blocks[0].first;
+      const last = blocks[blocks.length - 1];
+      const pcm = new Int16Array(last.first + last.samples.length - first);
+      for (const b of blocks) {
+        for (let i = 0; i < b.samples.length; ++i) pcm[b.first - first + i] = Math.max(-32768, Math.min(32767, Math.round(b.samples[i] * 32768)));
+      }
+      const bytes = new Uint8Array(pcm.buffer);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return { rate: audio.ctx.sampleRate, pcm: btoa(s) };
     },
   };
   window.amoba_debug = debug_state;
 
-  // The text screen: 25 rows of 80 columns.
-  let rows = [];
-  function clear_text() {
-    rows = Array.from({ length: 25 }, () => ' '.repeat(80));
-    text.textContent = '';
-  }
-  clear_text();
-
-  // The waits of the program. A wake-up from inside an event (the program's own callback is still on the
-  // stack) resumes the program only once the event is over.
+  // ---- The waits of the program. One wake-up resumes one wait once: a wake-up from inside an event (the
+  // program's own callback is still on the stack) resumes it only once the event is over, and a second
+  // wake-up for the same wait does nothing (it never cuts the next wait short).
   let waiting = null;
   let timer = 0;
+  let wake_pending = false;
   function resume() {
     const w = waiting;
     waiting = null;
+    wake_pending = false;
     clearTimeout(timer);
     if (w) w();
   }
   let play_again = null;
   const yielder = new MessageChannel();
-  yielder.port1.onmessage = resume;
+  yielder.port1.onmessage = () => {
+    if (waiting && waiting.yielding) resume();
+  };
 
-  // Sound: started by the first key, click or touch, as browsers want.
+  // ---- Sound. The context is made at once (suspended until the first key, click or touch, as browsers
+  // want), so that first input only resumes it; the synthesis module is fetched and compiled meanwhile.
+  // The speaker's changes go to the sound thread with their places on the stream, and the samples are
+  // synthesised there (speaker-worklet.js). `?audio=script` takes the ScriptProcessor as a page without
+  // an AudioWorklet does; `?capture` (with `?debug`) keeps what the page plays, for the tests.
   let audio = null;
-  // The mute switch is remembered where the page may keep it.
-  function stored(key) {
-    try {
-      return localStorage.getItem(key);
-    } catch {
-      return null;
-    }
-  }
-  function store(key, value) {
-    try {
-      localStorage.setItem(key, value);
-    } catch {
-      // storage refused: the switch lasts for this page only
-    }
-  }
-  let muted = stored('amoba-mute') === '1';
   let last_sound = 0;
-  function show_mute() {
-    mute_button.setAttribute('aria-pressed', muted ? 'true' : 'false');
-  }
-  show_mute();
-  function start_audio() {
-    sounded();
-    if (audio) {
-      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
-      return;
-    }
+  function make_audio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const ctx = new Context({ latencyHint: 'interactive' });
     const gain = ctx.createGain();
-    gain.gain.value = muted ? 0 : 1;
+    gain.gain.value = settings.muted ? 0 : 1;
     gain.connect(ctx.destination);
-    audio = { ctx, gain, ready: false, node: null, queue: null };
-    if (ctx.audioWorklet) {
-      ctx.audioWorklet.addModule('speaker-worklet.js').then(() => {
-        audio.node = new AudioWorkletNode(ctx, 'amoba-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
-        audio.node.connect(gain);
-        audio.ready = true;
-      }, () => fallback_audio());
+    audio = { ctx, gain, ready: false, started: false, node: null, stream: null, late: 0, late_frames: 0 };
+    const bytes = fetch('speaker-synth.wasm').then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))));
+    bytes.catch(() => fail('a(z) speaker-synth.wasm fájl nem jött meg'));
+    if (ctx.audioWorklet && params.get('audio') !== 'script') {
+      Promise.all([bytes, ctx.audioWorklet.addModule('speaker-worklet.js')]).then(([b]) => {
+        const node = new AudioWorkletNode(ctx, 'amoba-speaker',
+          { numberOfInputs: 0, outputChannelCount: [1], processorOptions: { bytes: b } });
+        node.port.onmessage = (e) => {
+          if (e.data.type === 'ready') {
+            audio.ready = true;
+          } else if (e.data.type === 'late') {
+            audio.late = e.data.late;
+            audio.late_frames = e.data.frames;
+          }
+        };
+        node.connect(gain);
+        audio.node = node;
+        if (debug && params.has('capture')) capture_audio();
+      }, () => fallback_audio(bytes));
     } else {
-      fallback_audio();
+      fallback_audio(bytes);
     }
   }
-  function fallback_audio() {
-    // Where there is no AudioWorklet (a page not served from a secure origin): a ScriptProcessor.
+  function fallback_audio(bytes) {
+    // Where there is no AudioWorklet (a page not served from a secure origin): the same synthesis on a
+    // ScriptProcessor, on the page's thread.
     const ctx = audio.ctx;
-    audio.queue = new self.SpeakerQueue();
-    const node = ctx.createScriptProcessor(512, 0, 1);
-    node.onaudioprocess = (e) => {
-      audio.queue.fill(e.outputBuffer.getChannelData(0), Math.round(e.playbackTime * ctx.sampleRate));
+    bytes.then((b) => self.make_speaker_stream(b, ctx.sampleRate)).then((stream) => {
+      const node = ctx.createScriptProcessor(512, 0, 1);
+      node.onaudioprocess = (e) => {
+        stream.fill(e.outputBuffer.getChannelData(0), Math.round(e.playbackTime * ctx.sampleRate));
+        audio.late = stream.late;
+        audio.late_frames = stream.late_frames;
+      };
+      node.connect(audio.gain);
+      audio.node = node;
+      audio.stream = stream;
+      audio.ready = true;
+    });
+  }
+  // The tests' tap on the end of the sound graph: blocks of what is played, with their first frames.
+  function capture_audio() {
+    const ctx = audio.ctx;
+    const node = new AudioWorkletNode(ctx, 'amoba-capture', { numberOfInputs: 1, numberOfOutputs: 0 });
+    debug_state.captured = [];
+    node.port.onmessage = (e) => {
+      if (debug_state.captured.length < 20000) debug_state.captured.push(e.data);
     };
-    node.connect(audio.gain);
-    audio.node = node;
-    audio.ready = true;
+    audio.gain.connect(node);
+  }
+  function start_audio() {
+    sounded();
+    if (!audio) return;
+    audio.started = true;
+    if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
   }
   for (const type of ['keydown', 'mousedown', 'touchstart', 'pointerdown']) {
     window.addEventListener(type, start_audio, { capture: true, passive: true });
+  }
+  // How long each input takes to handle, for the benchmark: from the event's time stamp to the end of the
+  // task that handled it.
+  for (const type of ['keydown', 'mousedown', 'touchend']) {
+    window.addEventListener(type, (e) => {
+      const stamp = e.timeStamp;
+      setTimeout(() => {
+        if (debug_state.input_ms.length < 1000) debug_state.input_ms.push(performance.now() - stamp);
+      }, 0);
+    }, { capture: true, passive: true });
   }
   // A stream long silent rests, so the page idles; the next tone, key or click takes it again.
   const rest_after = 5000;
@@ -187,12 +279,21 @@
     if (document.hidden && audio && audio.ctx.state === 'running') audio.ctx.suspend();
   });
 
-  mute_button.addEventListener('click', () => {
-    muted = !muted;
+  // ---- The bar: back to the menu, sound, settings, fullscreen. Its buttons never keep the focus, so the
+  // game's keys (Space, Enter) never press them.
+  const back = $('back');
+  const mute_button = $('mute');
+  function show_mute() {
+    mute_button.setAttribute('aria-pressed', settings.muted ? 'true' : 'false');
+    settings_form.elements.sound.checked = !settings.muted;
+  }
+  function set_muted(muted) {
+    settings.muted = muted;
     store('amoba-mute', muted ? '1' : '0');
     if (audio) audio.gain.gain.value = muted ? 0 : 1;
     show_mute();
-  });
+  }
+  mute_button.addEventListener('click', () => set_muted(!settings.muted));
   function toggle_fullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -200,9 +301,75 @@
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
-  document.getElementById('fullscreen').addEventListener('click', toggle_fullscreen);
-  // The tools never keep the focus, so the game's keys (Space, Enter) never press them.
-  for (const b of document.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());
+  $('fullscreen').addEventListener('click', toggle_fullscreen);
+  // The way back to the menu on a touch screen, where there is no Esc: shown once the screen is touched,
+  // on every screen but the opening one and the menu (where Esc would end the program).
+  let touched = params.has('touch') || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  let menu_seen = false;
+  let pointer_visible = false;
+  let graphics_on = false;
+  function show_back() {
+    back.hidden = !(touched && graphics_on && menu_seen && !pointer_visible);
+  }
+  window.addEventListener('touchstart', () => {
+    if (!touched) {
+      touched = true;
+      show_back();
+    }
+  }, { capture: true, passive: true });
+  back.addEventListener('click', () => {
+    if (window.Module && Module._amoba_back) Module._amoba_back();
+  });
+
+  // ---- The settings panel.
+  const settings_form = $('settings');
+  function open_settings() {
+    settings_form.elements.controls.value = settings.controls;
+    settings_form.elements.sound.checked = !settings.muted;
+    settings_form.elements.grey.checked = settings.grey;
+    settings_form.hidden = false;
+  }
+  $('settings-open').addEventListener('click', () => {
+    if (settings_form.hidden) open_settings();
+    else settings_form.hidden = true;
+  });
+  $('settings-close').addEventListener('click', () => {
+    settings_form.hidden = true;
+  });
+  $('settings-restart').addEventListener('click', () => {
+    // A fresh load with the stored settings (the address's own settings would override them).
+    const url = new URL(location.href);
+    url.searchParams.delete('controls');
+    url.searchParams.delete('m');
+    location.replace(url.toString());
+  });
+  settings_form.addEventListener('change', (e) => {
+    const f = settings_form.elements;
+    if (e.target.name === 'controls') {
+      settings.controls = f.controls.value === 'comfort' ? 'comfort' : 'classic';
+      store('amoba-controls', settings.controls);
+    } else if (e.target.name === 'sound') {
+      set_muted(!f.sound.checked);
+    } else if (e.target.name === 'grey') {
+      settings.grey = f.grey.checked;
+      store('amoba-grey', settings.grey ? '1' : '0');
+    }
+  });
+  // Keys typed while the panel is open are the panel's, not the game's (this listener comes before the
+  // program's); Esc closes it.
+  window.addEventListener('keydown', (e) => {
+    if (settings_form.hidden) return;
+    e.stopImmediatePropagation();
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      settings_form.hidden = true;
+    }
+  }, { capture: true });
+  show_mute();
+  for (const b of document.querySelectorAll('#bar button, #again')) b.addEventListener('focus', () => b.blur());
+
+  // ---- Playing again after the end of a run.
+  const again = $('again');
   function start_again() {
     again.style.display = 'none';
     const p = play_again;
@@ -221,48 +388,55 @@
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
 
-  let place = { x: 0, y: 0, w: 320, h: 240 };
+  // ---- What the backend calls.
   window.amoba_page = {
     viewport() {
-      return { width: window.innerWidth, height: window.innerHeight, ratio: window.devicePixelRatio || 1 };
+      const r = stage.getBoundingClientRect();
+      return { width: r.width, height: r.height, ratio: window.devicePixelRatio || 1, left: r.left, top: r.top };
     },
     place(x, y, w, h, kx, ky) {
       const r = window.devicePixelRatio || 1;
-      place = { x, y, w, h };
-      screen.width = w;
-      screen.height = h;
+      scale = { kx, ky };
+      screen.width = 320 * kx;
+      screen.height = 200 * ky;
       screen.style.left = x / r + 'px';
       screen.style.top = y / r + 'px';
       screen.style.width = w / r + 'px';
       screen.style.height = h / r + 'px';
-      prescaled.width = 320 * kx;
-      prescaled.height = 200 * ky;
     },
-    present(rgba) {
-      frame.data.set(rgba);
-      source_ctx.putImageData(frame, 0, 0);
+    present(rgba, x, y, w, h) {
+      // Only the changed rows' part of the frame is copied and drawn.
+      for (let row = y; row < y + h; ++row) {
+        const at = (row * 320 + x) * 4;
+        frame.data.set(rgba.subarray(at, at + w * 4), at);
+      }
+      source_ctx.putImageData(frame, 0, 0, x, y, w, h);
       debug_state.frames += 1;
       if (debug_state.first_frame_ms === null) {
         debug_state.first_frame_ms = performance.now();
         status.style.display = 'none';
       }
-      this.redraw();
+      this.copy(x, y, w, h);
+    },
+    copy(x, y, w, h) {
+      screen_ctx.imageSmoothingEnabled = false;
+      screen_ctx.drawImage(source, x, y, w, h, x * scale.kx, y * scale.ky, w * scale.kx, h * scale.ky);
     },
     redraw() {
-      // Sharp: whole multiples, nearest, then one smooth step to the picture's size.
-      prescaled_ctx.imageSmoothingEnabled = false;
-      prescaled_ctx.drawImage(source, 0, 0, prescaled.width, prescaled.height);
-      screen_ctx.imageSmoothingEnabled = true;
-      screen_ctx.imageSmoothingQuality = 'low';
-      screen_ctx.drawImage(prescaled, 0, 0, place.w, place.h);
+      this.copy(0, 0, 320, 200);
     },
     cursor(visible) {
       stage.classList.toggle('no-pointer', !visible);
+      pointer_visible = visible;
+      if (visible && graphics_on) menu_seen = true;
+      show_back();
     },
     graphics(on) {
       screen.style.display = on ? 'block' : 'none';
       text.style.display = on ? 'none' : 'block';
       if (on) clear_text();
+      graphics_on = on;
+      show_back();
     },
     text_line(column, row, line) {
       if (row < 1 || row > 25) return;
@@ -276,6 +450,7 @@
     finished(code) {
       debug_state.finished = code;
       debug_state.runs += 1;
+      menu_seen = false;
       again.style.display = 'block';
     },
     wait_play(wake_up) {
@@ -287,40 +462,47 @@
     },
     wait(ms, wake_up) {
       waiting = wake_up;
+      wake_pending = false;
       if (ms > 0) {
         timer = setTimeout(resume, ms);
       } else {
         // Only the browser's turn: a message comes back at once, where a timer nested this deep would wait
         // 4 ms.
+        waiting.yielding = true;
         yielder.port2.postMessage(0);
       }
     },
     wake() {
-      if (waiting) Promise.resolve().then(resume);
+      if (!waiting || wake_pending) return;
+      wake_pending = true;
+      const w = waiting;
+      Promise.resolve().then(() => {
+        if (waiting === w) resume();
+      });
     },
     toggle_fullscreen,
     audio_frames() {
-      if (!audio || !audio.ready || audio.ctx.state !== 'running') return -1;
+      // -1: no stream (before the first key or click, or in the background); -2: it wakes, or its synthesis
+      // is still coming.
+      if (!audio || !audio.started || document.hidden) return -1;
+      if (!audio.ready || audio.ctx.state !== 'running') return -2;
       return Math.floor(audio.ctx.currentTime * audio.ctx.sampleRate);
     },
     audio_rate() {
       return audio ? audio.ctx.sampleRate : 48000;
     },
     audio_wanted() {
-      if (audio && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+      if (audio && audio.started && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
       sounded();
     },
-    audio_push(samples, start) {
+    audio_change(frame, divisor) {
       if (!audio || !audio.ready) return;
       sounded();
-      debug_state.samples += samples.length;
-      // Frames of the block that the stream has already passed: they are lost.
-      const now = audio.ctx.currentTime * audio.ctx.sampleRate;
-      if (start < now) debug_state.late_frames += Math.min(samples.length, now - start);
-      if (audio.queue) {
-        audio.queue.push(start, samples);
+      debug_state.changes += 1;
+      if (audio.stream) {
+        audio.stream.change(frame, divisor, audio.ctx.currentTime * audio.ctx.sampleRate);
       } else {
-        audio.node.port.postMessage({ start, samples }, [samples.buffer]);
+        audio.node.port.postMessage([frame, divisor]);
       }
     },
     time_of_day() {
@@ -329,10 +511,13 @@
       return [d.getHours(), d.getMinutes(), d.getSeconds(), Math.floor(d.getMilliseconds() / 10)];
     },
     grey() {
-      return params.has('m');
+      return settings.grey;
     },
     language() {
       return language;
+    },
+    controls() {
+      return settings.controls;
     },
     log_speaker(at_ms, divisor) {
       if (debug && debug_state.speaker.length < 100000) debug_state.speaker.push(divisor);
@@ -350,14 +535,48 @@
     },
   };
 
+  // Pinned times of day for the tests (`?clock=HH:MM:SS.cc,...`): each reading of the time of day takes the
+  // next; after the last one, the browser's local time.
+  const pinned = (params.get('clock') || '').split(',').filter((s) => s !== '').map((s) => {
+    const m = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{2}))?$/.exec(s);
+    return m ? [+m[1], +m[2], +m[3], m[4] ? +m[4] : 0] : null;
+  }).filter((t) => t !== null);
+
+  // ---- Loading the program: its progress, and what fails.
   window.Module = {
     print: (s) => console.log(s),
     printErr: (s) => console.warn(s),
-    onAbort: (what) => {
-      status.style.display = 'block';
-      status.textContent = words.error + what;
+    setStatus: (s) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || '');
+      if (m) show_progress(+m[1], +m[2]);
     },
+    onAbort: (what) => fail(failed_file(String(what || '')) || 'a program leállt'),
   };
+  // Which of the site's files a failure names, as the message says it.
+  function failed_file(why) {
+    const m = /(amoba\.(?:data|wasm|js)|speaker-synth\.wasm)/.exec(why);
+    if (m) return `a(z) ${m[1]} fájl nem jött meg`;
+    if (/fetching of the wasm|wasm streaming|WebAssembly/i.test(why)) return 'a(z) amoba.wasm fájl nem jött meg';
+    return null;
+  }
+  window.addEventListener('unhandledrejection', (e) => {
+    // A file the program fetches at start that does not come (the data package, the module).
+    const file = failed_file(String((e.reason && e.reason.message) || e.reason || ''));
+    if (debug_state.first_frame_ms === null && file) fail(file);
+  });
+  window.addEventListener('error', (e) => {
+    const file = failed_file(String(e.message || ''));
+    if (debug_state.first_frame_ms === null && file) fail(file);
+  });
+
+  make_audio();
+
+  // ---- Offline: the service worker keeps the site for the next visits.
+  if ('serviceWorker' in navigator && !params.has('nosw')) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    });
+  }
 })();
 
 // A game pad (the browser's Gamepad API) as keys the game knows, on its own: left and right (the pad or the

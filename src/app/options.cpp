@@ -7,6 +7,7 @@
 
 #include "backends/headless/headless_run.h"
 #include "platform/exit.h"
+#include "platform/printable.h"
 #include "texts/texts.h"
 
 namespace app {
@@ -242,13 +243,31 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
 
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
+  // An option given an empty value names nothing: "--trace=" would otherwise take the next word as its
+  // value, and "--trace ''" a file without a name.
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    const std::string& word = rest[k];
+    if (!word.starts_with("--")) continue;
+    const std::size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const CLI::Option* option = cli.get_option_no_throw(name);
+    if (option == nullptr) continue;
+    const bool empty_inline = eq != std::string::npos && eq + 1 == word.size();
+    const bool empty_next =
+        eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
+    if (empty_inline || empty_next) {
+      std::cerr << "amoba: " << platform::printable(name)
+                << ": the value is empty (amoba --help lists the options)\n";
+      return platform::exit_code::kUsage;
+    }
+  }
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);
     std::vector<std::string> ignored;
     for (const std::string& word : cli.remaining()) {
       if (word.size() > 2 && word.rfind("--", 0) == 0) {
-        throw CLI::ParseError("'" + word + "' is no option; the nearest is " + nearest_option(word, names) +
+        throw CLI::ParseError("'" + platform::printable(word) + "' is no option; the nearest is " + nearest_option(word, names) +
                                   " (amoba --help lists them)",
                               CLI::ExitCodes::ExtrasError);
       }
@@ -264,14 +283,14 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     }
     if (!ignored.empty()) {
       std::cerr << "amoba: ignored:";
-      for (const auto& word : ignored) std::cerr << " '" << word << "'";
+      for (const auto& word : ignored) std::cerr << " '" << platform::printable(word) << "'";
       std::cerr << " (only a first argument \"m\" means something to the game: grey)\n";
     }
     if (out.headless && out.script.empty()) {
       throw CLI::ValidationError("--headless", "needs --script FILE");
     }
   } catch (const CLI::ParseError& e) {
-    std::cerr << "amoba: " << e.what()
+    std::cerr << "amoba: " << platform::printable(e.what())
               << (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::ExtrasError)
                       ? "\n"
                       : " (amoba --help lists the options)\n");

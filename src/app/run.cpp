@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/data_search.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/printable.h"
 #include "platform/stop_signal.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
@@ -59,25 +61,29 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   return std::nullopt;
 }
 
-// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), or the
-// script the run reads. Said on standard error; true when refused.
+// An output the run may not write: one that is no file to write (a directory, a FIFO, a socket), one that
+// cannot be made or written (a missing directory, no permission), or the script the run reads. Said on
+// standard error; true when refused.
 bool refused_output(const char* option, const std::string& path, const std::string& script) {
   if (path.empty()) return false;
   if (!script.empty() && platform::files::same_file(path, script)) {
-    std::cerr << "amoba: " << option << ": " << path << " is the script being read\n";
+    std::cerr << "amoba: " << option << ": " << platform::printable(path) << " is the script being read\n";
     return true;
   }
-  if (const int error = platform::files::check_output(path); error != 0) {
-    std::cerr << "amoba: " << option << ": cannot write " << path << ": "
+  if (const int error = platform::files::check_writable(path); error != 0) {
+    std::cerr << "amoba: " << option << ": cannot write " << platform::printable(path) << ": "
               << platform::files::error_text(error) << "\n";
     return true;
   }
   return false;
 }
 
-// Whether two outputs name one file (by name, or through a link to a file that is there).
+// Whether two outputs name one file (by name, or through a link to a file that is there, or by two paths
+// to one place).
 bool same_output(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && (a == b || platform::files::same_file(a, b));
+  return !a.empty() && !b.empty() &&
+         (a == b || platform::files::same_file(a, b) ||
+          platform::files::target_of(a) == platform::files::target_of(b));
 }
 
 // The run's outputs, checked before anything is written: none may be the script being read (`script`,
@@ -98,11 +104,91 @@ bool outputs_refused(const app::Options& options, const std::string& script) {
                {"--record", options.record, "--wav", options.sound.wav_path}};
   for (const auto& p : pairs) {
     if (same_output(p.a, p.b)) {
-      std::cerr << "amoba: " << p.first << " and " << p.second << " name the same file " << p.a << "\n";
+      std::cerr << "amoba: " << p.first << " and " << p.second << " name the same file "
+                << platform::printable(p.a) << "\n";
       return true;
     }
   }
   return false;
+}
+
+// The files a run reads or writes by name, each with what it is.
+struct NamedFile {
+  const char* what;
+  const std::string& path;
+};
+
+// A snapshot is written under a new name and renamed into place: it takes the name it is given, so it may
+// not be given the name of the script or of another output. Checked for every snapshot of the script
+// before the run; said on standard error, true when one is refused.
+bool snapshots_refused(const app::Options& options, const session::EventList& events) {
+  const NamedFile files[] = {{"the script", options.script},
+                             {"the trace (--trace)", options.trace},
+                             {"the WAV file (--wav)", options.sound.wav_path},
+                             {"the recording (--record)", options.record}};
+  std::vector<std::pair<std::string, const NamedFile*>> places;
+  for (const NamedFile& f : files) {
+    if (f.path.empty()) continue;
+    places.emplace_back(platform::files::place_of(f.path), &f);
+    places.emplace_back(platform::files::target_of(f.path), &f);
+  }
+  const std::filesystem::path dir =
+      options.snap_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.snap_dir);
+  std::string checked;  // the last name checked: a script snaps under few names
+  for (const session::ScriptEvent& ev : events) {
+    if (ev.kind != session::ScriptEvent::Kind::snap || ev.name == checked) continue;
+    checked = ev.name;
+    const std::string place = platform::files::place_of((dir / (ev.name + ".png")).string());
+    for (const auto& [other, file] : places) {
+      if (place != other) continue;
+      std::cerr << "amoba: the snapshot '" << platform::printable(ev.name) << "' would replace " << file->what
+                << " " << platform::printable(file->path) << "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The run's outputs, claimed before any is written: a second run writing one of them at the same time is
+// refused rather than let mix its lines in. Released when the run is over; a file a claim made is removed
+// again when the run was refused before it started.
+class OutputClaims {
+ public:
+  OutputClaims() = default;
+  OutputClaims(const OutputClaims&) = delete;
+  OutputClaims& operator=(const OutputClaims&) = delete;
+  ~OutputClaims() {
+    for (platform::files::Claim& c : claims_) platform::files::release(c, !kept_);
+  }
+
+  // Claims each output named; false (said on standard error) when one cannot be claimed.
+  bool claim(const app::Options& options) {
+    const NamedFile files[] = {{"--trace", options.trace}, {"--wav", options.sound.wav_path},
+                               {"--record", options.record}};
+    for (const NamedFile& f : files) {
+      if (f.path.empty()) continue;
+      platform::files::Claim c;
+      if (const int error = platform::files::claim_output(f.path, c); error != 0) {
+        std::cerr << "amoba: " << f.what << ": cannot write " << platform::printable(f.path) << ": "
+                  << platform::files::error_text(error) << "\n";
+        return false;
+      }
+      claims_.push_back(std::move(c));
+    }
+    return true;
+  }
+  // The run went on: the outputs it made stay, written or not.
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<platform::files::Claim> claims_;
+  bool kept_ = false;
+};
+
+// Plays the run with its outputs claimed for it.
+int play_claimed(run::Run& program_run, OutputClaims& claims) {
+  if (!program_run.refused()) claims.keep();
+  return program_run.play();
 }
 
 bool grey(const std::vector<std::string>& args) {
@@ -178,7 +264,11 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   if (!script) return platform::exit_code::kUsage;
   const auto settings = settle(options, args, &script->settings, options.script);
   if (!settings) return platform::exit_code::kUsage;
-  if (outputs_refused(options, options.script)) return platform::exit_code::kOutput;
+  if (outputs_refused(options, options.script) || snapshots_refused(options, script->events)) {
+    return platform::exit_code::kOutput;
+  }
+  OutputClaims claims;
+  if (!claims.claim(options)) return platform::exit_code::kOutput;
 
   backends::headless::HeadlessRun headless;
   headless.events = std::move(script->events);
@@ -189,7 +279,7 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   headless.wav_model = options.sound.model;
   run::Run program_run(plan_of(options, data_dir, *settings),
                        [&headless] { return backends::headless::make_backend(headless); });
-  return program_run.play();
+  return play_claimed(program_run, claims);
 }
 
 int run_window(const app::Options& options, const std::filesystem::path& data_dir,
@@ -203,6 +293,8 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
       settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
   if (!settings) return platform::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return platform::exit_code::kOutput;
+  OutputClaims claims;
+  if (!claims.claim(options)) return platform::exit_code::kOutput;
 
   run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
@@ -214,7 +306,7 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
   window_options.window.arrows_move_the_marker = settings->controls.column_keys;
   window_options.window_title = std::string(texts::of(settings->language).window_title);
   run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
-  return program_run.play();
+  return play_claimed(program_run, claims);
 }
 
 // A window run's player's options the command line does not give come from the settings file; the window

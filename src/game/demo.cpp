@@ -49,7 +49,10 @@ void DEMO(Program& p) {
       return;
     }
     CSERE(g, ATMEN);
-    if (platform::KEYPRESSED() || screen::BALGOMB(p.mouse)) return;
+    if (platform::KEYPRESSED() || screen::BALGOMB(p.mouse)) {
+      if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
+      return;
+    }
     opponent::GEPLEPVGA(g);
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);

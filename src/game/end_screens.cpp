@@ -23,8 +23,8 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
     }
     screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
   }
-  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
-  if (p.controls.esc_returns_to_menu) screen::take_esc();
+  screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ void run(Program& p) {
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
-  screen::wait_for_key_or_button(p.mouse, p.controls.held_button_waits_for_release);
+  screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   for (;;) {
     if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts) == screen::MenuChoice::demo) {
       DEMO(p);

@@ -139,8 +139,8 @@ void move_with(Program& p, const screen::Controls& c) {
 }  // namespace
 
 void JATLEP(Program& p) {
-  if (p.controls.changes_the_move()) {
-    move_with(p, p.controls);
+  if (const screen::Controls c = screen::in_effect(p.controls); c.changes_the_move()) {
+    move_with(p, c);
     return;
   }
   rules::GameState& g = p.state;

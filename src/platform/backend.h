@@ -31,6 +31,9 @@ struct InputEvent {
   int x = 0;  // mouse_move: driver units, horizontal 0..639, vertical 0..199
   int y = 0;
   MouseButton button = MouseButton::left;
+  // mouse_move, button_down, button_up: the pointer is a finger on a touch screen (the page's touch), not a
+  // mouse.
+  bool finger = false;
 };
 
 class Backend {
@@ -50,6 +53,10 @@ class Backend {
   // Returns the clock's time afterwards, never earlier than `now` (a real-time backend that fell behind
   // returns the real time).
   virtual Micros run_until(Machine& m, Micros now) = 0;
+
+  // The clock went on from `from` to `to` without that time passing (a replayed recording's skip): a
+  // real-time backend takes it as passed rather than waiting it out.
+  virtual void clock_jumped(Micros /*from*/, Micros /*to*/) {}
 
   // The program keeps polling and nothing changes. Block until input may have arrived and return the
   // clock's time then, never earlier than `now`. A scripted backend with no input left throws Stall.

@@ -1,6 +1,10 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "platform/printable.h"
 
 namespace platform::console {
 
@@ -10,7 +14,17 @@ void write_out(std::string_view text) {
 }
 
 void write_err(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  // A message may hold words from outside (a file's name from the command line): its lines are shown with
+  // their control characters escaped.
+  std::string shown;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    shown += printable(text.substr(start, end - start));
+    if (end < text.size()) shown += '\n';
+    start = end + 1;
+  }
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);
 }
 

@@ -104,12 +104,15 @@ void Machine::deliver(const InputEvent& given) {
       keys.push(ev.key);
       break;
     case InputEvent::Kind::mouse_move:
+      mouse.set_finger(ev.finger);
       mouse.move_to(ev.x, ev.y);
       break;
     case InputEvent::Kind::button_down:
+      mouse.set_finger(ev.finger);
       mouse.press(ev.button);
       break;
     case InputEvent::Kind::button_up:
+      mouse.set_finger(ev.finger);
       mouse.release(ev.button);
       break;
     case InputEvent::Kind::quit:

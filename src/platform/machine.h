@@ -40,6 +40,9 @@ class InputObserver {
   virtual void input(Micros at, int call, const InputEvent& ev) = 0;
   // The clock, asked to move to `from` (at that call), went on to `to`.
   virtual void clock_jump(Micros from, int call, Micros to) = 0;
+  // The run ends with `code`, before its trace's exit line: the code it ends with (another one when what
+  // the observer wrote could not be written).
+  virtual int closing(int code) { return code; }
 };
 
 // Stands between a backend and the machine: each input event the backend delivers is replaced by what the

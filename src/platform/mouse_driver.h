@@ -42,6 +42,11 @@ class MouseDriver {
   MouseState state() const;             // function 3
   PressInfo press_info(MouseButton b);  // function 5; starts the button's count again from 0
 
+  // Whether the last motion or button came from a finger on a touch screen rather than a mouse (no driver
+  // function: the port's touch is told apart so that it gets the rules a finger wants).
+  bool finger() const { return finger_; }
+  void set_finger(bool finger) { finger_ = finger; }
+
  private:
   // Without a driver the pointer rests at the centre of the range and no button is ever down.
   int x_ = 320;
@@ -54,6 +59,7 @@ class MouseDriver {
   };
   std::array<Press, 3> presses_{};
   int cursor_level_ = -1;
+  bool finger_ = false;
 };
 
 }  // namespace platform

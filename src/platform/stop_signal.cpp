@@ -32,6 +32,9 @@ void install() {
   // A reader that went away (standard output into a pipe closed early) must not end the run before its
   // files are finished: the write that fails is lost, and the run goes on to its end.
   ::signal(SIGPIPE, SIG_IGN);
+  // A file that reaches the size limit (ulimit -f) fails its write with EFBIG, which the writer reports
+  // with the file's name, rather than ending the run without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 int pending() {

@@ -6,8 +6,8 @@
 
 namespace platform::stop_signal {
 
-// Puts the handler in place for the three signals, and ignores SIGPIPE. A second stop signal ends the program
-// at once, as the signal would without the handler: the run did not stop on the first.
+// Puts the handler in place for the three signals, and ignores SIGPIPE and SIGXFSZ. A second stop signal ends
+// the program at once, as the signal would without the handler: the run did not stop on the first.
 void install();
 
 // The signal that came and has not been taken yet, or 0.

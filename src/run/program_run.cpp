@@ -7,6 +7,7 @@
 #include "game/main_program.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
+#include "platform/printable.h"
 #include "platform/stop_signal.h"
 
 namespace run {
@@ -25,13 +26,6 @@ Run::Run(Plan plan, const BackendMaker& make_backend) : plan_(std::move(plan)) {
 Run::~Run() = default;
 
 int Run::start(const BackendMaker& make_backend) {
-  if (!plan_.trace_path.empty()) {
-    trace_file_.open(plan_.trace_path, std::ios::binary | std::ios::trunc);
-    if (!trace_file_) {
-      std::cerr << "amoba: --trace: cannot write " << plan_.trace_path << "\n";
-      return platform::exit_code::kOutput;
-    }
-  }
   backend_ = make_backend();
   if (!backend_) return platform::exit_code::kOutput;
   platform::Backend* backend = backend_.get();
@@ -48,6 +42,13 @@ int Run::start(const BackendMaker& make_backend) {
     header.language = std::string(texts::of(plan_.language).code);
     if (const platform::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
+      return platform::exit_code::kOutput;
+    }
+  }
+  if (!plan_.trace_path.empty()) {
+    if (const int error = trace_file_.open(plan_.trace_path); error != 0) {
+      std::cerr << "amoba: --trace: cannot write " << platform::printable(plan_.trace_path) << ": "
+                << platform::files::error_text(error) << "\n";
       return platform::exit_code::kOutput;
     }
   }
@@ -98,6 +99,8 @@ int Run::play_game() {
     code = platform::exit_code::kOutput;
   }
   code = machine_->backend().finish(machine_->now(), code);
+  // A recording that could not be written says so before the exit line, which gives the code it makes.
+  if (machine_->input_observer != nullptr) code = machine_->input_observer->closing(code);
   if (signal != 0) {
     platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
   } else {
@@ -109,13 +112,15 @@ int Run::play_game() {
 // The trace and the recording are complete once the run is over; one that could not be written turns
 // success into exit_code::kOutput.
 int Run::close_outputs(int code) {
+  // A trace that could not be written has no exit line: nothing is written after the first line that failed.
   if (trace_file_.is_open()) {
-    trace_file_.close();
-    if (!trace_file_) {
-      std::cerr << "amoba: --trace: cannot write " << plan_.trace_path << "\n";
+    if (const int error = trace_file_.close(); error != 0) {
+      std::cerr << "amoba: --trace: cannot write " << platform::printable(plan_.trace_path) << ": "
+                << platform::files::error_text(error) << "\n";
       if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
     }
   }
+  code = recorder_.closing(code);
   if (const platform::Status failed = recorder_.close()) {
     std::cerr << "amoba: --record: " << failed->reason << "\n";
     if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;

@@ -13,6 +13,7 @@
 
 #include "game/program.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
 #include "platform/types.h"
@@ -26,7 +27,7 @@ namespace run {
 
 // A recorded session to be played in the run's backend at its pace.
 struct Replay {
-  std::vector<session::ScriptEvent> events;
+  session::EventList events;
   platform::TimeOfDay clock{};  // the recording's time of day at its start
 };
 
@@ -49,8 +50,9 @@ struct Plan {
 // be opened (it has said so on standard error).
 using BackendMaker = std::function<std::unique_ptr<platform::Backend>()>;
 
-// The run owns its parts and makes them in this order: the trace's file, the backend (and the replay that
-// wraps it), the recording, the machine (which, while it exists, is the one the platform operations act on:
+// The run owns its parts and makes them in this order: the backend (and the replay that wraps it), the
+// recording, the trace's file (the outputs that write as they open first, so that a run refused at one
+// leaves those after it untouched), the machine (which, while it exists, is the one the platform operations act on:
 // platform::machine()), the trace. play() runs the game and takes every way out of it; the parts are
 // destroyed in the reverse order with the run.
 class Run {
@@ -68,6 +70,9 @@ class Run {
   // logic error.
   int play();
 
+  // Whether the run was refused before the game started (an output could not be opened).
+  bool refused() const { return refused_ != 0; }
+
   // The game's state while the program runs; nothing before and after.
   const game::Program* program() const { return program_ ? &*program_ : nullptr; }
 
@@ -77,7 +82,7 @@ class Run {
   int close_outputs(int code);
 
   Plan plan_;
-  std::ofstream trace_file_;
+  platform::files::LineFileStream trace_file_;
   std::unique_ptr<platform::Backend> backend_;
   std::optional<session::ReplayBackend> replayer_;
   session::SessionRecorder recorder_;

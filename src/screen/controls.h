@@ -27,8 +27,8 @@ struct Controls {
   bool column_keys = false;
   // Keys typed while a piece falls or the computer moves are forgotten when the player's move begins.
   bool forget_keys_typed_ahead = false;
-  // Esc on an end screen or the description goes back to the menu and is taken there, not left for the
-  // menu as its choice (Esc at the menu still quits).
+  // Esc on an end screen, the description or the demonstration goes back to the menu and is taken there,
+  // not left for the menu as its choice (Esc at the menu still quits).
   bool esc_returns_to_menu = false;
   // A button held on a menu line chooses once: the description and the menu count a button already down
   // when they begin only once it has been released.
@@ -36,6 +36,19 @@ struct Controls {
   // The screens say what these controls do: the board's reminder shows their keys, the end screens and
   // the description a line on how to go on, and the end screen of a win marks the winning four.
   bool screens_explain = false;
+
+  // The same controls with the rules a finger on a touch screen wants, whatever the controls (the classic
+  // game had no touch): the marker goes to the column under the finger and the finger's lift drops there,
+  // a tap chooses a menu line once and a finger still down when a screen begins waits for its lift, and
+  // the way back to the menu (Esc) never quits from the description, an end screen or the demonstration.
+  constexpr Controls for_finger() const {
+    Controls c = *this;
+    c.held_button_waits_for_release = true;
+    c.marker_follows_pointer = true;
+    c.esc_returns_to_menu = true;
+    c.menu_click_chooses_once = true;
+    return c;
+  }
 
   // Whether the player's move reads its input in any other way than the classic game.
   bool changes_the_move() const {

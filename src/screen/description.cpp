@@ -56,8 +56,9 @@ void ISMERTETO(MouseState& mouse, const Controls& controls, const texts::Texts& 
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
   if (controls.screens_explain) draw_go_on_line(GoOnPlace::description, words);
-  wait_for_key_or_button(mouse, controls.menu_click_chooses_once || controls.held_button_waits_for_release);
-  if (controls.esc_returns_to_menu) take_esc();
+  const Controls now = in_effect(controls);
+  wait_for_key_or_button(mouse, now.menu_click_chooses_once || now.held_button_waits_for_release);
+  if (in_effect(controls).esc_returns_to_menu) take_esc();
 }
 
 }  // namespace screen

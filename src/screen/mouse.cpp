@@ -1,6 +1,7 @@
 #include "screen/mouse.h"
 
 #include "platform/crt.h"
+#include "platform/machine.h"
 #include "platform/mouse_functions.h"
 
 namespace screen {
@@ -47,6 +48,10 @@ bool left_clicked(MouseState& m) {
 
 void forget_clicks() {
   platform::mouse_press_info(platform::MouseButton::left);
+}
+
+Controls in_effect(const Controls& chosen) {
+  return platform::machine().mouse.finger() ? chosen.for_finger() : chosen;
 }
 
 void take_esc() {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/controls.h"
+
 namespace screen {
 
 // The positions the game keeps of the mouse.
@@ -34,6 +36,9 @@ bool left_button_down();
 bool left_clicked(MouseState& m);
 // Forgets the presses of the left button so far: the next left_clicked counts only a new one.
 void forget_clicks();
+// The controls in effect now: `chosen`, or with the finger's rules while the pointer is a finger on a
+// touch screen (the last motion or button came from one).
+Controls in_effect(const Controls& chosen);
 // Takes an Esc waiting in the keyboard buffer; any other key is left waiting.
 void take_esc();
 

@@ -72,7 +72,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
     ECURBE();
     bool redraw = false;
     while (!redraw) {
-      wait_for_key_or_button(mouse, controls.menu_click_chooses_once);
+      wait_for_key_or_button(mouse, in_effect(controls).menu_click_chooses_once);
       MenuAction action = MenuAction::none;
       if (platform::KEYPRESSED()) {
         const char CH = static_cast<char>(platform::READKEY());

@@ -9,15 +9,29 @@
 
 namespace session {
 
-InputScript::InputScript(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+InputScript::InputScript(EventList events) : events_(std::move(events)) {}
 
 void InputScript::add(ScriptEvent ev) {
-  events_.push_back(std::move(ev));
+  events_.push_back(ev);
+}
+
+const ScriptEvent& InputScript::next_event() const {
+  if (!next_read_) {
+    next_offset_ = events_.read(next_offset_, passed_at_, next_event_);
+    next_read_ = true;
+  }
+  return next_event_;
+}
+
+void InputScript::pass() {
+  passed_at_ = next_event_.at;
+  next_read_ = false;
+  ++next_;
 }
 
 std::optional<platform::Micros> InputScript::next_at() const {
   if (exhausted()) return std::nullopt;
-  return events_[next_].at;
+  return next_event().at;
 }
 
 void InputScript::fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer) {
@@ -41,25 +55,36 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
     spin_count_ = 0;
     return wait_for_input(m, now, observer);
   }
-  while (next_ < events_.size() && due(events_[next_], m, now)) {
-    const ScriptEvent& ev = events_[next_++];
+  while (!exhausted() && due(next_event(), m, now)) {
+    const ScriptEvent ev = next_event();
+    pass();
     if (ev.kind == ScriptEvent::Kind::skip) {
       now = std::max(now, ev.to);
-      continue;
+    } else {
+      fire(m, ev, observer);
     }
-    fire(m, ev, observer);
+    passed_clock_ = now;
   }
-  if (exhausted()) {
-    const platform::Micros last = events_.empty() ? 0 : events_.back().at;
-    if (now - last > run_on_limit) throw platform::Stall{};
+  // A skip leaves the clock where a jump to the next event leaves it: the looks at the new time are counted
+  // from there, so a recording of the jump replays to the same count.
+  if (now != spin_at_) {
+    spin_at_ = now;
+    spin_count_ = 0;
   }
+  // The run-on is counted from the clock's time when the last event came (an event due during a delay comes
+  // at its end; a skip comes where it goes on to), which a recording of the run holds as the event's time.
+  if (exhausted() && now - passed_clock_ > run_on_limit) throw platform::Stall{};
   return now;
 }
 
 platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now,
                                              HeadlessObserver& observer) {
   if (exhausted()) throw platform::Stall{};
-  const platform::Micros at = std::max(now, events_[next_].at);
+  const ScriptEvent& next = next_event();
+  const platform::Micros at = std::max(now, next.at);
+  // A skip comes at the next look, as a jump of the clock of its own: the wait only reaches its time, so a
+  // recording of the run holds the jump, and its replay makes it at the same look.
+  if (next.kind == ScriptEvent::Kind::skip && at > now) return at;
   return run_until(m, at, observer);
 }
 

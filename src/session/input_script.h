@@ -9,24 +9,12 @@
 
 #include "platform/backend.h"
 #include "platform/types.h"
+#include "session/event_list.h"
+#include "session/script_event.h"
 
 namespace session {
 
 class HeadlessObserver;
-
-struct ScriptEvent {
-  // skip: the clock, having reached `at`, goes on to `to` (a recorded window run's clock catching up with
-  // real time).
-  enum class Kind : std::uint8_t { input, snap, skip };
-  platform::Micros at = 0;
-  // The event is due once the clock is past `at`, or at `at` once this many of the backend's calls have
-  // come back at that time (Machine::calls_at).
-  int call = 0;
-  Kind kind = Kind::input;
-  platform::InputEvent input{};
-  std::string name;         // snap: the picture's name
-  platform::Micros to = 0;  // skip: where the clock goes on to
-};
 
 // The events in time order and the position in them. Only delays and the cost of drawing move the clock;
 // when the program waits for input the clock jumps to the next event, and when there is none the run
@@ -34,15 +22,16 @@ struct ScriptEvent {
 class InputScript {
  public:
   InputScript() = default;
-  explicit InputScript(std::vector<ScriptEvent> events);
+  explicit InputScript(EventList events);
 
-  // Once the last event has passed, the program may still run on by itself for a while (a demonstration
-  // ends with its end screen, which then waits). A program that runs on longer than this without waiting
+  // Once the last event has come, the program may still run on by itself for a while (a demonstration
+  // ends with its end screen, which then waits), counted from the clock's time when it came. A program that runs on longer than this without waiting
   // (the left button held on the demonstration's menu line for good restarts it forever) stalls as well.
   platform::Micros run_on_limit = 60'000'000;
 
   void add(ScriptEvent ev);  // events must come in time order
   std::size_t events_left() const { return events_.size() - next_; }
+  std::size_t events_passed() const { return next_; }
   bool exhausted() const { return next_ >= events_.size(); }
   // When the next event comes; nothing once the script is exhausted.
   std::optional<platform::Micros> next_at() const;
@@ -56,9 +45,18 @@ class InputScript {
  private:
   static void fire(platform::Machine& m, const ScriptEvent& ev, HeadlessObserver& observer);
   static bool due(const ScriptEvent& ev, const platform::Machine& m, platform::Micros now);
+  // The next event, read from the list when it is first looked at; the script must not be exhausted.
+  const ScriptEvent& next_event() const;
+  void pass();
 
-  std::vector<ScriptEvent> events_;
-  std::size_t next_ = 0;
+  EventList events_;
+  std::size_t next_ = 0;         // the next event's number
+  platform::Micros passed_at_ = 0;  // the time of the event before it
+  platform::Micros passed_clock_ = 0;  // the clock's time when it came
+  // The next event as read, and where the bytes of the one after it begin.
+  mutable std::size_t next_offset_ = 0;
+  mutable bool next_read_ = false;
+  mutable ScriptEvent next_event_;
   // A program that keeps polling and drawing without letting time pass (the marker redrawn over a full
   // column while the button is held) would spin forever in virtual time; after this many calls at one
   // time the clock goes on to the next event, as a real machine's loop would reach it.

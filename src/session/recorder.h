@@ -1,11 +1,11 @@
 // A recording of a session: the input the game receives, written as it comes as a script of the headless
-// runner (script.h), each line flushed at once, so that a run that is killed leaves a valid script up to
-// its last event.
+// runner (script.h), each line in one write of its own, so that a run that is killed leaves a valid script
+// up to its last event; a line that a full disk cuts short is taken back, so the file holds whole lines.
 #pragma once
 
-#include <fstream>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/status.h"
 #include "session/script.h"
@@ -28,15 +28,22 @@ class SessionRecorder : public platform::InputObserver {
   void input(platform::Micros at, int call, const platform::InputEvent& ev) override;
   void clock_jump(platform::Micros from, int call, platform::Micros to) override;
 
+  // The run ends with `code`: a recording that could not be written turns 0 into 74 (said once on standard
+  // error), before the trace's exit line gives the code.
+  int closing(int code) override;
+
   // Closes the file; the reason when something could not be written.
   platform::Status close();
 
  private:
   void line(const std::string& text);
 
-  std::ofstream out_;
+  platform::Status failure() const;
+
+  platform::files::LineFile out_;
   std::string path_;
   bool good_ = true;
+  bool told_ = false;  // the failure has been said
 };
 
 // The script line of one input event at `at` and `call` ("at 1500 key j", "at 1500@2 key j"); a comment for

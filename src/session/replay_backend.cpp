@@ -22,29 +22,36 @@ ReplayBackend::ReplayBackend(platform::Backend& shown, InputScript script, platf
 }
 
 platform::Micros ReplayBackend::play(platform::Machine& m, platform::Micros now) {
-  // Once the recording has run out the window goes on in real time alone: the script's rules for a run
-  // that has run out (it stalls) are not the window's.
-  if (script_.exhausted()) return now;
   playing_ = true;
+  platform::Micros after = now;
   try {
-    now = script_.run_until(m, now, no_observer());
+    after = script_.run_until(m, now, no_observer());
   } catch (...) {
     playing_ = false;
     throw;
   }
   playing_ = false;
-  return now;
+  // A skip of the recording is a jump of the clock: shown as one, not waited out.
+  if (after > now) shown_.clock_jumped(now, after);
+  return after;
 }
 
 platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros now) {
-  return play(m, shown_.run_until(m, now));
+  const platform::Micros shown = shown_.run_until(m, now);
+  // Once the recording has run out the window goes on in real time alone: the script's rules for a run
+  // that has run out (it stalls) are not the window's. Until then the clock is the recording's, whatever
+  // the window's real time says: a viewer that lags catches up, and every event comes at its time and
+  // call, so the game takes the recorded path to the last random draw.
+  if (script_.exhausted()) return shown;
+  return play(m, now);
 }
 
 platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   const std::optional<platform::Micros> next = script_.next_at();
   if (!next) return shown_.wait_for_input(m, now);
   const platform::Micros until = std::min(std::max(now, *next), now + kWaitStep);
-  return play(m, shown_.run_until(m, until));
+  shown_.run_until(m, until);
+  return play(m, until);
 }
 
 platform::TimeOfDay ReplayBackend::time_of_day(platform::Micros now) {

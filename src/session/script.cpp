@@ -18,8 +18,11 @@ namespace {
 
 // Virtual times beyond this many milliseconds (about 31 years) are refused.
 constexpr std::int64_t kMaxMs = 1'000'000'000'000;
-// A script longer than this is refused before it is parsed (a million events take about 20 MiB).
+// A script longer than this is refused (a million events take about 20 MiB).
 constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+// No line may be longer than this: the longest event with its comment fits many times over, and a longer
+// line is refused as soon as it is this long, however long it goes on.
+constexpr std::size_t kMaxLineBytes = 4096;
 
 struct NamedKey {
   std::string_view name;
@@ -157,6 +160,13 @@ class LineParser {
     }
   }
 
+  // An optional last word "finger" at `k` (the pointer is a finger on a touch screen), then the end.
+  bool finger(std::size_t k) const {
+    const bool given = words_.size() > k && words_[k] == "finger";
+    expect_end(given ? k + 1 : k);
+    return given;
+  }
+
   void expect_argument(std::size_t k, const char* what) const {
     if (k >= words_.size()) fail(std::string("missing ") + what);
   }
@@ -280,28 +290,31 @@ bool parse_clock(const std::string& text, platform::TimeOfDay& out) {
 }
 
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file) {
-  return read_script(text, file).events;
+  return read_script(text, file).events.to_vector();
 }
 
-Script read_script(std::string_view text, const std::string& file) {
-  Script script;
-  std::vector<ScriptEvent>& events = script.events;
-  std::int64_t last_us = 0;
-  int last_call = 0;
-  int number = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++number;
+namespace {
+
+// Builds a script a line at a time.
+class ScriptBuilder {
+ public:
+  explicit ScriptBuilder(const std::string& file) : file_(file) {}
+
+  // The next line, without its newline.
+  void line(std::string_view line) {
+    ++number_;
+    const std::string& file = file_;
+    const int number = number_;
+    EventList& events = script_.events;
+    Script& script = script_;
+    std::int64_t& last_us = last_us_;
+    int& last_call = last_call_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) throw ScriptError(file, number, "a NUL byte in the line");
 
     LineParser p(line, file, number);
     p.strip_comment();
-    if (p.empty()) continue;
+    if (p.empty()) return;
     const std::string_view first = p.word(0);
     if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
       if (!events.empty())
@@ -326,7 +339,7 @@ Script read_script(std::string_view text, const std::string& file) {
         p.expect_end(2);
         script.settings.language = std::string(p.word(1));
       }
-      continue;
+      return;
     }
     if (first != "at") p.fail("an event begins with 'at MS', not '" + std::string(first) + "'");
     int call = 0;
@@ -358,13 +371,13 @@ Script read_script(std::string_view text, const std::string& file) {
       ev.input.kind = platform::InputEvent::Kind::mouse_move;
       ev.input.x = static_cast<int>(p.number(3, "the mouse's X", platform::MouseDriver::kMaxX));
       ev.input.y = static_cast<int>(p.number(4, "the mouse's Y", platform::MouseDriver::kMaxY));
-      p.expect_end(5);
+      ev.input.finger = p.finger(5);
     } else if (kind == "press" || kind == "release") {
       p.expect_argument(3, "the button (left, right or middle)");
       ev.input.kind =
           kind == "press" ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
       ev.input.button = button_by_name(p, p.word(3));
-      p.expect_end(4);
+      ev.input.finger = p.finger(4);
     } else if (kind == "snap") {
       p.expect_argument(3, "the picture's name after 'snap'");
       if (!valid_snap_name(p.word(3))) {
@@ -388,13 +401,44 @@ Script read_script(std::string_view text, const std::string& file) {
     } else {
       p.fail("unknown event '" + std::string(kind) + "' (key, mouse, press, release, snap, quit or skip)");
     }
-    events.push_back(std::move(ev));
+    events.push_back(ev);
   }
-  return script;
+
+  // Refuses a line that has grown longer than any valid line may be, before it has ended.
+  void check_length(std::size_t bytes) const {
+    if (bytes > kMaxLineBytes) {
+      throw ScriptError(file_, number_ + 1,
+                        "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    }
+  }
+
+  Script take() { return std::move(script_); }
+
+ private:
+  const std::string& file_;
+  Script script_;
+  std::int64_t last_us_ = 0;
+  int last_call_ = 0;
+  int number_ = 0;
+};
+
+}  // namespace
+
+Script read_script(std::string_view text, const std::string& file) {
+  ScriptBuilder builder(file);
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    builder.check_length(end - pos);
+    builder.line(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return builder.take();
 }
 
 std::vector<ScriptEvent> load_script(const std::string& path) {
-  return read_script_file(path).events;
+  return read_script_file(path).events.to_vector();
 }
 
 Script read_script_file(const std::string& path) {
@@ -403,24 +447,45 @@ Script read_script_file(const std::string& path) {
   const platform::files::Opened opened = platform::files::open_for_reading(path);
   if (opened.handle < 0)
     throw ScriptError(path, 0, "cannot open the script: " + platform::files::error_text(opened.error));
-  std::string text;
+  struct Closer {
+    int handle;
+    ~Closer() { platform::files::close(handle); }
+  } closer{opened.handle};
+  // Read a block at a time and parsed a line at a time: what the reading costs is the block and the line
+  // being read, and the events are packed as they come.
+  ScriptBuilder builder(path);
+  std::string partial;  // the start of a line that the block did not end
   std::vector<std::uint8_t> block(65536);
+  std::size_t total = 0;
   for (;;) {
     const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
-    text.append(reinterpret_cast<const char*>(block.data()), r.bytes);
-    if (r.error != 0) {
-      platform::files::close(opened.handle);
-      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    if (r.error != 0) throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    total += r.bytes;
+    if (total > kMaxScriptBytes) {
+      throw ScriptError(path, 0, "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     }
-    if (text.size() > kMaxScriptBytes) {
-      platform::files::close(opened.handle);
-      throw ScriptError(path, 0,
-                        "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    const std::string_view text(reinterpret_cast<const char*>(block.data()), r.bytes);
+    std::size_t pos = 0;
+    for (;;) {
+      const std::size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) break;
+      const std::string_view piece = text.substr(pos, end - pos);
+      builder.check_length(partial.size() + piece.size());
+      if (partial.empty()) {
+        builder.line(piece);
+      } else {
+        partial.append(piece);
+        builder.line(partial);
+        partial.clear();
+      }
+      pos = end + 1;
     }
+    partial.append(text.substr(pos));
+    builder.check_length(partial.size());
     if (r.bytes < block.size()) break;
   }
-  platform::files::close(opened.handle);
-  return read_script(text, path);
+  builder.line(partial);
+  return builder.take();
 }
 
 }  // namespace session

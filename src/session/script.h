@@ -5,6 +5,8 @@
 //   at MS mouse X Y    the pointer to X (0..639) and Y (0..199), the mouse driver's units
 //   at MS press B      B: left, right or middle
 //   at MS release B
+//                      mouse, press and release may end in "finger": the pointer is a finger on a touch
+//                      screen (a browser's touch), which the game gives the finger's rules
 //   at MS snap NAME    the screen, with the palette in force, is written as NAME.png
 //   at MS quit         the window is closed
 //   at MS skip MS2     the clock, having reached MS, goes on to MS2 (a recorded window run's clock catching
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "platform/key_queue.h"
+#include "platform/printable.h"
 #include "platform/types.h"
 #include "session/input_script.h"
 
@@ -40,7 +43,7 @@ namespace session {
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(where(file, line) + message), line_(line) {}
+      : std::runtime_error(platform::printable(where(file, line) + message)), line_(line) {}
   int line() const { return line_; }
 
  private:
@@ -58,7 +61,7 @@ struct ScriptSettings {
 
 struct Script {
   ScriptSettings settings;
-  std::vector<ScriptEvent> events;
+  EventList events;
 };
 
 // The key a script names, as the PC's keyboard delivers it; nothing when the name is unknown.
@@ -76,7 +79,7 @@ std::string format_clock(const platform::TimeOfDay& t);
 // Parses "HH:MM:SS.cc" (or "HH:MM:SS") into a time of day; false when it is not one.
 bool parse_clock(const std::string& text, platform::TimeOfDay& out);
 
-// Parses a whole script; `file` names it in error messages.
+// Parses a whole script; `file` names it in error messages. A line may be at most 4096 bytes long.
 Script read_script(std::string_view text, const std::string& file);
 // The events of a whole script.
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file);

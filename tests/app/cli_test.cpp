@@ -99,7 +99,7 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
       // An unknown language names the languages there are.
       {{"--lang", "xx"}, "unknown language 'xx' (hu, en)"},
       {{"--lang", "EN"}, "unknown language 'EN' (hu, en)"},
-      {{"--lang", ""}, "(hu, en)"},
+      {{"--lang", ""}, "amoba: --lang: the value is empty"},
       {{"--lang"}, "--lang"},
       {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
       {{"--headless", "--script", script, "--replay", script}, "--replay"},

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -115,21 +116,41 @@ TEST(Run, ABackendThatCannotBeMadeEndsTheRunWithTheOutputsCode) {
   EXPECT_THROW(program_run.play(), std::logic_error) << "a run is played once";
 }
 
-TEST(Run, ATraceThatCannotBeCreatedIsSaidAndNoBackendIsMade) {
+// The trace is opened last of the outputs (the backend's WAV file and the recording write as they open, and
+// a run refused at the trace leaves them as they are): one that cannot be created is said with its reason,
+// and the game never starts.
+TEST(Run, ATraceThatCannotBeCreatedIsSaidAndTheGameNeverStarts) {
   const std::filesystem::path dir = testing::TempDir();
   run::Plan plan;
   plan.trace_path = dir.string();
-  bool made = false;
+  testing_support::RecordingObserver observed;
+  bool started = false;
   testing::internal::CaptureStderr();
-  run::Run program_run(std::move(plan), [&made] {
-    made = true;
-    return std::unique_ptr<platform::Backend>();
+  run::Run program_run(std::move(plan), [&] {
+    return std::make_unique<EndingBackend>(observed, [&started] { started = true; });
   });
+  EXPECT_TRUE(program_run.refused());
   const int code = program_run.play();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, platform::exit_code::kOutput);
-  EXPECT_EQ(err, "amoba: --trace: cannot write " + dir.string() + "\n");
-  EXPECT_FALSE(made);
+  EXPECT_EQ(err, "amoba: --trace: cannot write " + dir.string() + ": Is a directory\n");
+  EXPECT_FALSE(started);
+}
+
+// A backend that cannot be made (its WAV file cannot be created) refuses the run before the trace is
+// opened: a trace that was there stays as it was.
+TEST(Run, ABackendThatCannotBeMadeLeavesTheTraceUntouched) {
+  const std::filesystem::path trace = std::filesystem::path(testing::TempDir()) / "untouched.jsonl";
+  { std::ofstream(trace) << "as it was\n"; }
+  run::Plan plan;
+  plan.trace_path = trace.string();
+  run::Run program_run(std::move(plan), [] { return std::unique_ptr<platform::Backend>(); });
+  EXPECT_EQ(program_run.play(), platform::exit_code::kOutput);
+  std::ifstream in(trace);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "as it was");
+  std::filesystem::remove(trace);
 }
 
 }  // namespace

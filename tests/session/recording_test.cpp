@@ -109,13 +109,14 @@ TEST(RecordingScript, MicrosecondsCallsSkipsAndSettingsAreRead) {
   EXPECT_TRUE(s.settings.grey);
   EXPECT_EQ(s.settings.controls, "comfort");
   EXPECT_EQ(s.settings.language, "en");
-  ASSERT_EQ(s.events.size(), 4u);
-  EXPECT_EQ(s.events[0].kind, session::ScriptEvent::Kind::skip);
-  EXPECT_EQ(s.events[0].call, 1);
-  EXPECT_EQ(s.events[0].to, 132254);
-  EXPECT_EQ(s.events[1].at, 1505410);
-  EXPECT_EQ(s.events[2].call, 2);
-  EXPECT_EQ(s.events[3].at, 2000001);
+  const std::vector<session::ScriptEvent> events = s.events.to_vector();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, session::ScriptEvent::Kind::skip);
+  EXPECT_EQ(events[0].call, 1);
+  EXPECT_EQ(events[0].to, 132254);
+  EXPECT_EQ(events[1].at, 1505410);
+  EXPECT_EQ(events[2].call, 2);
+  EXPECT_EQ(events[3].at, 2000001);
 }
 
 TEST(RecordingScript, ErrorsInTheNewPiecesNameTheLine) {

@@ -1,5 +1,11 @@
 // The script language of headless runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "session/script.h"
 
@@ -128,6 +134,127 @@ TEST(Script, MissingFileIsAnError) {
   } catch (const ScriptError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/dir/script.txt: cannot open the script: No such file or directory");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A line longer than any valid line is refused with its number, from a text and from a file, however long
+// it goes on (the file's reading stops as soon as the line is too long).
+TEST(Script, OverlongLineIsRefusedWithItsNumber) {
+  const std::string ok = "at 0 key j   # " + std::string(4000, 'c') + "\n";
+  EXPECT_EQ(parse_script(ok, "s").size(), 1u);
+  const std::string overlong = "at 0 key j\nat 5 key k # " + std::string(5000, 'c') + "\nat 9 key l\n";
+  const std::string no_newline = "at 0 key j\n" + std::string(std::size_t{3} << 20, 'a');
+  for (const std::string* text : {&overlong, &no_newline}) {
+    try {
+      parse_script(*text, "s");
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_STREQ(e.what(), "s:2: the line is longer than 4096 bytes");
+    }
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("amoba-overlong-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path, std::ios::binary) << *text;
+    try {
+      session::read_script_file(path.string());
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ":2: the line is longer than 4096 bytes");
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+// A file read a block at a time gives the events a text gives, lines across the blocks' edges included.
+TEST(Script, FileAndTextGiveTheSameEvents) {
+  std::string text = "clock 01:02:03.04\n";
+  for (int i = 0; i < 20000; ++i) {
+    text += "at " + std::to_string(i) + (i % 3 == 0 ? " key j\r\n" : i % 3 == 1 ? " mouse 12 34\n" : " snap s" + std::to_string(i) + "\n");
+  }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("amoba-blocks-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(path, std::ios::binary) << text;
+  const auto from_file = session::read_script_file(path.string()).events.to_vector();
+  std::filesystem::remove(path);
+  const auto from_text = parse_script(text, "s");
+  ASSERT_EQ(from_file.size(), from_text.size());
+  for (std::size_t k = 0; k < from_text.size(); ++k) {
+    EXPECT_EQ(from_file[k].at, from_text[k].at) << k;
+    EXPECT_EQ(from_file[k].name, from_text[k].name) << k;
+    EXPECT_EQ(from_file[k].input.kind, from_text[k].input.kind) << k;
+  }
+}
+
+// Packed events read back as they were put in, with their every field, whatever the numbers.
+TEST(EventList, GivesBackWhatWasPutIn) {
+  std::vector<ScriptEvent> events;
+  const auto add = [&events](ScriptEvent ev) { events.push_back(std::move(ev)); };
+  ScriptEvent key;
+  key.at = 0;
+  key.input.kind = InputEvent::Kind::key;
+  key.input.key = KeyStroke{0, 68};
+  add(key);
+  ScriptEvent mouse;
+  mouse.at = 1'000'000'000'000'000;
+  mouse.call = 1'000'000;
+  mouse.input.kind = InputEvent::Kind::mouse_move;
+  mouse.input.x = 639;
+  mouse.input.y = -5;
+  add(mouse);
+  ScriptEvent earlier;  // a test's own list may go back in time
+  earlier.at = 7;
+  earlier.input.kind = InputEvent::Kind::button_up;
+  earlier.input.button = MouseButton::middle;
+  add(earlier);
+  ScriptEvent snap;
+  snap.at = 7;
+  snap.kind = ScriptEvent::Kind::snap;
+  snap.name = std::string(100, 'n');
+  add(snap);
+  ScriptEvent skip;
+  skip.at = 8;
+  skip.call = 3;
+  skip.kind = ScriptEvent::Kind::skip;
+  skip.to = 1'000'000'000'000'000;
+  add(skip);
+  ScriptEvent quit;
+  quit.at = 1'000'000'000'000'000;
+  quit.input.kind = InputEvent::Kind::quit;
+  add(quit);
+
+  const session::EventList list(events);
+  EXPECT_EQ(list.size(), events.size());
+  EXPECT_EQ(list.last_at(), quit.at);
+  const std::vector<ScriptEvent> back = list.to_vector();
+  ASSERT_EQ(back.size(), events.size());
+  for (std::size_t k = 0; k < events.size(); ++k) {
+    EXPECT_EQ(back[k].at, events[k].at) << k;
+    EXPECT_EQ(back[k].call, events[k].call) << k;
+    EXPECT_EQ(back[k].kind, events[k].kind) << k;
+    EXPECT_EQ(back[k].input.kind, events[k].input.kind) << k;
+    EXPECT_EQ(back[k].input.key, events[k].input.key) << k;
+    EXPECT_EQ(back[k].input.x, events[k].input.x) << k;
+    EXPECT_EQ(back[k].input.y, events[k].input.y) << k;
+    EXPECT_EQ(back[k].input.button, events[k].input.button) << k;
+    EXPECT_EQ(back[k].name, events[k].name) << k;
+    EXPECT_EQ(back[k].to, events[k].to) << k;
+  }
+  // A copy shares the bytes until one of them grows; the other stays as it was.
+  session::EventList copy = list;
+  copy.push_back(key);
+  EXPECT_EQ(copy.size(), list.size() + 1);
+  EXPECT_EQ(list.to_vector().size(), events.size());
+}
+
+// The packed form costs less than the script's text: every event takes fewer bytes than its line.
+TEST(EventList, CostsLessThanTheText) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "at " + std::to_string(i * 37) + "." + std::to_string(i % 1000) + "@2 mouse 320 100\n";
+  text += "at 999999 key j\nat 999999 quit\nat 1000000 snap x\nat 1000001 skip 99999999\n";
+  const session::Script s = session::read_script(text, "s");
+  EXPECT_LT(s.events.bytes(), text.size() / 2);
 }
 
 }  // namespace

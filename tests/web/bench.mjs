@@ -1,8 +1,13 @@
 // The browser build's figures, printed by `make bench` (measured, never asserted):
-//  - the site's transfer size with gzip (each file compressed at level 9, as a server would send it);
-//  - the time from navigation to the first frame in headless chromium (the median of several loads);
-//  - the CPU of the page's renderer process while the game idles at its menu for 20 s;
-//  - the sound's latency over a game's first moves.
+//  - the site's size: each file, with gzip, and the bytes a first load transfers as `make serve` sends them
+//    (the gzip copies), without and with the service worker's own copies;
+//  - the time from navigation to the first frame in headless chromium (the median of several loads), and the
+//    first input's handling time (from the key's event to the end of its handlers);
+//  - the CPU of the page's renderer processes while the game idles at its menu, and while the
+//    demonstration plays at 960 x 720 and at 3840 x 2160;
+//  - the longest task of the page's thread while the demonstration plays and over a game's first moves;
+//  - the sound's latency over a game's first moves, and the changes that came late for the stream.
+// AMOBA_SITE names another site to measure (an older build, for a comparison).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -10,16 +15,24 @@ import { launch_browser, open_game, serve_site, settle, site_dir, sleep } from '
 
 const loads = Number(process.env.AMOBA_BENCH_LOADS || 7);
 const idle_seconds = Number(process.env.AMOBA_BENCH_IDLE_SECONDS || 20);
+const demo_seconds = Number(process.env.AMOBA_BENCH_DEMO_SECONDS || 15);
 
 function transfer_size() {
   let total = 0, raw = 0;
   const rows = [];
-  for (const name of readdirSync(site_dir).sort()) {
-    const file = join(site_dir, name);
-    if (!statSync(file).isFile()) continue;
+  const files = [];
+  const walk = (dir, prefix) => {
+    for (const name of readdirSync(dir).sort()) {
+      const file = join(dir, name);
+      if (statSync(file).isDirectory()) walk(file, prefix + name + '/');
+      else if (!name.endsWith('.gz')) files.push([prefix + name, file]);
+    }
+  };
+  walk(site_dir, '');
+  for (const [name, file] of files) {
     const bytes = readFileSync(file);
     const gz = gzipSync(bytes, { level: 9 }).length;
-    rows.push(`    ${name.padEnd(20)} ${String(bytes.length).padStart(8)} B, gzip ${String(gz).padStart(8)} B`);
+    rows.push(`    ${name.padEnd(28)} ${String(bytes.length).padStart(8)} B, gzip ${String(gz).padStart(8)} B`);
     total += gz;
     raw += bytes.length;
   }
@@ -58,65 +71,151 @@ function used_ticks(before, after) {
   return sum;
 }
 
+const hz = 100;  // clock ticks a second on Linux
+// The renderer's CPU over `seconds`, in % of a core.
+async function renderer_cpu(browser, seconds) {
+  const pid = browser.process().pid;
+  const before = renderer_ticks(pid);
+  const started = Date.now();
+  await sleep(seconds * 1000);
+  const elapsed = (Date.now() - started) / 1000;
+  return { percent: (100 * used_ticks(before, renderer_ticks(pid))) / hz / elapsed, seconds: elapsed };
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const fixed = (x, n = 1) => (x === null || x === undefined || Number.isNaN(x) ? 'n/a' : x.toFixed(n));
+
+// The tasks of the page's main thread in a trace of `body`: the longest one, in ms.
+async function longest_task(page, body) {
+  await page.tracing.start({ categories: ['disabled-by-default-devtools.timeline', 'devtools.timeline'] });
+  await body();
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
+  const events = trace.traceEvents || trace;
+  const main = new Set(events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  let longest = 0;
+  for (const e of events) {
+    if (e.name === 'RunTask' && e.ph === 'X' && main.has(`${e.pid}:${e.tid}`)) longest = Math.max(longest, e.dur / 1000);
+  }
+  return longest;
+}
+
 const size = transfer_size();
-console.log('Web: the site (build/web/site)');
+console.log(`Web: the site (${site_dir})`);
 for (const row of size.rows) console.log(row);
-console.log(`  transfer size, gzip: ${(size.total / 1024).toFixed(1)} KiB in all (${(size.raw / 1024).toFixed(1)} KiB uncompressed; target 500 KB)`);
+console.log(`  size, gzip: ${(size.total / 1024).toFixed(1)} KiB in all (${(size.raw / 1024).toFixed(1)} KiB uncompressed; target 500 KB)`);
 
 const site = await serve_site();
 try {
-  const times = [];
   {
     const { browser, close } = await launch_browser();
+    // What a first load transfers as served, without the service worker and then with it (its own copies).
+    for (const [label, query] of [['without the service worker', '?nosw'], ['with the service worker\'s copies', '']]) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      site.counters.sent = 0;
+      await page.goto(site.url + 'index.html' + query, { waitUntil: 'load', timeout: 120000 });
+      await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
+      if (!query) await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready).catch(() => {});
+      await sleep(1000);
+      console.log(`  transfer size of a first load as served, ${label}: ${(site.counters.sent / 1024).toFixed(1)} KiB`);
+      await context.close();
+    }
+    const times = [];
+    const inputs = [];
     for (let i = 0; i < loads; ++i) {
-      const page = await open_game(browser, site.url, '');
+      const page = await open_game(browser, site.url, '?nosw');
       times.push(await page.evaluate(() => window.amoba_debug.first_frame_ms));
+      await settle(page);
+      await page.keyboard.press('x');
+      await settle(page);
+      const first = await page.evaluate(() => {
+        const e = performance.getEntriesByType('first-input')[0];
+        return e ? { handling: e.processingEnd - e.startTime, delay: e.processingStart - e.startTime } : null;
+      });
+      if (first) inputs.push(first.handling);
       await page.close();
+    }
+    console.log(`  time from navigation to the first frame: median ${fixed(median(times), 0)} ms of ${loads} loads` +
+      ` (fastest ${fixed(Math.min(...times), 0)}, slowest ${fixed(Math.max(...times), 0)}; target 500 ms)`);
+    if (inputs.length) {
+      console.log(`  the first input's handling (its event to the end of its handlers): median ${fixed(median(inputs))} ms` +
+        ` of ${inputs.length} loads (fastest ${fixed(Math.min(...inputs))}, slowest ${fixed(Math.max(...inputs))}; target 16 ms)`);
     }
     await close();
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`  time from navigation to the first frame: median ${median.toFixed(0)} ms of ${loads} loads` +
-    ` (fastest ${times[0].toFixed(0)}, slowest ${times[times.length - 1].toFixed(0)}; target 500 ms)`);
 
-  const { browser, close } = await launch_browser();
-  const page = await open_game(browser, site.url, '');
-  await settle(page);
-  await page.keyboard.press('x');  // the opening screen's key: the menu (and the sound stream starts)
-  await settle(page);
-  const hz = 100;  // clock ticks a second on Linux
-  const pid = browser.process().pid;
-  // Two windows one after the other: the first begins as the menu shows (the sound stream started by the key
-  // still runs for its 5 s before it rests, the module's optimising compile may still run); the second is the
-  // menu left alone.
-  for (const label of ['from the moment the menu shows', 'the window after it']) {
-    const before = renderer_ticks(pid);
-    const started = Date.now();
-    await sleep(idle_seconds * 1000);
-    const seconds = (Date.now() - started) / 1000;
-    const used = used_ticks(before, renderer_ticks(pid)) / hz;
-    console.log(`  CPU of the renderer idling at the menu, ${label}: ${((100 * used) / seconds).toFixed(2)} % of a core` +
-      ` over ${seconds.toFixed(0)} s (target 1 %)`);
-  }
-  // A game's tones: the latency of each speaker change, from the call to its sound leaving the stream.
-  await page.keyboard.press('j');
-  await settle(page);
-  for (const key of ['+', ' ', '-', ' ', ' ']) {
-    await page.keyboard.press(key === ' ' ? 'Space' : key);
+  // The menu, left alone: two windows one after the other; the first begins as the menu shows (the sound
+  // stream started by the key still runs for its 5 s before it rests), the second is the menu left alone.
+  {
+    const { browser, close } = await launch_browser();
+    const page = await open_game(browser, site.url, '?nosw');
     await settle(page);
+    await page.keyboard.press('x');
+    await settle(page);
+    for (const label of ['from the moment the menu shows', 'the window after it']) {
+      const cpu = await renderer_cpu(browser, idle_seconds);
+      console.log(`  CPU of the renderer idling at the menu, ${label}: ${fixed(cpu.percent, 2)} % of a core` +
+        ` over ${fixed(cpu.seconds, 0)} s (target 1 %)`);
+    }
+    await close();
   }
-  const audio = await page.evaluate(() => window.amoba_debug.audio());
-  const latencies = (await page.evaluate(() => window.amoba_debug.latencies)).sort((a, b) => a - b);
-  const late = await page.evaluate(() => window.amoba_debug.late_frames);
-  if (audio && latencies.length > 0) {
-    const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))].toFixed(1);
-    console.log(`  sound latency (${audio.worklet ? 'AudioWorklet' : 'ScriptProcessor'}, ${audio.rate} Hz, of which the stream's` +
-      ` own ${(1000 * (audio.base_latency + audio.output_latency)).toFixed(1)} ms): median ${at(0.5)} ms, 95th percentile` +
-      ` ${at(0.95)} ms, largest ${latencies[latencies.length - 1].toFixed(1)} ms over ${latencies.length} changes (target 50 ms);` +
-      ` ${late.toFixed(0)} frames came too late for the stream`);
+
+  // The demonstration, at two sizes of the page.
+  for (const [width, height, target] of [[960, 720, 3], [3840, 2160, 6]]) {
+    const { browser, close } = await launch_browser();
+    const page = await open_game(browser, site.url, '?nosw', { width, height });
+    await settle(page);
+    await page.keyboard.press('x');
+    await settle(page);
+    await page.keyboard.press('d');
+    await sleep(1000);
+    const cpu = await renderer_cpu(browser, demo_seconds);
+    const frames = await page.evaluate(() => window.amoba_debug.frames);
+    console.log(`  CPU of the renderer while the demonstration plays at ${width} x ${height}: ${fixed(cpu.percent, 1)} % of a core` +
+      ` over ${fixed(cpu.seconds, 0)} s (target ${target} %; ${frames} frames since the load)`);
+    await close();
   }
-  await close();
+
+  // The longest task of the page's thread: over a game's first moves (the first computer move of the load
+  // among them) and while the demonstration plays.
+  {
+    const { browser, close } = await launch_browser();
+    const page = await open_game(browser, site.url, '?nosw&debug');
+    await settle(page);
+    await page.keyboard.press('x');
+    await settle(page);
+    await page.keyboard.press('j');
+    await settle(page);
+    const first_moves = await longest_task(page, async () => {
+      for (const key of [' ', '+', ' ', '-', ' ']) {
+        await page.keyboard.press(key === ' ' ? 'Space' : key);
+        await settle(page);
+      }
+    });
+    console.log(`  the longest task of the page's thread over a game's first three moves: ${fixed(first_moves)} ms` +
+      ' (the sound thread renders 15 ms ahead)');
+    const audio = await page.evaluate(() => window.amoba_debug.audio());
+    const latencies = (await page.evaluate(() => window.amoba_debug.latencies)).sort((a, b) => a - b);
+    const late_blocks = await page.evaluate(() => window.amoba_debug.late_frames);
+    if (audio && latencies.length > 0) {
+      const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))].toFixed(1);
+      const late = audio.late !== undefined
+        ? `${audio.late} changes came late for the stream (by ${fixed(audio.late_frames, 0)} frames in all)`
+        : `${fixed(late_blocks, 0)} rendered frames came too late for the stream`;
+      console.log(`  sound latency (${audio.worklet ? 'AudioWorklet' : 'ScriptProcessor'}, ${audio.rate} Hz, of which the stream's` +
+        ` own ${(1000 * (audio.base_latency + audio.output_latency)).toFixed(1)} ms): median ${at(0.5)} ms, 95th percentile` +
+        ` ${at(0.95)} ms, largest ${latencies[latencies.length - 1].toFixed(1)} ms over ${latencies.length} changes (target 50 ms);` +
+        ` ${late}`);
+    }
+    await page.keyboard.press('Escape');
+    await settle(page);
+    const demo = await longest_task(page, async () => {
+      await page.keyboard.press('d');
+      await sleep(demo_seconds * 1000);
+    });
+    console.log(`  the longest task of the page's thread while the demonstration plays: ${fixed(demo)} ms over ${demo_seconds} s`);
+    await close();
+  }
 } finally {
   await site.close();
 }

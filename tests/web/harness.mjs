@@ -19,26 +19,45 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for the site on 127.0.0.1 and a port the system picks.
-export async function serve_site(dir = site_dir) {
+// A static server for the site on 127.0.0.1 and a port the system picks, as `make serve` serves it: the
+// precompressed copy (FILE.gz) where the browser takes gzip. `missing`: files it answers 404 for. `sent`
+// counts the bytes of the bodies sent.
+export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: build it with make web`);
   }
+  const counters = { sent: 0, requests: [] };
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(dir + sep) || !existsSync(file) || !statSync(file).isFile()) {
+    counters.requests.push(path);
+    if (!file.startsWith(dir + sep) || !existsSync(file) || !statSync(file).isFile() ||
+        missing.some((m) => file.endsWith(sep + m))) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    let body = file;
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && existsSync(file + '.gz')) {
+      body = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+      headers['Vary'] = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = statSync(body).size;
+    counters.sent += statSync(body).size;
+    res.writeHead(200, headers);
+    createReadStream(body).pipe(res);
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const close = () => new Promise((ok) => {
+    server.close(ok);
+    server.closeAllConnections();
+  });
+  return { url, close, counters };
 }
 
 // Debian's chromium: AMOBA_CHROMIUM, else `chromium` on PATH.
@@ -177,6 +196,28 @@ export function read_png(path) {
   return { width, height, rgb: out };
 }
 
+// A 16-bit PCM WAV file, its first channel as samples -1..1, and its rate.
+export function read_wav(path) {
+  const data = readFileSync(path);
+  let pos = 12, rate = 0, channels = 1;
+  while (pos + 8 <= data.length) {
+    const id = data.toString('latin1', pos, pos + 4);
+    const len = data.readUInt32LE(pos + 4);
+    if (id === 'fmt ') {
+      channels = data.readUInt16LE(pos + 10);
+      rate = data.readUInt32LE(pos + 12);
+      if (data.readUInt16LE(pos + 22) !== 16) throw new Error(`${path}: not 16-bit PCM`);
+    } else if (id === 'data') {
+      const frames = Math.floor(len / (2 * channels));
+      const samples = new Float32Array(frames);
+      for (let i = 0; i < frames; ++i) samples[i] = data.readInt16LE(pos + 8 + 2 * channels * i) / 32768;
+      return { rate, samples };
+    }
+    pos += 8 + len + (len & 1);
+  }
+  throw new Error(`${path}: no data`);
+}
+
 // The headless runner (the native build's program), for the snapshots and the trace of the same input.
 export function headless_binary() {
   const p = process.env.AMOBA_BINARY || join(source_dir, 'build/dev/amoba');
@@ -211,30 +252,48 @@ function browser_key(k) {
 // The steps of a session, each some input and then the picture once the program waits again:
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
-// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units, and
-// { away: ms } (the page in a background tab for that long; nothing in the headless run). A step's `check`
-// (page => promise) looks at the page once its picture has been compared.
+// { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units,
+// { back: true } (the page's "back to the menu" control), and { away: ms } (the page in a background tab
+// for that long; nothing in the headless run). A touch is a finger's: the pointer follows it, and its lift
+// presses and releases the left button where it was. A step's `check` (page => promise) looks at the page
+// once its picture has been compared.
 export function headless_script(steps) {
   const lines = [];
   let t = 0;
+  let pointer = [320, 100];
+  // The lift presses where the finger went: the page gives the press once the program has seen the finger's
+  // motion, as the headless run does 20 ms after it.
+  const lift = (at) => lines.push(`at ${at + 20} press left finger`, `at ${at + 21} release left finger`);
   for (const step of steps) {
     let at = t;
     for (const a of step.input || []) {
       if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
-      else if (a.move) lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
-      else if (a.click) {
+      else if (a.move) {
+        lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
+        pointer = a.move;
+      } else if (a.click) {
         lines.push(`at ${at} mouse ${a.click[0]} ${a.click[1]}`, `at ${at} press left`, `at ${at + 100} release left`);
+        pointer = a.click;
         at += 100;
       } else if (a.tap) {
         // A tap's release comes as soon as the program has looked at its press.
-        lines.push(`at ${at} mouse ${a.tap[0]} ${a.tap[1]}`, `at ${at} press left`, `at ${at + 1} release left`);
-        at += 1;
+        lines.push(`at ${at} mouse ${a.tap[0]} ${a.tap[1]} finger`);
+        lift(at);
+        pointer = a.tap;
+        at += 21;
       } else if (a.drag) {
-        lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]}`, `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]}`);
-        at += 50;
+        lines.push(`at ${at} mouse ${a.drag[0][0]} ${a.drag[0][1]} finger`,
+          `at ${at + 50} mouse ${a.drag[1][0]} ${a.drag[1][1]} finger`);
+        lift(at + 50);
+        pointer = a.drag[1];
+        at += 71;
       } else if (a.hold) {
-        lines.push(`at ${at} mouse ${a.hold[0]} ${a.hold[1]}`, `at ${at + 400} press left`, `at ${at + a.ms} release left`);
-        at += a.ms;
+        lines.push(`at ${at} mouse ${a.hold[0]} ${a.hold[1]} finger`);
+        lift(at + a.ms);
+        pointer = a.hold;
+        at += a.ms + 21;
+      } else if (a.back) {
+        lines.push(`at ${at} mouse ${pointer[0]} ${pointer[1]} finger`, `at ${at} key esc`);
       } else if (a.pause) at += a.pause;
     }
     t += step.wait || 4000;
@@ -249,17 +308,20 @@ export function page_texts() {
   return JSON.parse(text.slice(text.indexOf('{'), text.lastIndexOf('}') + 1));
 }
 
-export function run_headless(steps, { grey = false, clock = '12:00:00.00', lang = null } = {}) {
+// The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
+// (mono samples, -1..1, and their rate).
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
-      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(lang ? ['--lang', lang] : [])];
+      '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
+      ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
     for (const step of steps) if (step.name) snaps[step.name] = read_png(join(dir, step.name + '.png')).rgb;
-    return { trace, snaps };
+    return { trace, snaps, sound: wav ? read_wav(join(dir, 'sound.wav')) : null };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -291,6 +353,9 @@ export async function play_input(page, step) {
       await page.touchscreen.touchStart(p.x, p.y);
       await sleep(a.ms);
       await page.touchscreen.touchEnd();
+    } else if (a.back) {
+      await page.waitForFunction(() => !document.getElementById('back').hidden, { timeout: 60000 });
+      await page.tap('#back');
     } else if (a.pause) {
       await sleep(a.pause);
     } else if (a.away) {
@@ -350,10 +415,12 @@ export function difference(a, b) {
 
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
-export async function compare_session(browser, site, steps, { grey = false, touch = false, viewport = { width: 960, height: 720 }, lang = null } = {}) {
-  const headless = run_headless(steps, { grey, lang });
+export async function compare_session(browser, site, steps,
+  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null } = {}) {
+  const headless = run_headless(steps, { grey, controls, lang });
   const clock = reseed_times(headless.trace).join(',');
-  const query = `?debug${grey ? '&m' : ''}${lang ? '&lang=' + lang : ''}${clock ? '&clock=' + clock : ''}`;
+  const query = `?debug${grey ? '&m' : ''}${controls ? '&controls=' + controls : ''}${lang ? '&lang=' + lang : ''}` +
+    `${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {
     await play_input(page, step);

@@ -19,9 +19,11 @@ class RealTime {
 
   // Real time on the game's clock.
   virtual platform::Micros real_now() = 0;
-  // Sleeps until the real time `until`. A time that has passed sleeps no longer than it takes to let others
-  // have their turn.
+  // Sleeps until the real time `until`, or less when input comes meanwhile (serve() takes it, and the sleep
+  // goes on). A time that has passed sleeps no longer than it takes to let others have their turn.
   virtual void sleep_until(platform::Micros until) = 0;
+  // Whether the game is to stop (its window was closed): the clock then waits no more.
+  virtual bool stopping() { return false; }
   // The backend's work after a sleep: the input that came, the frame that is due, the sound.
   virtual void serve() = 0;
   // Whether a frame is wanted now (`Pacer::frame_wanted` of what the backend shows).
@@ -40,8 +42,10 @@ class Pacer {
   // slow frame does not lengthen a tone of a sweep); further behind, it jumps to real time.
   static constexpr platform::Micros kBehindLimit = 10000;
 
-  // `frame_gap`: the least time between two frames.
-  explicit Pacer(platform::Micros frame_gap) : frame_gap_(frame_gap) {}
+  // `frame_gap`: the least time between two frames; `behind_limit`: how far behind real time the clock keeps
+  // its own pace (a page, whose thread may be busy for tens of milliseconds, lets it lag further).
+  explicit Pacer(platform::Micros frame_gap, platform::Micros behind_limit = kBehindLimit)
+      : frame_gap_(frame_gap), behind_limit_(behind_limit) {}
 
   // Whether a frame is wanted: the picture can be seen (`visible`), and the screen's `generation` has not
   // been shown yet, or no frame went out yet, or the whole picture is to be drawn again. Never a frame
@@ -76,6 +80,7 @@ class Pacer {
 
  private:
   platform::Micros frame_gap_;
+  platform::Micros behind_limit_;
   std::uint64_t shown_ = 0;  // the screen's generation in the last frame
   bool shown_any_ = false;
   bool redraw_ = false;

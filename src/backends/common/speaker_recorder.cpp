@@ -2,12 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <limits>
+
+#include "platform/exit.h"
+#include "platform/printable.h"
+#include "platform/stop_signal.h"
 
 namespace backends::common {
 namespace {
 
 // After the run's end: room for a last fade and the filter's ring to die away.
 constexpr platform::Micros kTail = 20000;
+// A stop signal is looked for after this many samples of a long render (a second at 48 kHz).
+constexpr std::int64_t kSignalCheckSamples = 48000;
+
+// "12345.678 s" for a clock time.
+std::string seconds_text(platform::Micros at) {
+  std::string us = std::to_string(at % 1000000);
+  us.insert(0, 6 - us.size(), '0');
+  return std::to_string(at / 1000000) + "." + us.substr(0, 3) + " s";
+}
 
 }  // namespace
 
@@ -15,6 +30,7 @@ platform::Status SpeakerRecorder::open(const std::string& path, platform::Speake
                                        int sample_rate) {
   rate_ = sample_rate;
   error_.reset();
+  interrupted_ = false;
   synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{sample_rate, model, 1.0});
   last_change_ = 0;
   error_ = wav_.open(path, sample_rate);
@@ -24,13 +40,37 @@ platform::Status SpeakerRecorder::open(const std::string& path, platform::Speake
 
 // The synth's output runs kReach samples behind the clock, so that a change at clock time 0 still takes its
 // exact place; those first samples are not written.
+// Split so that no product passes 64 bits: clock times reach 10^15 us.
 std::int64_t SpeakerRecorder::output_sample(platform::Micros at) const {
-  return at * rate_ / 1000000 + platform::SpeakerSynth::kReach;
+  return at / 1000000 * rate_ + at % 1000000 * rate_ / 1000000 + platform::SpeakerSynth::kReach;
 }
 
-void SpeakerRecorder::render_until(std::int64_t output_end) {
+std::int64_t SpeakerRecorder::max_output_sample() const {
+  return static_cast<std::int64_t>(WavWriter::kMaxSamples) + platform::SpeakerSynth::kReach;
+}
+
+bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at) {
+  // Nothing is rendered once the file has failed, nor past what the format can hold: such a time is
+  // refused before its samples are made.
+  if (error_ || interrupted_) return false;
+  if (output_end > max_output_sample()) {
+    error_ = platform::failure("the WAV file '" + platform::printable(wav_.path()) + "' cannot hold the sound up to clock time " +
+                               seconds_text(at) + ": the format holds at most 4 GiB (" +
+                               seconds_text(static_cast<platform::Micros>(WavWriter::kMaxSamples) * 1000000 / rate_) +
+                               " of sound); the rest is not recorded");
+    return false;
+  }
   std::array<std::int16_t, 4096> buf{};
+  std::int64_t since_check = 0;
   while (synth_->rendered() < output_end) {
+    if (since_check >= kSignalCheckSamples) {
+      since_check = 0;
+      // A stop signal ends a long render at once; the file keeps what was rendered.
+      if (platform::stop_signal::pending() != 0) {
+        interrupted_ = true;
+        return false;
+      }
+    }
     const auto n = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), output_end - synth_->rendered()));
     const std::int64_t first = synth_->rendered();
@@ -38,11 +78,11 @@ void SpeakerRecorder::render_until(std::int64_t output_end) {
     // Only what lies at clock time 0 or later goes into the file.
     const std::int64_t skip =
         std::clamp<std::int64_t>(platform::SpeakerSynth::kReach - first, 0, static_cast<std::int64_t>(n));
-    if (!error_) {
-      error_ =
-          wav_.write(std::span<const std::int16_t>(buf.data() + skip, n - static_cast<std::size_t>(skip)));
-    }
+    since_check += static_cast<std::int64_t>(n);
+    error_ = wav_.write(std::span<const std::int16_t>(buf.data() + skip, n - static_cast<std::size_t>(skip)));
+    if (error_) return false;
   }
+  return true;
 }
 
 void SpeakerRecorder::change(platform::Micros at, std::uint32_t divisor) {
@@ -50,17 +90,29 @@ void SpeakerRecorder::change(platform::Micros at, std::uint32_t divisor) {
   last_change_ = std::max(last_change_, at);
   // The place on the timeline to a fraction of a sample.
   const double place = static_cast<double>(at) * rate_ / 1e6 + platform::SpeakerSynth::kReach;
-  render_until(std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - platform::SpeakerSynth::kReach));
+  if (!render_until(std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - platform::SpeakerSynth::kReach),
+                    at)) {
+    return;
+  }
   synth_->set(place, divisor);
 }
 
 platform::Status SpeakerRecorder::finish(platform::Micros end) {
   if (!synth_) return error_;
-  render_until(output_sample(end + kTail));
+  render_until(output_sample(end + kTail), end);
   const platform::Status closed = wav_.close();
   if (!error_) error_ = closed;
   synth_.reset();
   return error_;
+}
+
+int stopped_rendering(const SpeakerRecorder& recorder, int code) {
+  if (!recorder.interrupted()) return code;
+  const int signal = platform::stop_signal::take();
+  if (signal == 0) return code;
+  std::fprintf(stderr, "amoba: --wav: %s came while the sound was rendered; the file holds it up to there\n",
+               platform::stop_signal::name(signal).c_str());
+  return platform::exit_code::kSignalBase + signal;
 }
 
 }  // namespace backends::common

@@ -35,18 +35,29 @@ class SpeakerRecorder {
   // The same, the run taken to end with the last change (when its end time is not at hand).
   platform::Status finish() { return finish(last_change_); }
 
-  // The first error met while writing; the recording stops there.
+  // The first error met while writing; the recording stops there. A change at a clock time whose sound
+  // the format cannot hold (past 4 GiB of samples) is such an error too, met before anything is rendered.
   const platform::Status& error() const { return error_; }
+  // A stop signal came during a long render: rendering stopped there, and the file holds the sound up to it.
+  bool interrupted() const { return interrupted_; }
 
  private:
   std::int64_t output_sample(platform::Micros at) const;
-  void render_until(std::int64_t output_end);
+  std::int64_t max_output_sample() const;
+  // Renders up to the output sample `output_end` (clock time `at`); false when it stopped before (a failed
+  // write, a time past the format's limit, a stop signal).
+  bool render_until(std::int64_t output_end, platform::Micros at);
 
   std::unique_ptr<platform::SpeakerSynth> synth_;
   WavWriter wav_;
   int rate_ = kSampleRate;
   platform::Micros last_change_ = 0;
   platform::Status error_;
+  bool interrupted_ = false;
 };
+
+// The code a run ends with once its recorder is finished: a stop signal that cut the last render short
+// ends the run with 128 + the signal (said on standard error), whatever it was to end with.
+int stopped_rendering(const SpeakerRecorder& recorder, int code);
 
 }  // namespace backends::common

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/files.h"
+#include "platform/printable.h"
 
 namespace backends::common {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t kHeaderBytes = 44;
 // The data chunk's size field is 32 bits; past it the file would lie about its length.
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
+static_assert(WavWriter::kMaxSamples * 2 <= kMaxDataBytes);
 
 void put16(std::array<std::uint8_t, kHeaderBytes>& h, std::size_t at, std::uint32_t v) {
   h[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -57,16 +59,16 @@ platform::Status WavWriter::open(const std::string& path, int sample_rate) {
   rate_ = sample_rate;
   // A FIFO would block the open until someone reads it, a directory cannot be written: refused first.
   if (const int refused = platform::files::check_output(path); refused != 0) {
-    return platform::failure("cannot create the WAV file '" + path +
+    return platform::failure("cannot create the WAV file '" + platform::printable(path) +
                              "': " + platform::files::error_text(refused));
   }
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr)
-    return platform::failure("cannot create the WAV file '" + path + "': " + std::strerror(errno));
+    return platform::failure("cannot create the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + path + "': " + std::strerror(errno));
+    return platform::failure("cannot write the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
   }
   return std::nullopt;
 }
@@ -75,7 +77,7 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
   if (file_ == nullptr || failed_) return std::nullopt;
   if ((samples_ + samples.size()) * 2 > kMaxDataBytes) {
     failed_ = true;
-    return platform::failure("the WAV file '" + path_ +
+    return platform::failure("the WAV file '" + platform::printable(path_) +
                              "' has reached the format's 4 GiB limit; the rest is not recorded");
   }
   std::array<std::uint8_t, 512> bytes{};
@@ -89,7 +91,7 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
     }
     if (std::fwrite(bytes.data(), 1, 2 * n, file_) != 2 * n) {
       failed_ = true;
-      return platform::failure("cannot write the WAV file '" + path_ + "': " + std::strerror(errno));
+      return platform::failure("cannot write the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
     }
     done += n;
   }
@@ -106,7 +108,7 @@ platform::Status WavWriter::update_header() {
       std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
       std::fseek(file_, 0, SEEK_END) != 0) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + path_ + "': " + std::strerror(errno));
+    return platform::failure("cannot write the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
   }
   samples_in_header_ = samples_;
   return std::nullopt;
@@ -117,10 +119,10 @@ platform::Status WavWriter::close() {
   platform::Status error;
   const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
-    error = platform::failure("cannot finish the WAV file '" + path_ + "': " + std::strerror(errno));
+    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
   }
   if (std::fclose(file_) != 0 && !error) {
-    error = platform::failure("cannot finish the WAV file '" + path_ + "': " + std::strerror(errno));
+    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
   }
   file_ = nullptr;
   return error;

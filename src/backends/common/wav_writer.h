@@ -13,6 +13,9 @@ namespace backends::common {
 
 class WavWriter {
  public:
+  // The samples the data chunk's 32-bit size can count, with the header's 44 bytes.
+  static constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 44) / 2;
+
   WavWriter() = default;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
@@ -25,6 +28,7 @@ class WavWriter {
   platform::Status close();
 
   bool is_open() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
   std::uint64_t samples_written() const { return samples_; }
 
  private:

@@ -57,7 +57,7 @@ class RunObserver : public session::HeadlessObserver {
       std::cerr << "amoba: --wav: " << failed->reason << "\n";
       if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
     }
-    return code;
+    return backends::common::stopped_rendering(recorder_, code);
   }
 
  private:

@@ -19,7 +19,7 @@
 namespace backends::headless {
 
 struct HeadlessRun {
-  std::vector<session::ScriptEvent> events;
+  session::EventList events;
   platform::TimeOfDay clock{};       // the time of day when the run starts
   std::ostream* text_out = nullptr;  // the text screen's lines in UTF-8 (standard output in a run)
   std::filesystem::path snap_dir;    // where snapshots go; empty: the current directory

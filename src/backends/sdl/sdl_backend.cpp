@@ -42,6 +42,9 @@ namespace {
 constexpr platform::Micros kPumpInterval = 500;
 // A wait for input wakes at least this often, even with nothing to do.
 constexpr platform::Micros kLongestWait = 1000000;
+// A wait for the clock's time longer than this waits for events meanwhile (a key, the window's close, a
+// stop signal are taken at once); a shorter one sleeps, to the microsecond.
+constexpr platform::Micros kLongestSleep = 10000;
 // At the end, the last sound may play out for this long.
 constexpr platform::Micros kDrainLimit = 300000;
 // A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
@@ -72,6 +75,7 @@ class SdlBackend final : public platform::Backend {
   platform::Status enter_graphics(platform::Machine& m) override;
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
+  void clock_jumped(platform::Micros from, platform::Micros to) override { clock_.jump(to - from); }
   void speaker(platform::Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
   platform::TimeOfDay time_of_day(platform::Micros now) override;
@@ -87,6 +91,8 @@ class SdlBackend final : public platform::Backend {
   // has gone down, and its release (a tap on a touchpad comes at once) must not hide the press.
   bool handle(platform::Machine& m, const SDL_Event& e);
   bool next_event(SDL_Event& e, int timeout_ms);
+  // Waits until an event is there or real time `until` has come, whichever is first.
+  void wait_for_event(platform::Micros until);
   bool frame_wanted(const platform::Machine& m) const;
   void present_if_due(platform::Machine& m);
   class Waiting;
@@ -205,9 +211,18 @@ class SdlBackend::Waiting final : public common::RealTime {
  public:
   Waiting(SdlBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
   platform::Micros real_now() override { return backend_.clock_.now(); }
+  // A long wait waits for events meanwhile, however far off its time is: a key, the window's close and a
+  // stop signal are taken at once.
   void sleep_until(platform::Micros until) override {
-    if (until > backend_.clock_.now()) std::this_thread::sleep_until(backend_.clock_.at(until));
+    const platform::Micros real = backend_.clock_.now();
+    if (until - real > kLongestSleep) {
+      backend_.wait_for_event(std::min(until, real + kLongestWait));
+    } else if (until > real) {
+      std::this_thread::sleep_until(backend_.clock_.at(until));
+    }
   }
+  // Once the window is closed (or a stop signal came) the game is told at its next look: no more waiting.
+  bool stopping() override { return m_.quit_requested(); }
   void serve() override {
     backend_.pump(m_);
     backend_.present_if_due(m_);
@@ -412,6 +427,22 @@ bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
   return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
+void SdlBackend::wait_for_event(platform::Micros until) {
+  const platform::Micros left = until - clock_.now();
+  if (left <= 0) return;
+  const int fd = video_.display_fd();
+  if (fd < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999) / 1000));
+    return;
+  }
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  // A stop signal ends the wait too (ppoll is never restarted after a handler).
+  pollfd p{fd, POLLIN, 0};
+  const timespec timeout{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000 * 1000)};
+  ppoll(&p, 1, &timeout, nullptr);
+}
+
 void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {
   audio_.change(at, divisor);
   recorder_.change(at, divisor);
@@ -497,6 +528,7 @@ int SdlBackend::finish(platform::Micros now, int code) {
       std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
       if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
     }
+    code = common::stopped_rendering(recorder_, code);
   }
   shut_down();
   return code;
@@ -527,10 +559,15 @@ void SdlBackend::shut_down() {
   audio_.close();
   video_.close();
   machine_ = nullptr;
-  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was.
+  // SDL_Quit only once the display was found: a probe that found none leaves SDL as it was. A sound device
+  // whose server did not answer is left open, and SDL_Quit would wait for it: then only the video is quit.
   if (sdl_) {
     video_subsystem_.reset();
-    sdl_.reset();
+    if (audio_.abandoned()) {
+      sdl_.leave();
+    } else {
+      sdl_.reset();
+    }
   }
 }
 

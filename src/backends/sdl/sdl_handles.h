@@ -103,6 +103,8 @@ class LibraryHandle {
   ~LibraryHandle() { reset(); }
 
   void arm() { armed_ = true; }
+  // SDL is left as it is: the program ends without SDL_Quit (a part of it, the sound, does not answer).
+  void leave() { armed_ = false; }
   void reset() {
     if (std::exchange(armed_, false)) SDL_Quit();
   }

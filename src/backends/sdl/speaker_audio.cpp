@@ -1,8 +1,10 @@
 #include "backends/sdl/speaker_audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,130 +22,246 @@ constexpr double kSlideSamples = 0.25;
 constexpr double kStallSeconds = 0.010;
 // After this long without a sound the device is closed.
 constexpr platform::Micros kRestAfter = 5000000;
+// The first opening is waited for this long, so that a device that fails says so before the game starts;
+// a server slower than that is not waited for.
+constexpr auto kFirstAnswer = std::chrono::milliseconds(500);
+// A server that has not answered a request to open for this long is said to be silent, once.
+constexpr platform::Micros kNoAnswer = 3000000;
+// At the end the device's closing is waited for this long at most.
+constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
+SpeakerAudio::SpeakerAudio(const RealClock& clock, AudioProbe* probe) : clock_(clock), probe_(probe) {}
+
 platform::Status SpeakerAudio::open(const platform::SoundOptions& options) {
   close();
-  options_ = options;
-  if (platform::Status no_audio = subsystem_.init(SDL_INIT_AUDIO)) return no_audio;
-  platform::Status no_device = open_device();
-  if (no_device) close();
-  return no_device;
+  abandoned_ = false;
+  told_no_answer_ = false;
+  shared_ = std::make_shared<Shared>(clock_, probe_);
+  shared_->options = options;
+  thread_ = SDL_CreateThread(device_thread, "amoba sound", new std::shared_ptr<Shared>(shared_));
+  if (thread_ == nullptr) {
+    const std::string reason = SDL_GetError();
+    shared_.reset();
+    return platform::failure("no thread for the sound: " + reason);
+  }
+  enabled_ = true;
+  want(true);
+  std::unique_lock<std::mutex> lock(shared_->control);
+  shared_->changed.wait_for(lock, kFirstAnswer, [this] { return shared_->answered; });
+  if (shared_->answered && shared_->failed) {
+    const std::string reason = shared_->reason;
+    lock.unlock();
+    close();
+    return platform::failure(reason);
+  }
+  return std::nullopt;
 }
 
-platform::Status SpeakerAudio::open_device() {
+void SpeakerAudio::want(bool open) {
+  if (!shared_) return;
+  if (open && !wanted_) asked_at_ = clock_.now();
+  wanted_ = open;
+  {
+    std::lock_guard<std::mutex> lock(shared_->control);
+    if (shared_->want_open == open) return;
+    shared_->want_open = open;
+    if (open) shared_->answered = false;
+  }
+  shared_->changed.notify_all();
+}
+
+void SpeakerAudio::check_answer() {
+  if (!shared_ || !wanted_ || told_no_answer_) return;
+  bool answered = false;
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> lock(shared_->control);
+    answered = shared_->answered;
+    failed = shared_->failed;
+  }
+  if (failed) {
+    // The device went away while it rested: the game plays on silent (the device's thread said why).
+    enabled_ = false;
+    return;
+  }
+  if (!answered && clock_.now() - asked_at_ > kNoAnswer) {
+    told_no_answer_ = true;
+    std::fprintf(stderr, "amoba: the sound server does not answer; the game plays on silent until it does\n");
+  }
+}
+
+int SDLCALL SpeakerAudio::device_thread(void* data) {
+  const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(data));
+  run_device(**shared);
+  return 0;
+}
+
+void SpeakerAudio::run_device(Shared& s) {
+  std::unique_lock<std::mutex> lock(s.control);
+  for (;;) {
+    s.changed.wait(lock, [&s] {
+      return s.quit || (s.want_open && s.device == 0 && !s.failed) || (!s.want_open && s.device != 0);
+    });
+    if (s.quit) break;
+    if (s.want_open && s.device == 0) {
+      lock.unlock();
+      const platform::Status failed = open_device(s);
+      lock.lock();
+      s.answered = true;
+      if (failed) {
+        s.failed = true;
+        s.reason = failed->reason;
+      }
+    } else if (!s.want_open && s.device != 0) {
+      // Long silent: the device is let go, so neither this program nor the sound server wakes for it.
+      const SDL_AudioDeviceID id = std::exchange(s.device, 0);
+      lock.unlock();
+      SDL_CloseAudioDevice(id);
+      lock.lock();
+    }
+    s.changed.notify_all();
+  }
+  const SDL_AudioDeviceID id = std::exchange(s.device, 0);
+  const bool subsystem = std::exchange(s.subsystem, false);
+  lock.unlock();
+  // The device first: its thread uses the synthesizer and the queue until it is closed.
+  if (id != 0) SDL_CloseAudioDevice(id);
+  if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  lock.lock();
+  s.done = true;
+  s.changed.notify_all();
+}
+
+platform::Status SpeakerAudio::open_device(Shared& s) {
+  if (!s.subsystem) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return platform::failure(SDL_GetError());
+    s.subsystem = true;
+  }
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = static_cast<Uint16>(options_.buffer_samples > 0 ? options_.buffer_samples : kBufferSamples);
+  want.samples = static_cast<Uint16>(s.options.buffer_samples > 0 ? s.options.buffer_samples : kBufferSamples);
   want.callback = &SpeakerAudio::callback;
-  want.userdata = this;
+  want.userdata = &s;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
     const std::string reason = SDL_GetError();
     return platform::failure(reason.empty() ? std::string("no audio device") : reason);
   }
-  AudioDeviceHandle device(id);
+  AudioProbe* probe = nullptr;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!synth_ || have.freq != rate_) {
-      synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
-          have.freq, options_.model, platform::volume_gain(options_.volume, options_.mute)});
+    std::lock_guard<std::mutex> lock(s.sound);
+    // Let go while the server was being waited for: nothing of the object that asked is touched.
+    if (s.silenced) return std::nullopt;
+    probe = s.probe;
+    if (!s.synth || have.freq != s.rate) {
+      s.synth = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
+          have.freq, s.options.model, platform::volume_gain(s.options.volume, s.options.mute)});
     }
-    rate_ = have.freq;
-    buffer_ = have.samples;
-    anchored_ = false;
-    last_sound_ = clock_.now();
+    s.rate = have.freq;
+    s.buffer = have.samples;
+    s.anchored = false;
+    s.last_sound = s.clock->now();
   }
-  device_ = std::move(device);
-  enabled_ = true;
-  if (probe_ != nullptr) probe_->on_open(rate_, buffer_);
-  SDL_PauseAudioDevice(device_.get(), 0);
+  {
+    std::lock_guard<std::mutex> lock(s.control);
+    s.device = id;
+  }
+  if (probe != nullptr) probe->on_open(have.freq, have.samples);
+  SDL_PauseAudioDevice(id, 0);
   return std::nullopt;
 }
 
-void SpeakerAudio::ensure_device() {
-  if (device_ || !enabled_) return;
-  if (const platform::Status failed = open_device()) {
-    // The device went away while it was closed: the game plays on silent.
-    std::fprintf(stderr, "amoba: no sound from here on: %s\n", failed->reason.c_str());
-    enabled_ = false;
-  }
-}
-
 void SpeakerAudio::wake() {
-  ensure_device();
+  if (!enabled_) return;
+  want(true);
+  check_answer();
 }
 
 void SpeakerAudio::rest(platform::Micros real) {
-  if (!device_) return;
+  if (!enabled_) return;
+  check_answer();
+  if (!wanted_) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!pending_.empty() || real - last_sound_ < kRestAfter) return;
+    std::lock_guard<std::mutex> lock(shared_->sound);
+    if (!shared_->pending.empty() || real - shared_->last_sound < kRestAfter) return;
   }
-  // Long silent: the device is let go, so neither this program nor the sound server wakes for it; the next
-  // key, click or tone takes it again.
-  device_.reset();
+  // Long silent: the next key, click or tone takes the device again.
+  want(false);
 }
 
 void SpeakerAudio::change(platform::Micros at, std::uint32_t divisor) {
   if (!enabled_) return;
-  ensure_device();
+  want(true);
+  check_answer();
   const platform::Micros real = probe_ != nullptr ? clock_.now() : 0;
-  std::lock_guard<std::mutex> lock(mutex_);
-  pending_.push_back(Pending{at, real, divisor});
+  std::lock_guard<std::mutex> lock(shared_->sound);
+  shared_->pending.push_back(Pending{at, real, divisor});
+  // A queue that no device takes (a server that does not answer) keeps only its last changes.
+  if (shared_->pending.size() > 4096) {
+    shared_->pending.erase(shared_->pending.begin(), shared_->pending.begin() + 2048);
+  }
 }
 
 void SDLCALL SpeakerAudio::callback(void* self, Uint8* stream, int len) {
-  auto* audio = static_cast<SpeakerAudio*>(self);
-  audio->fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t));
+  fill(*static_cast<Shared*>(self), reinterpret_cast<std::int16_t*>(stream),
+       static_cast<std::size_t>(len) / sizeof(std::int16_t));
 }
 
-void SpeakerAudio::fill(std::int16_t* out, std::size_t n) {
-  const platform::Micros now = clock_.now();
-  std::lock_guard<std::mutex> lock(mutex_);
-  const std::int64_t first = synth_->rendered();
+void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
+  std::lock_guard<std::mutex> lock(s.sound);
+  if (s.silenced || !s.synth) {
+    std::memset(out, 0, n * sizeof(std::int16_t));
+    return;
+  }
+  const platform::Micros now = s.clock->now();
+  const std::int64_t first = s.synth->rendered();
+  const double rate = s.rate;
   // The stream sample that a change made just now should take: past this buffer and the step's reach, with
   // the margin.
-  const double measured = static_cast<double>(first) + static_cast<double>(n) +
-                          platform::SpeakerSynth::kReach + kMarginSeconds * rate_ -
-                          static_cast<double>(now) * rate_ / 1e6;
-  if (!anchored_ || measured < offset_ - kStallSeconds * rate_) {
-    offset_ = measured;
-    anchored_ = true;
+  const double measured = static_cast<double>(first) + static_cast<double>(n) + platform::SpeakerSynth::kReach +
+                          kMarginSeconds * rate - static_cast<double>(now) * rate / 1e6;
+  if (!s.anchored || measured < s.offset - kStallSeconds * rate) {
+    s.offset = measured;
+    s.anchored = true;
   } else {
-    offset_ = std::max(measured, offset_ - kSlideSamples);
+    s.offset = std::max(measured, s.offset - kSlideSamples);
   }
-  for (const Pending& p : pending_) {
-    const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
+  for (const Pending& p : s.pending) {
+    const double place = static_cast<double>(p.at) * rate / 1e6 + s.offset;
     // A change too late for its place takes the earliest one still open; the probe learns where it went.
-    if (probe_ != nullptr) probe_->on_change(p.real, std::max(place, static_cast<double>(synth_->horizon())));
-    synth_->set(place, p.divisor);
+    if (s.probe != nullptr) s.probe->on_change(p.real, std::max(place, static_cast<double>(s.synth->horizon())));
+    s.synth->set(place, p.divisor);
   }
-  if (!pending_.empty() || !synth_->silent()) last_sound_ = now;
-  pending_.clear();
-  synth_->render(std::span<std::int16_t>(out, n));
-  if (probe_ != nullptr) probe_->on_buffer(now, first);
-  handed_ = first + static_cast<std::int64_t>(n);
-  last_fill_ = now;
+  if (!s.pending.empty() || !s.synth->silent()) s.last_sound = now;
+  s.pending.clear();
+  s.synth->render(std::span<std::int16_t>(out, n));
+  if (s.probe != nullptr) s.probe->on_buffer(now, first);
+  s.handed = first + static_cast<std::int64_t>(n);
 }
 
 void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
-  if (!device_) return;
+  if (!shared_) return;
+  {
+    std::lock_guard<std::mutex> lock(shared_->control);
+    if (shared_->device == 0) return;
+  }
   const platform::Micros deadline = clock_.now() + limit;
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (anchored_ && pending_.empty()) {
+      std::lock_guard<std::mutex> lock(shared_->sound);
+      if (shared_->anchored && shared_->pending.empty()) {
+        const double rate = shared_->rate;
         // The last change's fade, the step's reach and one more buffer for the device to play it.
-        const double end = static_cast<double>(now) * rate_ / 1e6 + offset_ + rate_ / 1000.0 +
-                           platform::SpeakerSynth::kReach + buffer_;
-        if (static_cast<double>(handed_) >= end && synth_->silent()) return;
-        if (static_cast<double>(handed_) >= end + rate_ / 10.0) return;  // a tone still sounds: enough of it
+        const double end = static_cast<double>(now) * rate / 1e6 + shared_->offset + rate / 1000.0 +
+                           platform::SpeakerSynth::kReach + shared_->buffer;
+        const auto handed = static_cast<double>(shared_->handed);
+        if (handed >= end && shared_->synth->silent()) return;
+        if (handed >= end + rate / 10.0) return;  // a tone still sounds: enough of it
       }
     }
     if (clock_.now() >= deadline) return;
@@ -152,12 +270,34 @@ void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
 }
 
 void SpeakerAudio::close() {
-  // The device first: its thread uses the synthesizer and the queue until it is closed.
-  device_.reset();
   enabled_ = false;
-  subsystem_.reset();
-  synth_.reset();
-  pending_.clear();
+  wanted_ = false;
+  if (!shared_) return;
+  {
+    std::unique_lock<std::mutex> lock(shared_->control);
+    shared_->quit = true;
+    shared_->changed.notify_all();
+    shared_->changed.wait_for(lock, kCloseWait, [this] { return shared_->done; });
+    if (!shared_->done) abandoned_ = true;
+  }
+  if (abandoned_) {
+    // The server does not answer: the device is left as it is, its thread to end with the program. Should
+    // the server come back meanwhile, the device gets silence and nothing of this object.
+    {
+      std::lock_guard<std::mutex> lock(shared_->sound);
+      shared_->silenced = true;
+      shared_->probe = nullptr;
+    }
+    // One line for a server that does not answer: said here unless it was said while the game played.
+    if (!told_no_answer_) {
+      std::fprintf(stderr, "amoba: the sound server does not answer; the sound device is left unclosed\n");
+    }
+    SDL_DetachThread(thread_);
+  } else {
+    SDL_WaitThread(thread_, nullptr);
+  }
+  thread_ = nullptr;
+  shared_.reset();
 }
 
 }  // namespace backends::sdl

@@ -2,18 +2,24 @@
 // placed on the device's stream a fixed small time after they happen: a change at clock time t sounds at
 // stream sample t * rate + offset, where the offset is measured at every buffer the device asks for (the
 // device's own pace, tracked so that changes never land in a buffer already handed over).
+//
+// The game's thread never waits on the sound server: the device is opened, rested and closed by a thread of
+// its own, told what is wanted and never waited for beyond a short bound. A server that does not answer
+// (stopped, hung) leaves the game silent, with one line on standard error, and at the end the device is let
+// go unclosed rather than waited for.
 #pragma once
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "backends/sdl/probes.h"
 #include "backends/sdl/real_clock.h"
-#include "backends/sdl/sdl_handles.h"
 #include "platform/speaker_synth.h"
 #include "platform/status.h"
 #include "platform/window_options.h"
@@ -31,14 +37,15 @@ class SpeakerAudio {
   static constexpr int kBufferSamples = 256;
 
   // The probe, when there is one, must outlive this.
-  explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr) : clock_(clock), probe_(probe) {}
+  explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr);
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
   ~SpeakerAudio() { close(); }
 
-  // Opens the default device: nothing on success, otherwise why there is no sound (and nothing is left open).
+  // Opens the default device, waiting a short while for the answer: nothing when it opened or has not
+  // answered yet (then it may still open later), otherwise why there is no sound (and nothing is left open).
   platform::Status open(const platform::SoundOptions& options);
-  // Whether sound is on (the device may be resting).
+  // Whether sound is on (the device may be resting, or still opening).
   bool is_open() const { return enabled_; }
   // After a long silence the device is closed (checked at real time `real`); a key or click takes it again
   // ahead of the tones it may bring, and a tone takes it in any case.
@@ -51,11 +58,10 @@ class SpeakerAudio {
   // Waits (at most `limit`) until what the speaker played up to clock time `now` has been handed to the
   // device and has had time to sound.
   void drain(platform::Micros now, platform::Micros limit);
+  // Closes the device and quits SDL's audio, waiting a bounded time for the server; one that does not
+  // answer is left (abandoned() says so), and SDL must then not be quit.
   void close();
-
-  // The device's figures, for the benchmark's report.
-  int rate() const { return rate_; }
-  int buffer_samples() const { return buffer_; }
+  bool abandoned() const { return abandoned_; }
 
  private:
   struct Pending {
@@ -64,28 +70,60 @@ class SpeakerAudio {
     std::uint32_t divisor;
   };
 
+  // What the device's thread, SDL's audio thread and the game's thread share. It lives as long as the
+  // device's thread does, which may be longer than this object when the server hangs.
+  struct Shared {
+    Shared(const RealClock& c, AudioProbe* p) : clock(&c), probe(p) {}
+
+    // The device's state, guarded by `control`.
+    std::mutex control;
+    std::condition_variable changed;
+    bool want_open = false;
+    bool quit = false;
+    bool done = false;            // the thread has closed everything and ends
+    bool answered = false;        // the last request to open has been answered
+    bool failed = false;          // ... with no device
+    std::string reason;           // ... for this reason
+    SDL_AudioDeviceID device = 0;  // touched by the device's thread only
+    bool subsystem = false;        // SDL's audio is initialised (by the device's thread)
+    platform::SoundOptions options;
+
+    // The sound, guarded by `sound`; used by SDL's audio thread in the callback.
+    std::mutex sound;
+    const RealClock* clock;
+    AudioProbe* probe;
+    bool silenced = false;  // let go: the callback writes silence and touches nothing else
+    platform::Micros last_sound = 0;  // real time of the last buffer with sound
+    int rate = kRate;
+    int buffer = kBufferSamples;
+    std::vector<Pending> pending;
+    std::unique_ptr<platform::SpeakerSynth> synth;
+    bool anchored = false;
+    double offset = 0;        // stream sample = clock time * rate + offset
+    std::int64_t handed = 0;  // samples handed to the device
+  };
+
   static void SDLCALL callback(void* self, Uint8* stream, int len);
-  platform::Status open_device();
-  void ensure_device();
-  void fill(std::int16_t* out, std::size_t n);
+  // The device's thread: an SDL thread, so that what SDL keeps for the thread (its error text) is freed as
+  // it ends. `data` is a std::shared_ptr<Shared> of its own, deleted as the thread ends.
+  static int SDLCALL device_thread(void* data);
+  static void run_device(Shared& s);
+  static platform::Status open_device(Shared& s);
+  static void fill(Shared& s, std::int16_t* out, std::size_t n);
+  // Asks the device's thread for the device (true) or for its rest (false); never waits.
+  void want(bool open);
+  // The device has not answered for long: said once.
+  void check_answer();
 
   const RealClock& clock_;
   AudioProbe* const probe_;
-  platform::SoundOptions options_;
-  SubsystemHandle subsystem_;        // SDL's audio, initialised while sound is on
-  bool enabled_ = false;             // sound is on; the device may be resting
-  platform::Micros last_sound_ = 0;  // real time of the last buffer with sound, guarded by mutex_
-  int rate_ = kRate;
-  int buffer_ = kBufferSamples;
-  std::mutex mutex_;
-  std::vector<Pending> pending_;                   // guarded by mutex_
-  std::unique_ptr<platform::SpeakerSynth> synth_;  // used by the device's thread once open
-  bool anchored_ = false;
-  double offset_ = 0;               // stream sample = clock time * rate + offset_
-  std::int64_t handed_ = 0;         // samples handed to the device, guarded by mutex_
-  platform::Micros last_fill_ = 0;  // real time of the last buffer, guarded by mutex_
-  // Last, so that it is closed first: the device's thread uses everything above.
-  AudioDeviceHandle device_;
+  std::shared_ptr<Shared> shared_;
+  SDL_Thread* thread_ = nullptr;
+  bool enabled_ = false;     // sound is on; the device may be resting
+  bool wanted_ = false;      // the device was last asked for (not rested)
+  platform::Micros asked_at_ = 0;  // real time the device was last asked for
+  bool told_no_answer_ = false;
+  bool abandoned_ = false;
 };
 
 }  // namespace backends::sdl

@@ -6,12 +6,14 @@ mergeInto(LibraryManager.library, {
     HEAPF64[out >> 3] = v.width;
     HEAPF64[(out >> 3) + 1] = v.height;
     HEAPF64[(out >> 3) + 2] = v.ratio;
+    HEAPF64[(out >> 3) + 3] = v.left;
+    HEAPF64[(out >> 3) + 4] = v.top;
   },
   amoba_page_place: function (x, y, w, h, kx, ky) {
     amoba_page.place(x, y, w, h, kx, ky);
   },
-  amoba_page_present: function (rgba) {
-    amoba_page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+  amoba_page_present: function (rgba, x, y, w, h) {
+    amoba_page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), x, y, w, h);
   },
   amoba_page_redraw: function () {
     amoba_page.redraw();
@@ -50,8 +52,8 @@ mergeInto(LibraryManager.library, {
   amoba_page_audio_rate: function () {
     return amoba_page.audio_rate();
   },
-  amoba_page_audio_push: function (samples, count, start) {
-    amoba_page.audio_push(HEAPF32.slice(samples >> 2, (samples >> 2) + count), start);
+  amoba_page_audio_change: function (frame, divisor) {
+    amoba_page.audio_change(frame, divisor >>> 0);
   },
   amoba_page_audio_wanted: function () {
     amoba_page.audio_wanted();
@@ -65,6 +67,9 @@ mergeInto(LibraryManager.library, {
   },
   amoba_page_grey: function () {
     return amoba_page.grey() ? 1 : 0;
+  },
+  amoba_page_controls: function () {
+    return amoba_page.controls() === 'comfort' ? 1 : 0;
   },
   amoba_page_language: function (out, size) {
     stringToUTF8(amoba_page.language(), out, size);

@@ -1,7 +1,5 @@
 #include "backends/web/touch.h"
 
-#include <cmath>
-
 namespace backends::web {
 namespace {
 
@@ -10,6 +8,7 @@ platform::InputEvent motion(int x, int y) {
   ev.kind = platform::InputEvent::Kind::mouse_move;
   ev.x = x;
   ev.y = y;
+  ev.finger = true;
   return ev;
 }
 
@@ -17,49 +16,34 @@ platform::InputEvent button(bool down) {
   platform::InputEvent ev;
   ev.kind = down ? platform::InputEvent::Kind::button_down : platform::InputEvent::Kind::button_up;
   ev.button = platform::MouseButton::left;
+  ev.finger = true;
   return ev;
 }
 
 }  // namespace
 
-std::vector<platform::InputEvent> TouchMouse::start(long id, int x, int y, double css_x, double css_y,
-                                                    platform::Micros at) {
-  if (state_ != State::none) return {};  // a second finger is not a second mouse
-  state_ = State::pending;
+std::vector<platform::InputEvent> TouchPointer::start(long id, int x, int y) {
+  if (down_) return {};  // a second finger is not a second pointer
+  down_ = true;
   id_ = id;
-  since_ = at;
-  css_x_ = css_x;
-  css_y_ = css_y;
   return {motion(x, y)};
 }
 
-std::vector<platform::InputEvent> TouchMouse::move(long id, int x, int y, double css_x, double css_y) {
-  if (state_ == State::none || id != id_) return {};
-  if (state_ == State::pending) {
-    if (std::hypot(css_x - css_x_, css_y - css_y_) < kDragDistance) return {};
-    state_ = State::dragging;
-  }
+std::vector<platform::InputEvent> TouchPointer::move(long id, int x, int y) const {
+  if (!down_ || id != id_) return {};
   return {motion(x, y)};
 }
 
-std::vector<platform::InputEvent> TouchMouse::end(long id) {
-  if (state_ == State::none || id != id_) return {};
-  const State was = state_;
-  state_ = State::none;
-  if (was == State::pending) return {button(true), button(false)};
-  if (was == State::held) return {button(false)};
+std::vector<platform::InputEvent> TouchPointer::end(long id) {
+  if (!down_ || id != id_) return {};
+  down_ = false;
+  return {button(true), button(false)};
+}
+
+std::vector<platform::InputEvent> TouchPointer::cancel(long id) {
+  if (!down_ || id != id_) return {};
+  down_ = false;
   return {};
-}
-
-std::vector<platform::InputEvent> TouchMouse::tick(platform::Micros at) {
-  if (state_ != State::pending || at - since_ < kHold) return {};
-  state_ = State::held;
-  return {button(true)};
-}
-
-std::optional<platform::Micros> TouchMouse::due() const {
-  if (state_ != State::pending) return std::nullopt;
-  return since_ + kHold;
 }
 
 }  // namespace backends::web

@@ -1,40 +1,27 @@
-// Touch as the mouse: a tap is a press and a release at its place, a drag is motion (the marker follows the
-// finger), touching and holding still is the held left button. Pure code: points in the driver's units,
-// times on the game's clock.
+// Touch as a phone player expects it: the finger is a pointer of its own kind (the machine gives it the
+// finger's rules, whatever the controls). Where it comes down and as it moves, the pointer follows it (the
+// marker goes to the column under it); when it lifts, the left button is pressed and released there (a
+// drop, a menu line, "go on"). A second finger is not a second pointer; a cancelled touch presses nothing.
+// Pure code: points in the driver's units.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/types.h"
 
 namespace backends::web {
 
-class TouchMouse {
+class TouchPointer {
  public:
-  // A finger held this long without moving away is the held button.
-  static constexpr platform::Micros kHold = 350000;
-  // A finger that moves this far (in CSS pixels) from where it came down drags.
-  static constexpr double kDragDistance = 12;
-
   // What each touch event gives the machine, in order.
-  std::vector<platform::InputEvent> start(long id, int x, int y, double css_x, double css_y,
-                                          platform::Micros at);
-  std::vector<platform::InputEvent> move(long id, int x, int y, double css_x, double css_y);
+  std::vector<platform::InputEvent> start(long id, int x, int y);
+  std::vector<platform::InputEvent> move(long id, int x, int y) const;
   std::vector<platform::InputEvent> end(long id);
-  // The held button once the finger has stayed long enough.
-  std::vector<platform::InputEvent> tick(platform::Micros at);
-  // When tick() has something to do, if anything waits.
-  std::optional<platform::Micros> due() const;
+  std::vector<platform::InputEvent> cancel(long id);
 
  private:
-  enum class State { none, pending, dragging, held };
-  State state_ = State::none;
+  bool down_ = false;
   long id_ = 0;
-  platform::Micros since_ = 0;
-  double css_x_ = 0;
-  double css_y_ = 0;
 };
 
 }  // namespace backends::web

@@ -17,6 +17,7 @@
 #include "backends/web/web_speaker.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 
 namespace backends::web {
 namespace {
@@ -26,10 +27,14 @@ constexpr platform::Micros kLongestBusy = 8000;
 // A wait for input wakes at least this often with nothing to do (any input, resize or change of visibility
 // wakes it at once).
 constexpr double kLongestWaitMs = 10000;
-// While sound plays, its samples are rendered at least this often.
+// While changes wait for a waking sound stream, it is looked at this often.
 constexpr platform::Micros kAudioService = 4000;
 // A frame goes out at most this often: the page's own refresh.
 constexpr platform::Micros kFrameInterval = 1000000 / 60;
+// Up to this far behind real time the game's clock keeps its own pace. A stretch of the page's thread (the
+// first computer move of a load takes about 20 ms) is caught up by sleeping less, so a tone sounding
+// meanwhile keeps its length.
+constexpr platform::Micros kBehindLimit = 100000;
 // After a button goes down, the events behind it wait this long (a click's length), or until the program
 // waits for input: the program looks at the button before its release (a tap's comes at once) can hide the
 // press.
@@ -38,6 +43,10 @@ constexpr platform::Micros kPressShown = 100000;
 constexpr platform::Micros kDrainLimit = 300000;
 
 constexpr const char* kStage = "#stage";
+
+class WebBackend;
+// The backend of the run, for the page's back control (one run at a time).
+WebBackend* g_current = nullptr;
 
 class WebBackend final : public platform::Backend {
  public:
@@ -57,6 +66,9 @@ class WebBackend final : public platform::Backend {
   void text_line(int column, int row, std::string_view cp437_text) override;
   int finish(platform::Micros now, int code) override;
 
+  // The page's "back to the menu" control: Esc from a finger where the pointer is.
+  void back();
+
  private:
   // Real time on the game's clock: microseconds since the backend started, less the time in the
   // background.
@@ -66,7 +78,7 @@ class WebBackend final : public platform::Backend {
   void pump(platform::Machine& m, bool waiting = false);
   void present_if_due(platform::Machine& m);
   bool frame_wanted(const platform::Machine& m) const;
-  // When the backend's own work wants it awake, if before `wake`: a block of sound, a held touch.
+  // When the backend's own work wants it awake, if before `wake`: changes waiting for the sound stream.
   platform::Micros own_wake(platform::Micros wake, platform::Micros real) const;
   class Waiting;
   void relayout();
@@ -92,18 +104,25 @@ class WebBackend final : public platform::Backend {
   bool relayout_wanted_ = true;
   common::Rect dest_{};
   double ratio_ = 1;
+  double stage_x_ = 0;  // the stage's top left corner in the page, CSS pixels
+  double stage_y_ = 0;
   std::array<std::uint8_t, platform::kScreenPixels * 4> rgba_{};
-  common::Pacer pacer_{kFrameInterval};
+  common::Pacer pacer_{kFrameInterval, kBehindLimit};
   std::deque<platform::InputEvent> queue_;
   std::uint64_t received_ = 0;
   std::uint64_t delivered_ = 0;
   int buttons_down_ = 0;
   platform::Micros held_until_ = 0;
-  TouchMouse touch_;
+  bool finger_moved_ = false;  // a finger's motion was delivered, and no press since
+  platform::Micros finger_moved_at_ = 0;
+  TouchPointer touch_;
+  int pointer_x_ = 320;  // where the pointer was last put, driver units
+  int pointer_y_ = 100;
   WebSpeaker audio_;
 };
 
 WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
+  g_current = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
   emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
   emscripten_set_mousedown_callback(kStage, this, true, &on_mouse);
@@ -121,6 +140,7 @@ WebBackend::WebBackend() : origin_ms_(emscripten_get_now()) {
 
 WebBackend::~WebBackend() {
   emscripten_html5_remove_all_event_listeners();
+  if (g_current == this) g_current = nullptr;
 }
 
 platform::Micros WebBackend::real_now() const {
@@ -128,6 +148,10 @@ platform::Micros WebBackend::real_now() const {
 }
 
 void WebBackend::queue(const platform::InputEvent& ev) {
+  if (ev.kind == platform::InputEvent::Kind::mouse_move) {
+    pointer_x_ = ev.x;
+    pointer_y_ = ev.y;
+  }
   queue_.push_back(ev);
   ++received_;
   amoba_page_wake();
@@ -137,8 +161,23 @@ void WebBackend::queue_all(const std::vector<platform::InputEvent>& evs) {
   for (const platform::InputEvent& ev : evs) queue(ev);
 }
 
+void WebBackend::back() {
+  // The finger's rules take Esc back to the menu from every screen but the menu and the game itself (where
+  // it leaves the game): the control is a finger's, wherever the pointer is.
+  platform::InputEvent finger;
+  finger.kind = platform::InputEvent::Kind::mouse_move;
+  finger.x = pointer_x_;
+  finger.y = pointer_y_;
+  finger.finger = true;
+  queue(finger);
+  platform::InputEvent esc;
+  esc.kind = platform::InputEvent::Kind::key;
+  esc.key = platform::scan::kEscKey;
+  queue(esc);
+}
+
 backends::common::DriverPoint WebBackend::to_driver(double client_x, double client_y) const {
-  return pointer_to_driver(client_x * ratio_, client_y * ratio_, dest_);
+  return pointer_to_driver((client_x - stage_x_) * ratio_, (client_y - stage_y_) * ratio_, dest_);
 }
 
 EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
@@ -207,22 +246,24 @@ EM_BOOL WebBackend::on_touch(int type, const EmscriptenTouchEvent* e, void* self
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (t.isChanged == 0) continue;
-    const auto cx = static_cast<double>(t.clientX);
-    const auto cy = static_cast<double>(t.clientY);
-    const backends::common::DriverPoint p = b->to_driver(cx, cy);
+    const backends::common::DriverPoint p =
+        b->to_driver(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
-        b->queue_all(b->touch_.start(t.identifier, p.x, p.y, cx, cy, b->real_now()));
+        b->queue_all(b->touch_.start(t.identifier, p.x, p.y));
         break;
       case EMSCRIPTEN_EVENT_TOUCHMOVE:
-        b->queue_all(b->touch_.move(t.identifier, p.x, p.y, cx, cy));
+        b->queue_all(b->touch_.move(t.identifier, p.x, p.y));
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        // The lift counts where the finger was last.
+        b->queue_all(b->touch_.end(t.identifier));
         break;
       default:
-        b->queue_all(b->touch_.end(t.identifier));
+        b->queue_all(b->touch_.cancel(t.identifier));
         break;
     }
   }
-  amoba_page_wake();
   // No scrolling, zooming, selecting or emulated mouse events while playing.
   return EM_TRUE;
 }
@@ -259,9 +300,11 @@ EM_BOOL WebBackend::on_blur(int /*type*/, const EmscriptenFocusEvent* /*e*/, voi
 
 void WebBackend::relayout() {
   relayout_wanted_ = false;
-  std::array<double, 3> v{};
+  std::array<double, 5> v{};
   amoba_page_viewport(v.data());
   ratio_ = v[2] > 0 ? v[2] : 1;
+  stage_x_ = v[3];
+  stage_y_ = v[4];
   const common::Size output{static_cast<int>(v[0] * ratio_ + 0.5), static_cast<int>(v[1] * ratio_ + 0.5)};
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
@@ -285,7 +328,6 @@ bool WebBackend::frame_wanted(const platform::Machine& m) const {
 
 platform::Micros WebBackend::own_wake(platform::Micros wake, platform::Micros real) const {
   if (audio_.active()) wake = std::min(wake, real + kAudioService);
-  if (const auto due = touch_.due()) wake = std::min(wake, *due);
   return wake;
 }
 
@@ -319,29 +361,49 @@ void WebBackend::present_if_due(platform::Machine& m) {
   if (pacer_.showing(m.screen.generation)) {
     amoba_page_redraw();
   } else {
-    const platform::Screen& s = m.screen;
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
-      const platform::Rgb c = s.palette[s.pixels[i]];
-      rgba_[4 * i] = platform::widen_6_to_8(c.r);
-      rgba_[4 * i + 1] = platform::widen_6_to_8(c.g);
-      rgba_[4 * i + 2] = platform::widen_6_to_8(c.b);
-      rgba_[4 * i + 3] = 255;
+    // Only the part that changed is made RGBA and handed over; the first frame is the whole screen.
+    platform::Screen& s = m.screen;
+    platform::ScreenRect r = s.take_changed();
+    if (!pacer_.shown_any()) r = platform::ScreenRect::whole();
+    if (!r.empty()) {
+      for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+          const auto i = static_cast<std::size_t>((y * platform::kScreenWidth) + x);
+          const platform::Rgb c = s.palette[s.pixels[i]];
+          rgba_[4 * i] = platform::widen_6_to_8(c.r);
+          rgba_[(4 * i) + 1] = platform::widen_6_to_8(c.g);
+          rgba_[(4 * i) + 2] = platform::widen_6_to_8(c.b);
+          rgba_[(4 * i) + 3] = 255;
+        }
+      }
+      amoba_page_present(rgba_.data(), r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     }
-    amoba_page_present(rgba_.data());
   }
   pacer_.frame_shown(m.screen.generation, real);
 }
 
 void WebBackend::pump(platform::Machine& m, bool waiting) {
   const platform::Micros real = real_now();
-  queue_all(touch_.tick(real));
   if (!waiting && real < held_until_) return;
+  bool moved_now = false;
   while (!queue_.empty()) {
     const platform::InputEvent ev = queue_.front();
+    // A finger's press waits until the program has seen where the finger went (it has waited for input
+    // since, or a click's length has passed): the marker goes there before the drop.
+    if (ev.kind == platform::InputEvent::Kind::button_down && ev.finger && finger_moved_ &&
+        (moved_now || (!waiting && real < finger_moved_at_ + kPressShown))) {
+      break;
+    }
     queue_.pop_front();
     ++delivered_;
     m.deliver(ev);
+    if (ev.kind == platform::InputEvent::Kind::mouse_move && ev.finger) {
+      finger_moved_ = true;
+      finger_moved_at_ = real;
+      moved_now = true;
+    }
     if (ev.kind == platform::InputEvent::Kind::button_down) {
+      finger_moved_ = false;
       held_until_ = real + kPressShown;
       break;
     }
@@ -349,8 +411,8 @@ void WebBackend::pump(platform::Machine& m, bool waiting) {
 }
 
 void WebBackend::report_state(const platform::Machine& m, bool waiting) {
-  const bool settled = waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) &&
-                       pacer_.shown_any() && !touch_.due();
+  const bool settled =
+      waiting && queue_.empty() && delivered_ == received_ && !frame_wanted(m) && pacer_.shown_any();
   amoba_page_state(settled ? 1 : 0, static_cast<double>(m.screen.generation));
 }
 
@@ -386,10 +448,13 @@ platform::Micros WebBackend::run_until(platform::Machine& m, platform::Micros no
 
 platform::Micros WebBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   sit_out_background();
+  const std::uint64_t before = delivered_;
   pump(m, true);
   present_if_due(m);
   audio_.service(real_now());
-  if (queue_.empty()) {
+  // What came is the program's to look at before anything else comes: a release and the next press never
+  // reach it in one wait, unseen between them.
+  if (queue_.empty() && delivered_ == before) {
     const platform::Micros real = real_now();
     const platform::Micros wake = own_wake(
         pacer_.input_wake(frame_wanted(m), real, static_cast<platform::Micros>(kLongestWaitMs * 1000)), real);
@@ -457,6 +522,10 @@ bool grey_requested() {
   return amoba_page_grey() != 0;
 }
 
+bool comfort_requested() {
+  return amoba_page_controls() != 0;
+}
+
 std::string language_requested() {
   char code[16] = {};
   amoba_page_language(code, static_cast<int>(sizeof code));
@@ -464,3 +533,8 @@ std::string language_requested() {
 }
 
 }  // namespace backends::web
+
+// Called by the page's "back to the menu" control.
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back() {
+  if (backends::web::g_current != nullptr) backends::web::g_current->back();
+}

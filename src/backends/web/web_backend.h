@@ -18,6 +18,9 @@ void wait_for_play_again(int code);
 // Whether the page asks for the grey palette (`?m` in the address).
 bool grey_requested();
 
+// Whether the page's settings (or `?controls=comfort`) choose the comfort controls.
+bool comfort_requested();
+
 // The code of the language the page asks for (`?lang=en`); empty for the game's own.
 std::string language_requested();
 

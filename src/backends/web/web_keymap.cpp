@@ -59,6 +59,13 @@ std::optional<char32_t> single_character(std::string_view key) {
   return *c;
 }
 
+// Keys whose browser action stays: Tab, F1..F9 and F12, and Alt with a named key (Alt+Left is back).
+bool browsers_own(const DomKey& e) {
+  if (e.key == "Tab" || e.key == "F12") return true;
+  if (e.key.size() == 2 && e.key[0] == 'F' && e.key[1] >= '1' && e.key[1] <= '9') return true;
+  return e.alt && e.key.size() > 1 && e.key != "Enter" && !single_character(e.key);
+}
+
 }  // namespace
 
 std::uint8_t letter_scan_code(std::string_view code) {
@@ -98,7 +105,9 @@ KeyAction map_key_down(const DomKey& e) {
       }
     }
   }
-  if (a.key) a.consumed = true;
+  // The browser keeps its own keys (focus, help, search, reload, the address bar, history, the developer
+  // tools) where the game takes them only as "any key": the game still sees them, as in the window.
+  if (a.key) a.consumed = !browsers_own(e);
   return a;
 }
 

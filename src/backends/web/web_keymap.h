@@ -22,7 +22,8 @@ struct DomKey {
 struct KeyAction {
   std::optional<platform::KeyStroke> key;  // what the game receives, if anything
   bool toggle_fullscreen = false;          // Alt+Enter and F11: the page's business, not the game's
-  // The browser's own action for the key (scrolling, a shortcut) is to be suppressed.
+  // The browser's own action for the key (scrolling, a shortcut) is to be suppressed: only for keys the game
+  // acts on; the browser keeps Tab, F1..F9, F12 and Alt with a named key (which the game still receives).
   bool consumed = false;
 };
 

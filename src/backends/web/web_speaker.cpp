@@ -1,33 +1,31 @@
 #include "backends/web/web_speaker.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "backends/web/page.h"
 
 namespace backends::web {
 namespace {
 
-// Room between a change's place and the samples already handed over: the game's clock may lag real time by
-// a few milliseconds, and such a change must still take its exact place.
+// Room between a change's place and what the sound thread may already have rendered: the game's clock may
+// lag real time by a few milliseconds, and the message takes its time.
 constexpr double kMarginSeconds = 0.003;
+// A band-limited step shapes the output this many samples before its place (platform::SpeakerSynth::kReach).
+constexpr double kReachFrames = 32;
 // The stream's position moves in steps of its render quantum; the offset follows the highest measure and
 // slides back by this much at each service, so a stream slower than the clock is followed too.
 constexpr double kSlideFrames = 0.25;
 // A stream that stalled (a tab in the background, a device that went away) is taken afresh.
 constexpr double kStallSeconds = 0.2;
-// The most rendered at one service.
-constexpr double kMostSeconds = 0.25;
+// Changes wait this long at most for a resting stream to wake; then only the speaker's state is kept.
+constexpr platform::Micros kLongestWake = 1000000;
+
+// amoba_page_audio_frames(): no stream (before the first key or click, or in the background), and a stream
+// that is waking.
+constexpr double kNoStream = -1;
+constexpr double kWaking = -2;
 
 }  // namespace
-
-void WebSpeaker::restart(double frame, std::uint32_t divisor) {
-  synth_ = std::make_unique<platform::SpeakerSynth>(
-      platform::SynthSettings{rate_, platform::SpeakerModel::filtered, 1.0});
-  base_ = frame;
-  anchored_ = false;
-  if (divisor != 0) synth_->set(0, divisor);
-}
 
 void WebSpeaker::change(platform::Micros at, std::uint32_t divisor) {
   pending_.push_back(Pending{at, divisor});
@@ -35,65 +33,58 @@ void WebSpeaker::change(platform::Micros at, std::uint32_t divisor) {
   amoba_page_audio_wanted();
 }
 
-bool WebSpeaker::active() const {
-  return !pending_.empty() || (synth_ && !synth_->silent());
-}
-
 bool WebSpeaker::draining(platform::Micros real) const {
-  if (!synth_ || amoba_page_audio_frames() < 0) return false;
+  if (amoba_page_audio_frames() == kNoStream) return false;
   if (!pending_.empty()) return true;
   // The last change's place plus the lead, then its fade.
-  return real < last_end_ + static_cast<platform::Micros>((kLeadSeconds + kMarginSeconds) * 1e6) + 50000 &&
-         !synth_->silent();
+  return real < last_end_ + static_cast<platform::Micros>((kLeadSeconds + kMarginSeconds) * 1e6) + 50000;
 }
 
 void WebSpeaker::service(platform::Micros real) {
   const double played = amoba_page_audio_frames();
+  if (played == kWaking && !pending_.empty()) {
+    // A resting stream wakes: the changes wait, and are heard whole once it runs.
+    if (waking_since_ < 0) waking_since_ = real;
+    if (real - waking_since_ < kLongestWake) return;
+  }
   if (played < 0) {
-    // No stream yet (the browser waits for the player's first key or click): the speaker's state is kept,
-    // and a tone still sounding when the stream starts is heard from then on.
+    // No stream (the browser waits for the player's first key or click): the speaker's state is kept, and
+    // a tone still sounding when the stream starts is heard from then on.
     for (const Pending& p : pending_) divisor_ = p.divisor;
     pending_.clear();
-    synth_.reset();
+    anchored_ = false;
+    waking_since_ = -1;
     return;
   }
-  const double lead = kLeadSeconds * amoba_page_audio_rate();
-  if (!synth_ || rate_ != amoba_page_audio_rate()) {
-    rate_ = amoba_page_audio_rate();
-    restart(played + lead, divisor_);
-  }
-  const double target = played + lead;
-  double rendered = base_ + static_cast<double>(synth_->rendered());
-  if (synth_->silent() && rendered < target) {
-    // Silence needs no samples: the synthesis' start moves along with the stream.
-    base_ += std::ceil(target - rendered);
-    rendered = base_ + static_cast<double>(synth_->rendered());
-  } else if (rendered < played - kStallSeconds * rate_) {
-    // Far behind the stream: start again at its place, with the tone that sounds now.
-    restart(target, divisor_);
-    rendered = base_;
-  }
-  // The stream frame a change made now takes: past what is handed over and the step's reach, with the margin.
-  const double measured = std::max(rendered, played + lead) + platform::SpeakerSynth::kReach +
-                          kMarginSeconds * rate_ - static_cast<double>(real) * rate_ / 1e6;
-  if (!anchored_ || measured < offset_ - kStallSeconds * rate_) {
+  waking_since_ = -1;
+  const int rate = amoba_page_audio_rate();
+  const double ahead = kLeadSeconds * rate + kReachFrames + kMarginSeconds * rate;
+  // The stream frame a change made now takes.
+  const double measured = played + ahead - static_cast<double>(real) * rate / 1e6;
+  if (!anchored_ || rate != rate_) {
+    rate_ = rate;
+    // The stream starts (or wakes from a rest): the first waiting change lands a lead ahead of it and the
+    // others keep their distance from it, so the tone that waited is heard whole; a tone that sounded
+    // before the stream is heard from now on.
     offset_ = measured;
+    if (!pending_.empty()) {
+      offset_ = std::max(measured, played + ahead - static_cast<double>(pending_.front().at) * rate / 1e6);
+    } else if (divisor_ != 0) {
+      amoba_page_audio_change(played + ahead, divisor_);
+    }
     anchored_ = true;
+  } else if (measured < offset_ - kStallSeconds * rate) {
+    offset_ = measured;
   } else {
     offset_ = std::max(measured, offset_ - kSlideFrames);
   }
   for (const Pending& p : pending_) {
-    const double place = static_cast<double>(p.at) * rate_ / 1e6 + offset_;
-    synth_->set(place - base_, p.divisor);
-    amoba_page_log_placed(std::max(place, base_ + static_cast<double>(synth_->horizon())));
+    const double place = static_cast<double>(p.at) * rate / 1e6 + offset_;
+    amoba_page_audio_change(place, p.divisor);
+    amoba_page_log_placed(place);
     divisor_ = p.divisor;
   }
   pending_.clear();
-  if (rendered >= target || synth_->silent()) return;
-  const auto count = static_cast<std::size_t>(std::min(target - rendered, kMostSeconds * rate_));
-  block_.resize(count);
-  synth_->render(block_);
-  amoba_page_audio_push(block_.data(), static_cast<int>(count), rendered);
 }
 
 }  // namespace backends::web

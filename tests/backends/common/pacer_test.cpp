@@ -29,8 +29,15 @@ class FakeRealTime final : public backends::common::RealTime {
   Micros real_now() override { return real; }
   void sleep_until(Micros until) override {
     sleeps.push_back(until);
+    // Input comes during the sleep: it ends there.
+    if (!input_at.empty() && input_at.front() > real && input_at.front() < until) {
+      real = input_at.front();
+      input_at.erase(input_at.begin());
+      return;
+    }
     real = std::max(real, until) + oversleep;
   }
+  bool stopping() override { return stop_after_serves >= 0 && served >= stop_after_serves; }
   void serve() override {
     ++served;
     if (own && real >= *own) own.reset();
@@ -53,6 +60,8 @@ class FakeRealTime final : public backends::common::RealTime {
   std::vector<Micros> sleeps;
   std::vector<Micros> frames;
   std::vector<Micros> own_asked_at;
+  std::vector<Micros> input_at;  // real times at which input cuts a sleep short
+  int stop_after_serves = -1;    // the game is to stop once the backend has been served this often
   int served = 0;
 
  private:
@@ -174,6 +183,33 @@ TEST(PacerSleeps, AFrameThatCannotBeSeenNeverWakesIt) {
   EXPECT_EQ(pacer.run_until(backend, 20000), 20000);
   EXPECT_EQ(backend.sleeps, (std::vector<Micros>{20000}));
   EXPECT_TRUE(backend.frames.empty());
+}
+
+// A sleep that input cuts short is served and goes on to the clock's time: the game never runs early.
+TEST(PacerSleeps, ASleepCutShortByInputGoesOnToTheClocksTime) {
+  Pacer pacer(kGap);
+  pacer.frame_shown(1, 0);
+  FakeRealTime backend(pacer);
+  backend.input_at = {300000, 700000};
+  EXPECT_EQ(pacer.run_until(backend, 5000000), 5000000);
+  EXPECT_EQ(backend.sleeps, (std::vector<Micros>{5000000, 5000000, 5000000}));
+  EXPECT_EQ(backend.served, 3);
+  EXPECT_EQ(backend.real, 5000000);
+}
+
+// Once the game is to stop (the window closed during the wait) the clock waits no more.
+TEST(PacerSleeps, AGameToStopWaitsNoMore) {
+  Pacer pacer(kGap);
+  pacer.frame_shown(1, 0);
+  FakeRealTime backend(pacer);
+  backend.input_at = {300000};
+  backend.stop_after_serves = 1;
+  EXPECT_EQ(pacer.run_until(backend, 1000000000), 1000000000);
+  EXPECT_EQ(backend.sleeps, (std::vector<Micros>{1000000000}));
+  EXPECT_EQ(backend.real, 300000);
+  backend.sleeps.clear();
+  EXPECT_EQ(pacer.run_until(backend, 2000000000), 2000000000);
+  EXPECT_TRUE(backend.sleeps.empty()) << "a later wait does not sleep at all";
 }
 
 // --- A wait for input: at the latest its longest, or when the next frame may go out.

@@ -159,3 +159,31 @@ TEST_F(WavFile, RecordedSweepKeepsItsLength) {
 }
 
 }  // namespace
+
+// A change at a clock time whose sound no WAV file can hold (past 4 GiB of samples) is refused before any
+// of it is rendered; the file keeps what came before, with a header that agrees, and nothing after it.
+TEST_F(WavFile, RecorderRefusesATimePastTheFormatBeforeRendering) {
+  struct Case {
+    const char* name;
+    platform::Micros at;
+  };
+  const Case cases[] = {
+      {"the last time a script may name (10^12 ms): the product with the rate would pass 64 bits",
+       platform::Micros{1'000'000'000'000'000}},
+      {"a day: past the 12.4 hours of the format", platform::Micros{86'400'000'000}},
+      {"just past the format's last sample", platform::Micros{44'739'243'000'000 / 1000}},
+  };
+  for (const Case& c : cases) {
+    const fs::path p = dir_ / "far.wav";
+    backends::common::SpeakerRecorder rec;
+    ASSERT_EQ(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::raw)), "");
+    rec.change(1000, platform::kTimerHz / 440);
+    rec.change(2000, 0);
+    rec.change(c.at, platform::kTimerHz / 440);
+    EXPECT_NE(platform::reason_of(rec.error()).find("the format holds at most 4 GiB"), std::string::npos)
+        << c.name << ": " << platform::reason_of(rec.error());
+    rec.change(c.at + 1000, 0);  // nothing more is rendered once the file has failed
+    EXPECT_NE(platform::reason_of(rec.finish(c.at + 2000)), "") << c.name;
+    EXPECT_LT(samples_of(read_file(p), 48000).size(), 48000u) << c.name;
+  }
+}

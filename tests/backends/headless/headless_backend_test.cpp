@@ -72,13 +72,22 @@ TEST(InputScript, HandsInputToTheMachineAndSnapshotsToTheObserverInOrder) {
   EXPECT_EQ(snaps.back(), "later:0");
 }
 
+// The run-on is counted from the clock's time when the last event came: at its own time, or later when
+// the clock passed it in one step (a delay), as a recording of the run then holds it.
 TEST(InputScript, RunningOnPastTheLastEventLongerThanTheLimitStalls) {
-  platform::Machine m(nullptr);
-  testing_support::RecordingObserver observed;
-  InputScript script({key_at(1000, 'a')});
-  script.run_on_limit = 5000;
-  EXPECT_EQ(script.run_until(m, 6000, observed), 6000);
-  EXPECT_THROW(script.run_until(m, 6001, observed), platform::Stall);
+  struct Case {
+    const char* name;
+    Micros comes_at;  // the clock's first time at or past the event
+  };
+  for (const Case& c : {Case{"at its time", 1000}, Case{"late, at the end of a delay", 3000}}) {
+    platform::Machine m(nullptr);
+    testing_support::RecordingObserver observed;
+    InputScript script({key_at(1000, 'a')});
+    script.run_on_limit = 5000;
+    EXPECT_EQ(script.run_until(m, c.comes_at, observed), c.comes_at) << c.name;
+    EXPECT_EQ(script.run_until(m, c.comes_at + 5000, observed), c.comes_at + 5000) << c.name;
+    EXPECT_THROW(script.run_until(m, c.comes_at + 5001, observed), platform::Stall) << c.name;
+  }
 }
 
 TEST(InputScript, ManyCallsAtOneInstantGoOnToTheNextEvent) {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, WindowWavThatCannotBeWritten,
                          ::testing::Values(WavCase{"FullDisk", "/dev/full", true, "/dev/full"},
                                            WavCase{"Directory", "{}/out.wav", false, "Is a directory"},
                                            WavCase{"MissingFolder", "/nonexistent/amoba/run.wav", false,
-                                                   "/nonexistent/amoba/run.wav': No such file or directory"}),
+                                                   "/nonexistent/amoba/run.wav: No such file or directory"}),
                          testing_support::CaseName());
 
 // --- A stop signal as soon as the program can take one: never lost.

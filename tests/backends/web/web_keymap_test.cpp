@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "platform/scan_codes.h"
 
 namespace {
@@ -80,6 +83,45 @@ TEST(WebKeymap, CtrlLetterGivesNothingAndLeavesTheBrowserItsShortcut) {
   const auto a = map_key_down(k);
   EXPECT_FALSE(a.key.has_value());
   EXPECT_FALSE(a.consumed);
+}
+
+// The game sees these keys, but the browser keeps its own action for them: only keys the game acts on are
+// taken from it.
+TEST(WebKeymap, TheBrowsersOwnKeysReachTheGameAndKeepTheirAction) {
+  struct Case {
+    std::string_view key, code;
+    bool alt;
+    KeyStroke stroke;
+  };
+  for (const Case& c :
+       {Case{"Tab", "Tab", false, platform::scan::kTabKey}, Case{"F6", "F6", false, KeyStroke{0, 64}},
+        Case{"F5", "F5", false, KeyStroke{0, 63}}, Case{"F1", "F1", false, KeyStroke{0, 59}},
+        Case{"F12", "F12", false, KeyStroke{0, 134}}, Case{"ArrowLeft", "ArrowLeft", true, KeyStroke{0, 75}},
+        Case{"ArrowRight", "ArrowRight", true, KeyStroke{0, 77}}}) {
+    DomKey k = dom(c.key, c.code);
+    k.alt = c.alt;
+    const auto a = map_key_down(k);
+    EXPECT_EQ(a.key, c.stroke) << c.key;
+    EXPECT_FALSE(a.consumed) << c.key;
+  }
+}
+
+TEST(WebKeymap, KeysTheGameActsOnAreTakenFromTheBrowser) {
+  for (const auto& [key, code] :
+       std::initializer_list<std::pair<std::string_view, std::string_view>>{{"F10", "F10"},
+                                                                            {"PageUp", "PageUp"},
+                                                                            {"ArrowLeft", "ArrowLeft"},
+                                                                            {"ArrowDown", "ArrowDown"},
+                                                                            {"Escape", "Escape"},
+                                                                            {"Enter", "Enter"},
+                                                                            {" ", "Space"},
+                                                                            {"j", "KeyJ"},
+                                                                            {"+", "NumpadAdd"}}) {
+    EXPECT_TRUE(map_key_down(dom(key, code)).consumed) << key;
+  }
+  DomKey k = dom("d", "KeyD");
+  k.alt = true;
+  EXPECT_TRUE(map_key_down(k).consumed);
 }
 
 TEST(WebKeymap, AltGrCharactersAreTyped) {

@@ -29,9 +29,10 @@ export default async ({ browser, site }) => {
   // The page's own words.
   assert.equal(await page.title(), en.title);
   assert.equal(await page.$eval('html', (e) => e.lang), 'en');
-  assert.equal(await page.$eval('#mute', (e) => e.textContent), en.sound);
+  // The bar's buttons show signs: their words are their labels and titles.
+  assert.equal(await page.$eval('#mute', (e) => e.getAttribute('aria-label')), en.sound);
   assert.equal(await page.$eval('#mute', (e) => e.title), en.sound_title);
-  assert.equal(await page.$eval('#fullscreen', (e) => e.textContent), en.fullscreen);
+  assert.equal(await page.$eval('#fullscreen', (e) => e.getAttribute('aria-label')), en.fullscreen);
   assert.equal(await page.$eval('#again', (e) => e.textContent), en.play_again);
   assert.equal(await page.$eval('#language', (e) => e.value), 'en');
   assert.deepEqual(await page.$$eval('#language option', (o) => o.map((e) => [e.value, e.textContent])),

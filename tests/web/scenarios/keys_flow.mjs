@@ -25,10 +25,10 @@ export async function keys_flow({ browser, site }, grey) {
   assert.ok(text.startsWith('  ' + page_texts().languages.hu.farewell), text);
   const played = await page.evaluate(() => window.amoba_debug.speaker);
   assert.deepEqual(played, trace_divisors(trace), 'the speaker changes differ from the headless trace');
-  // The first key started the sound stream, and the game's tones went to it as samples.
+  // The first key started the sound stream, and the game's tones went to its sound thread.
   const audio = await page.evaluate(() => window.amoba_debug.audio());
   assert.ok(audio && audio.ready, 'the sound stream started with the first key');
-  assert.ok((await page.evaluate(() => window.amoba_debug.samples)) > 0, 'samples went to the sound stream');
+  assert.ok((await page.evaluate(() => window.amoba_debug.changes)) > 0, 'changes went to the sound thread');
 }
 
 export default (ctx) => keys_flow(ctx, false);

@@ -1,18 +1,47 @@
-// The picture fills the page at 4:3 with black borders, follows the page's size, and the mouse works on the
-// letterboxed picture: the marker follows the mouse and a click on the menu's quit line chooses it, on a tall
-// page with two device pixels a CSS pixel.
+// The picture fills the page's stage at 4:3 with black borders, follows the page's size, and the mouse works
+// on the letterboxed picture: the marker follows the mouse and a click on the menu's quit line chooses it, on
+// a tall page with two device pixels a CSS pixel. The bar of the page's controls sits beside the picture on a
+// wide page and below it on a tall one, never over it.
 import assert from 'node:assert/strict';
 import { compare_session, picture_rect, sleep, page_texts } from '../harness.mjs';
 
-async function resized(page, width, height, ratio, want) {
-  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+// Where the picture should be: the stage's rectangle, letterboxed at 4:3.
+async function wanted(page) {
+  const st = await page.evaluate(() => {
+    const b = document.getElementById('stage').getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  });
+  const w = Math.min(st.w, (st.h * 4) / 3);
+  const h = (w * 3) / 4;
+  return { x: st.x + (st.w - w) / 2, y: st.y + (st.h - h) / 2, w, h };
+}
+
+// The picture stays clear of the bar's buttons.
+async function clear_of_bar(page) {
+  const r = await picture_rect(page);
+  const buttons = await page.evaluate(() => [...document.querySelectorAll('#bar button')].map((e) => {
+    const b = e.getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  }));
+  for (const b of buttons) {
+    const apart = b.x >= r.x + r.w - 0.5 || b.x + b.w <= r.x + 0.5 || b.y >= r.y + r.h - 0.5 || b.y + b.h <= r.y + 0.5;
+    assert.ok(apart, `a button (${JSON.stringify(b)}) lies over the picture (${JSON.stringify(r)})`);
+  }
+}
+
+async function placed(page, ratio) {
   const deadline = Date.now() + 60000;
   for (;;) {
     const r = await picture_rect(page);
-    const near = (a, b) => Math.abs(a - b) < 1;
+    const want = await wanted(page);
+    const near = (a, b) => Math.abs(a - b) < 1.5;
     if (near(r.x, want.x) && near(r.y, want.y) && near(r.w, want.w) && near(r.h, want.h)) {
-      const device = await page.$eval('#screen', (c) => [c.width, c.height]);
-      assert.deepEqual(device, [want.w * ratio, want.h * ratio], 'the canvas has the device pixels of its place');
+      // The canvas holds whole multiples of the picture, up to its place's device pixels; the compositor
+      // scales it the rest of the way.
+      const [cw, ch] = await page.$eval('#screen', (c) => [c.width, c.height]);
+      assert.ok(cw % 320 === 0 && ch % 200 === 0 && cw <= r.w * ratio + 1 && ch <= r.h * ratio + 1 &&
+        cw + 320 > r.w * ratio && ch + 200 > r.h * ratio, `the canvas is ${cw} x ${ch} for ${r.w * ratio} x ${r.h * ratio}`);
+      await clear_of_bar(page);
       return;
     }
     if (Date.now() > deadline) assert.deepEqual(r, want, 'the picture follows the page');
@@ -20,12 +49,17 @@ async function resized(page, width, height, ratio, want) {
   }
 }
 
+async function resized(page, width, height, ratio) {
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await placed(page, ratio);
+}
+
 const steps = [
   {
     name: 'opening',
-    check: async (page) => assert.deepEqual(await picture_rect(page), { x: 240, y: 0, w: 800, h: 600 }),
+    check: (page) => placed(page, 1),
   },
-  { name: 'menu', input: [{ key: 'x' }], check: (page) => resized(page, 600, 900, 2, { x: 0, y: 225, w: 600, h: 450 }) },
+  { name: 'menu', input: [{ key: 'x' }], check: (page) => resized(page, 600, 900, 2) },
   { name: 'board', input: [{ key: 'j' }] },
   { name: 'marker-moved', input: [{ move: [200, 20] }] },
   { name: 'dropped', input: [{ click: [200, 20] }] },
