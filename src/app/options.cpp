@@ -267,8 +267,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     std::vector<std::string> ignored;
     for (const std::string& word : cli.remaining()) {
       if (word.size() > 2 && word.rfind("--", 0) == 0) {
-        throw CLI::ParseError("'" + platform::printable(word) + "' is no option; the nearest is " + nearest_option(word, names) +
-                                  " (amoba --help lists them)",
+        throw CLI::ParseError("'" + platform::printable(word) + "' is no option; the nearest is " +
+                                  nearest_option(word, names) + " (amoba --help lists them)",
                               CLI::ExitCodes::ExtrasError);
       }
       ignored.push_back(word);

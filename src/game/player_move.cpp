@@ -47,9 +47,10 @@ void move_with(Program& p, const screen::Controls& c) {
   std::int16_t marked = g.JATLEPETT;
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
-    // Clicks made while the pieces fell are forgotten as the keys are.
-    screen::forget_clicks();
   }
+  // Where a click released before the move looks still counts, only the clicks from the move's start do:
+  // one made on the menu or while the pieces fell is not the move's.
+  if (c.held_button_waits_for_release) screen::forget_clicks();
   bool held = c.held_button_waits_for_release && screen::left_button_down();
   for (;;) {
     const int x = layout::column_x(marked);
