@@ -25,7 +25,8 @@ std::filesystem::path data_dir() {
 }
 
 std::filesystem::path script_path() {
-  return std::filesystem::temp_directory_path() / ("amoba-bench-script-" + std::to_string(::getpid()) + ".txt");
+  return std::filesystem::temp_directory_path() /
+         ("amoba-bench-script-" + std::to_string(::getpid()) + ".txt");
 }
 
 // Mouse moves a millisecond apart, `quit_first` with an Esc at 0 that quits at the menu before any of them;
@@ -88,8 +89,7 @@ BENCHMARK(BM_PeakMemoryOfAScriptPlayed)->Arg(1000000)->Iterations(1)->Unit(bench
 
 void BM_PeakMemoryOfAScriptRead(benchmark::State& state) {
   const std::filesystem::path path = script_path();
-  const std::uintmax_t size =
-      write_script(path, 0, static_cast<std::uint64_t>(state.range(0)) << 20, true);
+  const std::uintmax_t size = write_script(path, 0, static_cast<std::uint64_t>(state.range(0)) << 20, true);
   long peak = 0;
   for (auto _ : state) peak = peak_of_child(path);
   std::filesystem::remove(path);

@@ -87,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       replay.settings.controls != controls->name()) {
     __builtin_trap();
   }
-  const std::string second = run_once(replay.events, *replay.settings.clock, *controls, replay.settings.grey, nullptr);
+  const std::string second =
+      run_once(replay.events, *replay.settings.clock, *controls, replay.settings.grey, nullptr);
   if (first != second) {
-    std::fprintf(stderr, "the replay's trace differs from the run's\n--- run\n%s--- replay\n%s", first.c_str(),
-                 second.c_str());
+    std::fprintf(stderr, "the replay's trace differs from the run's\n--- run\n%s--- replay\n%s",
+                 first.c_str(), second.c_str());
     __builtin_trap();
   }
   return 0;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -163,8 +163,8 @@ class OutputClaims {
 
   // Claims each output named; false (said on standard error) when one cannot be claimed.
   bool claim(const app::Options& options) {
-    const NamedFile files[] = {{"--trace", options.trace}, {"--wav", options.sound.wav_path},
-                               {"--record", options.record}};
+    const NamedFile files[] = {
+        {"--trace", options.trace}, {"--wav", options.sound.wav_path}, {"--record", options.record}};
     for (const NamedFile& f : files) {
       if (f.path.empty()) continue;
       platform::files::Claim c;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 

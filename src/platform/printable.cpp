@@ -22,7 +22,8 @@ std::string printable(std::string_view text) {
     const std::size_t start = i;
     const std::optional<char32_t> c = utf8::decode(text, i);
     if (!c || *c < 0x20 || (*c >= 0x7F && *c < 0xA0)) {
-      for (std::size_t k = start; k < (c ? i : start + 1); ++k) escaped(out, static_cast<unsigned char>(text[k]));
+      for (std::size_t k = start; k < (c ? i : start + 1); ++k)
+        escaped(out, static_cast<unsigned char>(text[k]));
       i = c ? i : start + 1;
       continue;
     }

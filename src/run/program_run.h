@@ -52,8 +52,8 @@ using BackendMaker = std::function<std::unique_ptr<platform::Backend>()>;
 
 // The run owns its parts and makes them in this order: the backend (and the replay that wraps it), the
 // recording, the trace's file (the outputs that write as they open first, so that a run refused at one
-// leaves those after it untouched), the machine (which, while it exists, is the one the platform operations act on:
-// platform::machine()), the trace. play() runs the game and takes every way out of it; the parts are
+// leaves those after it untouched), the machine (which, while it exists, is the one the platform operations
+// act on: platform::machine()), the trace. play() runs the game and takes every way out of it; the parts are
 // destroyed in the reverse order with the run.
 class Run {
  public:

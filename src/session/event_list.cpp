@@ -116,7 +116,8 @@ std::size_t EventList::read(std::size_t offset, platform::Micros before, ScriptE
   return offset;
 }
 
-EventList::const_iterator::const_iterator(const EventList* list, std::size_t index) : list_(list), index_(index) {
+EventList::const_iterator::const_iterator(const EventList* list, std::size_t index)
+    : list_(list), index_(index) {
   decode();
 }
 

@@ -19,7 +19,8 @@ namespace session {
 class EventList {
  public:
   EventList() = default;
-  EventList(const std::vector<ScriptEvent>& events);  // NOLINT(google-explicit-constructor): a list as written
+  EventList(
+      const std::vector<ScriptEvent>& events);  // NOLINT(google-explicit-constructor): a list as written
   EventList(std::initializer_list<ScriptEvent> events);  // NOLINT(google-explicit-constructor)
 
   void push_back(const ScriptEvent& ev);

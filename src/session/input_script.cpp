@@ -11,7 +11,7 @@ namespace session {
 
 InputScript::InputScript(EventList events) : events_(std::move(events)) {}
 
-void InputScript::add(ScriptEvent ev) {
+void InputScript::add(const ScriptEvent& ev) {
   events_.push_back(ev);
 }
 

@@ -25,11 +25,12 @@ class InputScript {
   explicit InputScript(EventList events);
 
   // Once the last event has come, the program may still run on by itself for a while (a demonstration
-  // ends with its end screen, which then waits), counted from the clock's time when it came. A program that runs on longer than this without waiting
-  // (the left button held on the demonstration's menu line for good restarts it forever) stalls as well.
+  // ends with its end screen, which then waits), counted from the clock's time when it came. A program that
+  // runs on longer than this without waiting (the left button held on the demonstration's menu line for good
+  // restarts it forever) stalls as well.
   platform::Micros run_on_limit = 60'000'000;
 
-  void add(ScriptEvent ev);  // events must come in time order
+  void add(const ScriptEvent& ev);  // events must come in time order
   std::size_t events_left() const { return events_.size() - next_; }
   std::size_t events_passed() const { return next_; }
   bool exhausted() const { return next_ >= events_.size(); }
@@ -50,8 +51,8 @@ class InputScript {
   void pass();
 
   EventList events_;
-  std::size_t next_ = 0;         // the next event's number
-  platform::Micros passed_at_ = 0;  // the time of the event before it
+  std::size_t next_ = 0;               // the next event's number
+  platform::Micros passed_at_ = 0;     // the time of the event before it
   platform::Micros passed_clock_ = 0;  // the clock's time when it came
   // The next event as read, and where the bytes of the one after it begin.
   mutable std::size_t next_offset_ = 0;

@@ -459,10 +459,12 @@ Script read_script_file(const std::string& path) {
   std::size_t total = 0;
   for (;;) {
     const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
-    if (r.error != 0) throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    if (r.error != 0)
+      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
     total += r.bytes;
     if (total > kMaxScriptBytes) {
-      throw ScriptError(path, 0, "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+      throw ScriptError(path, 0,
+                        "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     }
     const std::string_view text(reinterpret_cast<const char*>(block.data()), r.bytes);
     std::size_t pos = 0;

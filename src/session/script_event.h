@@ -19,8 +19,8 @@ struct ScriptEvent {
   int call = 0;
   Kind kind = Kind::input;
   platform::InputEvent input{};
-  std::string name;  // snap: the picture's name
-  platform::Micros to = 0;     // skip: where the clock goes on to
+  std::string name;         // snap: the picture's name
+  platform::Micros to = 0;  // skip: where the clock goes on to
 };
 
 }  // namespace session

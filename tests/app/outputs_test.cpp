@@ -59,7 +59,8 @@ std::string last_line(const std::string& text) {
 
 std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t k = 0; k < 4; ++k) v |= std::uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
+  for (std::size_t k = 0; k < 4; ++k)
+    v |= std::uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
   return v;
 }
 
@@ -77,7 +78,7 @@ ChildResult run_limited(int kib, const std::vector<std::string>& args) {
   ChildSetup setup;
   setup.program = "/bin/bash";
   std::vector<std::string> all = {"-c", "ulimit -f " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
-                                   AMOBA_BINARY};
+                                  AMOBA_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   return run_amoba(all, setup);
 }
@@ -125,14 +126,32 @@ TEST_P(SnapshotNamedLikeAnotherFile, IsRefusedBeforeTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, SnapshotNamedLikeAnotherFile,
     ::testing::Values(
-        SnapCase{"Trace", "s.txt", {"--trace", "board.png"}, "", "board.png", "would replace the trace (--trace)"},
+        SnapCase{
+            "Trace", "s.txt", {"--trace", "board.png"}, "", "board.png", "would replace the trace (--trace)"},
         SnapCase{"TheScriptItself", "board.png", {}, "", "board.png", "would replace the script"},
-        SnapCase{"Recording", "s.txt", {"--record", "board.png"}, "", "board.png",
+        SnapCase{"Recording",
+                 "s.txt",
+                 {"--record", "board.png"},
+                 "",
+                 "board.png",
                  "would replace the recording (--record)"},
-        SnapCase{"WavFile", "s.txt", {"--wav", "board.png"}, "", "board.png", "would replace the WAV file (--wav)"},
-        SnapCase{"TraceInTheSnapshotDirectory", "s.txt", {"--trace", "sub/board.png"}, "sub", "sub/board.png",
+        SnapCase{"WavFile",
+                 "s.txt",
+                 {"--wav", "board.png"},
+                 "",
+                 "board.png",
+                 "would replace the WAV file (--wav)"},
+        SnapCase{"TraceInTheSnapshotDirectory",
+                 "s.txt",
+                 {"--trace", "sub/board.png"},
+                 "sub",
+                 "sub/board.png",
                  "would replace the trace (--trace)"},
-        SnapCase{"TraceByAnotherPath", "s.txt", {"--trace", "sub/../board.png"}, "", "board.png",
+        SnapCase{"TraceByAnotherPath",
+                 "s.txt",
+                 {"--trace", "sub/../board.png"},
+                 "",
+                 "board.png",
                  "would replace the trace (--trace)"}),
     testing_support::CaseName());
 
@@ -152,8 +171,9 @@ TEST_P(RunRefusedAtTheStart, LeavesTheOtherOutputsUntouched) {
   Scratch scratch;
   const std::string trace = scratch.file("t.jsonl", kOldText);
   const std::string record = scratch.file("r.txt", kOldText);
-  std::vector<std::string> args = {"--headless", "--script", scratch.file("s.txt", kQuit), "--data",
-                                   data.dir().string(), "--trace", trace, "--record", record};
+  std::vector<std::string> args = {"--headless", "--script",          scratch.file("s.txt", kQuit),
+                                   "--data",     data.dir().string(), "--trace",
+                                   trace,        "--record",          record};
   for (std::string a : c.outputs) {
     if (const auto at = a.find("{}"); at != std::string::npos) a.replace(at, 2, scratch.dir().string());
     args.push_back(a);
@@ -216,7 +236,8 @@ TEST(Outputs, RecordingCutByTheFileSizeLimitHoldsWholeLinesAndTheTraceEndsWithTh
   const ChildResult r = run_limited(1, {"--headless", "--script", scratch.file("s.txt", mouse_then_quit()),
                                         "--data", data.dir().string(), "--record", record, "--trace", trace});
   EXPECT_EQ(r.code, 74) << r.err;
-  EXPECT_NE(r.err.find("cannot write the recording " + record + ": File too large"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write the recording " + record + ": File too large"), std::string::npos)
+      << r.err;
   const std::string recorded = read_file(record);
   ASSERT_FALSE(recorded.empty());
   EXPECT_LE(recorded.size(), 1024u);
@@ -242,10 +263,9 @@ TEST_P(OutputPastTheFileSizeLimit, IsAnOutputErrorNamingTheFile) {
   Scratch scratch;
   const std::string out = scratch.path(c.file);
   // A game and a demonstration: some seconds of sound, some KiB of trace.
-  const ChildResult r =
-      run_limited(1, {"--headless", "--script",
-                      scratch.file("s.txt", "at 0 key d\nat 20000 key esc\nat 20100 key esc\n"), "--data",
-                      data.dir().string(), c.option, out});
+  const ChildResult r = run_limited(
+      1, {"--headless", "--script", scratch.file("s.txt", "at 0 key d\nat 20000 key esc\nat 20100 key esc\n"),
+          "--data", data.dir().string(), c.option, out});
   EXPECT_EQ(r.code, 74) << "not killed by SIGXFSZ (153): " << r.err;
   EXPECT_NE(r.err.find(out + c.says), std::string::npos) << r.err;
   const std::string text = read_file(out);
@@ -275,13 +295,14 @@ TEST_P(WavPastTheFormat, IsRefusedAtOnceWith74) {
   Scratch scratch;
   const std::string wav = scratch.path("long.wav");
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script), "--data",
-                                   data.dir().string(), "--wav", wav, "--trace", trace});
+  const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script),
+                                   "--data", data.dir().string(), "--wav", wav, "--trace", trace});
   EXPECT_EQ(r.code, 74) << r.err;
   EXPECT_NE(r.err.find("cannot hold the sound up to clock time"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("4 GiB"), std::string::npos) << r.err;
   expect_whole_wav(wav);
-  EXPECT_NE(last_line(read_file(trace)).find(R"("ev":"exit","code":74})"), std::string::npos) << read_file(trace);
+  EXPECT_NE(last_line(read_file(trace)).find(R"("ev":"exit","code":74})"), std::string::npos)
+      << read_file(trace);
   // Nothing of the gap was rendered: the file holds the game's first seconds only.
   EXPECT_LT(fs::file_size(wav), std::uintmax_t{10} << 20);
 }
@@ -293,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         LongTimeCase{"KeyAtTheLastTime", "at 0 key j\nat 1000000000000 key esc\nat 1000000000000 key esc\n"},
         // 10^9 ms, 11.6 days: far past the 12.4 hours a WAV file holds.
         LongTimeCase{"KeyAfterElevenDays", "at 0 key j\nat 1000000000 key esc\nat 1000000000 key esc\n"},
-        LongTimeCase{"SkipPastTheFormat", "at 0 key j\nat 1000 skip 50000000\nat 50000000 key esc\nat 50000000 key esc\n"}),
+        LongTimeCase{"SkipPastTheFormat",
+                     "at 0 key j\nat 1000 skip 50000000\nat 50000000 key esc\nat 50000000 key esc\n"}),
     testing_support::CaseName());
 
 // A stop signal during a long render ends it there: the file is whole up to that point.
@@ -334,7 +356,8 @@ TEST(Outputs, SecondWriterOfATraceIsRefused) {
   RunningAmoba first({"--headless", "--script", scratch.file("demos.txt", demos.str()), "--data",
                       data.dir().string(), "--trace", trace});
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline && read_file(trace).find("\"demo\"") == std::string::npos) {
+  while (std::chrono::steady_clock::now() < deadline &&
+         read_file(trace).find("\"demo\"") == std::string::npos) {
     std::this_thread::sleep_for(20ms);
   }
   for (const std::string option : {"--trace", "--record", "--wav"}) {
@@ -392,9 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ControlCase {
   std::string name;
-  std::string script;            // the script's text
+  std::string script;              // the script's text
   std::vector<std::string> extra;  // more words on the command line
-  std::string shown;             // what standard error shows instead
+  std::string shown;               // what standard error shows instead
   int code;
 };
 
@@ -421,10 +444,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ControlCase{"EscapeSequenceAsAKey", "at 0 key \x1b[2J\n", {}, "unknown key '\\x1b[2J'", 64},
         ControlCase{"BellInAnEventName", "at 0 ring\x07\n", {}, "unknown event 'ring\\x07'", 64},
-        ControlCase{"C1ControlInUtf8", "at 0 key \xC2\x9B" "2J\n", {}, "'\\xc2\\x9b2J'", 64},
+        ControlCase{"C1ControlInUtf8",
+                    "at 0 key \xC2\x9B"
+                    "2J\n",
+                    {},
+                    "'\\xc2\\x9b2J'",
+                    64},
         ControlCase{"IgnoredWord", kQuit, {"\x1b]0;title\x07"}, "ignored: '\\x1b]0;title\\x07'", 0},
-        ControlCase{"OutputName", kQuit, {"--trace", "/nonexistent/\x1b[31m.jsonl"},
-                    "/nonexistent/\\x1b[31m.jsonl", 74}),
+        ControlCase{"OutputName",
+                    kQuit,
+                    {"--trace", "/nonexistent/\x1b[31m.jsonl"},
+                    "/nonexistent/\\x1b[31m.jsonl",
+                    74}),
     testing_support::CaseName());
 
 }  // namespace

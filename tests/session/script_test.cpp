@@ -154,8 +154,8 @@ TEST(Script, OverlongLineIsRefusedWithItsNumber) {
     } catch (const ScriptError& e) {
       EXPECT_STREQ(e.what(), "s:2: the line is longer than 4096 bytes");
     }
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("amoba-overlong-" + std::to_string(::getpid()) + ".txt");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("amoba-overlong-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path, std::ios::binary) << *text;
     try {
       session::read_script_file(path.string());
@@ -171,7 +171,10 @@ TEST(Script, OverlongLineIsRefusedWithItsNumber) {
 TEST(Script, FileAndTextGiveTheSameEvents) {
   std::string text = "clock 01:02:03.04\n";
   for (int i = 0; i < 20000; ++i) {
-    text += "at " + std::to_string(i) + (i % 3 == 0 ? " key j\r\n" : i % 3 == 1 ? " mouse 12 34\n" : " snap s" + std::to_string(i) + "\n");
+    text += "at " + std::to_string(i) +
+            (i % 3 == 0   ? " key j\r\n"
+             : i % 3 == 1 ? " mouse 12 34\n"
+                          : " snap s" + std::to_string(i) + "\n");
   }
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("amoba-blocks-" + std::to_string(::getpid()) + ".txt");
@@ -251,7 +254,8 @@ TEST(EventList, GivesBackWhatWasPutIn) {
 // The packed form costs less than the script's text: every event takes fewer bytes than its line.
 TEST(EventList, CostsLessThanTheText) {
   std::string text;
-  for (int i = 0; i < 10000; ++i) text += "at " + std::to_string(i * 37) + "." + std::to_string(i % 1000) + "@2 mouse 320 100\n";
+  for (int i = 0; i < 10000; ++i)
+    text += "at " + std::to_string(i * 37) + "." + std::to_string(i % 1000) + "@2 mouse 320 100\n";
   text += "at 999999 key j\nat 999999 quit\nat 1000000 snap x\nat 1000001 skip 99999999\n";
   const session::Script s = session::read_script(text, "s");
   EXPECT_LT(s.events.bytes(), text.size() / 2);

@@ -34,10 +34,17 @@ std::string PulseServer::start(const std::string& dir) {
   std::vector<std::string> env = client_environment();
   env.push_back("DISPLAY=");
   const std::vector<std::string> argv = {
-      kServer, "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit",
-      "--disable-shm", "--log-target=file:" + dir_ + "/server.log",
+      kServer,
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--use-pid-file=no",
+      "--disallow-exit",
+      "--disable-shm",
+      "--log-target=file:" + dir_ + "/server.log",
       "--load=module-native-protocol-unix socket=" + dir_ + "/native auth-anonymous=1",
-      "--load=module-null-sink sink_name=test", "--load=module-always-sink"};
+      "--load=module-null-sink sink_name=test",
+      "--load=module-always-sink"};
   if (!server_.start(argv, env, dir_ + "/server.out", dir_ + "/server.err")) return "cannot start pulseaudio";
   // Generously: a loaded machine may take seconds.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

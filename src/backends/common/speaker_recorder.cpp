@@ -45,7 +45,7 @@ std::int64_t SpeakerRecorder::output_sample(platform::Micros at) const {
   return at / 1000000 * rate_ + at % 1000000 * rate_ / 1000000 + platform::SpeakerSynth::kReach;
 }
 
-std::int64_t SpeakerRecorder::max_output_sample() const {
+std::int64_t SpeakerRecorder::max_output_sample() {
   return static_cast<std::int64_t>(WavWriter::kMaxSamples) + platform::SpeakerSynth::kReach;
 }
 
@@ -54,10 +54,11 @@ bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at)
   // refused before its samples are made.
   if (error_ || interrupted_) return false;
   if (output_end > max_output_sample()) {
-    error_ = platform::failure("the WAV file '" + platform::printable(wav_.path()) + "' cannot hold the sound up to clock time " +
-                               seconds_text(at) + ": the format holds at most 4 GiB (" +
-                               seconds_text(static_cast<platform::Micros>(WavWriter::kMaxSamples) * 1000000 / rate_) +
-                               " of sound); the rest is not recorded");
+    error_ = platform::failure(
+        "the WAV file '" + platform::printable(wav_.path()) + "' cannot hold the sound up to clock time " +
+        seconds_text(at) + ": the format holds at most 4 GiB (" +
+        seconds_text(static_cast<platform::Micros>(WavWriter::kMaxSamples) * 1000000 / rate_) +
+        " of sound); the rest is not recorded");
     return false;
   }
   std::array<std::int16_t, 4096> buf{};
@@ -90,8 +91,8 @@ void SpeakerRecorder::change(platform::Micros at, std::uint32_t divisor) {
   last_change_ = std::max(last_change_, at);
   // The place on the timeline to a fraction of a sample.
   const double place = static_cast<double>(at) * rate_ / 1e6 + platform::SpeakerSynth::kReach;
-  if (!render_until(std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - platform::SpeakerSynth::kReach),
-                    at)) {
+  if (!render_until(
+          std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - platform::SpeakerSynth::kReach), at)) {
     return;
   }
   synth_->set(place, divisor);

@@ -43,7 +43,7 @@ class SpeakerRecorder {
 
  private:
   std::int64_t output_sample(platform::Micros at) const;
-  std::int64_t max_output_sample() const;
+  static std::int64_t max_output_sample();
   // Renders up to the output sample `output_end` (clock time `at`); false when it stopped before (a failed
   // write, a time past the format's limit, a stop signal).
   bool render_until(std::int64_t output_end, platform::Micros at);

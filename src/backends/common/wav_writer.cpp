@@ -64,11 +64,13 @@ platform::Status WavWriter::open(const std::string& path, int sample_rate) {
   }
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr)
-    return platform::failure("cannot create the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
+    return platform::failure("cannot create the WAV file '" + platform::printable(path) +
+                             "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + platform::printable(path) + "': " + std::strerror(errno));
+    return platform::failure("cannot write the WAV file '" + platform::printable(path) +
+                             "': " + std::strerror(errno));
   }
   return std::nullopt;
 }
@@ -91,7 +93,8 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
     }
     if (std::fwrite(bytes.data(), 1, 2 * n, file_) != 2 * n) {
       failed_ = true;
-      return platform::failure("cannot write the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
+      return platform::failure("cannot write the WAV file '" + platform::printable(path_) +
+                               "': " + std::strerror(errno));
     }
     done += n;
   }
@@ -108,7 +111,8 @@ platform::Status WavWriter::update_header() {
       std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
       std::fseek(file_, 0, SEEK_END) != 0) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
+    return platform::failure("cannot write the WAV file '" + platform::printable(path_) +
+                             "': " + std::strerror(errno));
   }
   samples_in_header_ = samples_;
   return std::nullopt;
@@ -119,10 +123,12 @@ platform::Status WavWriter::close() {
   platform::Status error;
   const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
-    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
+    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) +
+                              "': " + std::strerror(errno));
   }
   if (std::fclose(file_) != 0 && !error) {
-    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) + "': " + std::strerror(errno));
+    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) +
+                              "': " + std::strerror(errno));
   }
   file_ = nullptr;
   return error;

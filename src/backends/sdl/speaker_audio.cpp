@@ -143,11 +143,13 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = static_cast<Uint16>(s.options.buffer_samples > 0 ? s.options.buffer_samples : kBufferSamples);
+  want.samples =
+      static_cast<Uint16>(s.options.buffer_samples > 0 ? s.options.buffer_samples : kBufferSamples);
   want.callback = &SpeakerAudio::callback;
   want.userdata = &s;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
     const std::string reason = SDL_GetError();
     return platform::failure(reason.empty() ? std::string("no audio device") : reason);
@@ -223,8 +225,9 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
   const double rate = s.rate;
   // The stream sample that a change made just now should take: past this buffer and the step's reach, with
   // the margin.
-  const double measured = static_cast<double>(first) + static_cast<double>(n) + platform::SpeakerSynth::kReach +
-                          kMarginSeconds * rate - static_cast<double>(now) * rate / 1e6;
+  const double measured = static_cast<double>(first) + static_cast<double>(n) +
+                          platform::SpeakerSynth::kReach + kMarginSeconds * rate -
+                          static_cast<double>(now) * rate / 1e6;
   if (!s.anchored || measured < s.offset - kStallSeconds * rate) {
     s.offset = measured;
     s.anchored = true;
@@ -234,7 +237,8 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
   for (const Pending& p : s.pending) {
     const double place = static_cast<double>(p.at) * rate / 1e6 + s.offset;
     // A change too late for its place takes the earliest one still open; the probe learns where it went.
-    if (s.probe != nullptr) s.probe->on_change(p.real, std::max(place, static_cast<double>(s.synth->horizon())));
+    if (s.probe != nullptr)
+      s.probe->on_change(p.real, std::max(place, static_cast<double>(s.synth->horizon())));
     s.synth->set(place, p.divisor);
   }
   if (!s.pending.empty() || !s.synth->silent()) s.last_sound = now;

@@ -80,10 +80,10 @@ class SpeakerAudio {
     std::condition_variable changed;
     bool want_open = false;
     bool quit = false;
-    bool done = false;            // the thread has closed everything and ends
-    bool answered = false;        // the last request to open has been answered
-    bool failed = false;          // ... with no device
-    std::string reason;           // ... for this reason
+    bool done = false;             // the thread has closed everything and ends
+    bool answered = false;         // the last request to open has been answered
+    bool failed = false;           // ... with no device
+    std::string reason;            // ... for this reason
     SDL_AudioDeviceID device = 0;  // touched by the device's thread only
     bool subsystem = false;        // SDL's audio is initialised (by the device's thread)
     platform::SoundOptions options;
@@ -92,7 +92,7 @@ class SpeakerAudio {
     std::mutex sound;
     const RealClock* clock;
     AudioProbe* probe;
-    bool silenced = false;  // let go: the callback writes silence and touches nothing else
+    bool silenced = false;            // let go: the callback writes silence and touches nothing else
     platform::Micros last_sound = 0;  // real time of the last buffer with sound
     int rate = kRate;
     int buffer = kBufferSamples;
@@ -119,8 +119,8 @@ class SpeakerAudio {
   AudioProbe* const probe_;
   std::shared_ptr<Shared> shared_;
   SDL_Thread* thread_ = nullptr;
-  bool enabled_ = false;     // sound is on; the device may be resting
-  bool wanted_ = false;      // the device was last asked for (not rested)
+  bool enabled_ = false;           // sound is on; the device may be resting
+  bool wanted_ = false;            // the device was last asked for (not rested)
   platform::Micros asked_at_ = 0;  // real time the device was last asked for
   bool told_no_answer_ = false;
   bool abandoned_ = false;

@@ -38,7 +38,7 @@ class WebSpeaker {
   int rate_ = 0;
   double offset_ = 0;
   bool anchored_ = false;
-  std::uint32_t divisor_ = 0;  // the speaker's state as last told
+  std::uint32_t divisor_ = 0;      // the speaker's state as last told
   platform::Micros last_end_ = 0;  // the clock time of the last change
   platform::Micros waking_since_ = -1;
 };

@@ -66,8 +66,8 @@ class WaitingWindow : public ::testing::Test {
     ASSERT_EQ(x_.run("xdotool mousemove 1200 1000"), 0);
     std::vector<std::string> argv = {kBinary, "--scale", "2", "--no-aspect", "--filter", "nearest"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=" + audio,
-                                    testing_support::child_sanitizer_options()};
+    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=" + audio, testing_support::child_sanitizer_options()};
     if (audio == "pulseaudio") {
       for (const std::string& e : pulse_.client_environment()) env.push_back(e);
     }
@@ -161,14 +161,15 @@ const std::string kSkipInTheMenu = "at 500 key space\nat 1000 skip 1000000000000
 // A recording that waits at the menu for a day: waited out in real time, as it was recorded.
 const std::string kDayAtTheMenu = "at 500 key space\nat 86400000 key esc\n";
 
-INSTANTIATE_TEST_SUITE_P(Waits, ReplayInALongWait,
-                         ::testing::Values(SkipCase{"SkipAtTheStartThenKey", kSkipForEver, Ending::key},
-                                           SkipCase{"SkipAtTheStartThenSigterm", kSkipForEver, Ending::sigterm},
-                                           SkipCase{"SkipInTheMenuThenKey", kSkipInTheMenu, Ending::key},
-                                           SkipCase{"SkipInTheMenuThenSigint", kSkipInTheMenu, Ending::sigint},
-                                           SkipCase{"DayAtTheMenuThenKey", kDayAtTheMenu, Ending::key},
-                                           SkipCase{"DayAtTheMenuThenSigterm", kDayAtTheMenu, Ending::sigterm}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ReplayInALongWait,
+    ::testing::Values(SkipCase{"SkipAtTheStartThenKey", kSkipForEver, Ending::key},
+                      SkipCase{"SkipAtTheStartThenSigterm", kSkipForEver, Ending::sigterm},
+                      SkipCase{"SkipInTheMenuThenKey", kSkipInTheMenu, Ending::key},
+                      SkipCase{"SkipInTheMenuThenSigint", kSkipInTheMenu, Ending::sigint},
+                      SkipCase{"DayAtTheMenuThenKey", kDayAtTheMenu, Ending::key},
+                      SkipCase{"DayAtTheMenuThenSigterm", kDayAtTheMenu, Ending::sigterm}),
+    testing_support::CaseName());
 
 // A skip is shown as a jump: the events after a skip of three hours come at once.
 TEST_F(WaitingWindow, ReplaySkipIsShownAsAJump) {
