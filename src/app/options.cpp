@@ -236,7 +236,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
 
   describe(headless_flag, Group::headless, "--headless",
            "Run without a window, on virtual time, with input from a script.");
-  describe(cli.add_option("--script", out.script)->needs(headless_flag), Group::headless, "--script FILE|LINK",
+  describe(cli.add_option("--script", out.script)->needs(headless_flag), Group::headless,
+           "--script FILE|LINK",
            "The script of timed input events (see docs/headless.md), or a link to a recorded game.");
   auto* clock =
       describe(cli.add_option("--clock", out.clock)->needs(headless_flag)->check([](const std::string& v) {
