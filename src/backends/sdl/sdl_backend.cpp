@@ -211,14 +211,18 @@ class SdlBackend::Waiting final : public common::RealTime {
  public:
   Waiting(SdlBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
   platform::Micros real_now() override { return backend_.clock_.now(); }
-  // A long wait waits for events meanwhile, however far off its time is: a key, the window's close and a
-  // stop signal are taken at once.
+  // A long wait waits for events meanwhile, however far off its time is, and takes them as they come: a
+  // key, the window's close and a stop signal are taken at once, and the window's close ends the wait.
   void sleep_until(platform::Micros until) override {
-    const platform::Micros real = backend_.clock_.now();
-    if (until - real > kLongestSleep) {
+    for (;;) {
+      const platform::Micros real = backend_.clock_.now();
+      if (real >= until || m_.quit_requested()) return;
+      if (until - real <= kLongestSleep) {
+        std::this_thread::sleep_until(backend_.clock_.at(until));
+        return;
+      }
       backend_.wait_for_event(std::min(until, real + kLongestWait));
-    } else if (until > real) {
-      std::this_thread::sleep_until(backend_.clock_.at(until));
+      serve();
     }
   }
   // Once the window is closed (or a stop signal came) the game is told at its next look: no more waiting.
