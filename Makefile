@@ -52,7 +52,17 @@ release: deps-build
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target amoba amoba_data 2>&1 | $(QUIET_BUILD)
 
-run: release
+# With nothing changed since the last build, `make run` starts the program at once: the packages were
+# checked since dpkg last changed (install-deps.sh keeps a stamp), the build tree is configured, and no
+# file the program is built from is newer than the stamp of its last build, so neither cmake nor make runs.
+RUN_STAMP := build/release/.run-built
+RUN_INPUTS := src data cmake packaging CMakeLists.txt CMakePresets.json
+run: deps-build
+	@if [ ! -f $(RUN_STAMP) ] || [ -n "$$(find $(RUN_INPUTS) -newer $(RUN_STAMP) -print -quit)" ]; then \
+	  [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null; \
+	  cmake --build --preset release -j $(JOBS) --target amoba amoba_data 2>&1 | $(QUIET_BUILD) && \
+	  touch $(RUN_STAMP); \
+	fi
 	@./build/release/amoba $(ARGS)
 
 test: deps-test check test-dev test-asan
@@ -78,7 +88,7 @@ deb:
 	@cmake --preset package >/dev/null
 	@cmake --build --preset package -j $(JOBS) 2>&1 | $(QUIET_BUILD)
 	@cd build/package && cpack -G DEB 2>&1 | { grep -v -E '^CPack: (- )?(Install|Create|Run|Build)' || true; }
-	@lintian --fail-on error build/package/amoba_*.deb
+	@lintian --pedantic --info --fail-on error,warning,info,pedantic build/package/amoba_*.deb
 	@ls build/package/amoba_*.deb
 
 bench: deps-test

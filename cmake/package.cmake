@@ -1,8 +1,18 @@
 # The manual page, the package's documents and the Debian package (make deb, through CPack).
 
-# The manual page names the directory compiled into the program, so it is made at configure time.
+# The manual page names the directory compiled into the program and where the documents are, so it is made
+# at configure time.
 set(AMOBA_INSTALLED_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/amoba)
+set(AMOBA_INSTALLED_DOCDIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/amoba)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/amoba.6.in ${CMAKE_BINARY_DIR}/packaging/amoba.6 @ONLY)
+# The software centres' description of the game, with the project's version.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/org.example.amoba.metainfo.xml
+               ${CMAKE_BINARY_DIR}/packaging/org.example.amoba.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/org.example.amoba.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The documents the manual page points to, and the licence.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/headless.md ${CMAKE_SOURCE_DIR}/docs/exit-codes.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
 
 # Debian keeps manual pages and changelogs compressed, without a time stamp in the gzip header.
 find_program(AMOBA_GZIP gzip)
@@ -18,12 +28,15 @@ if(AMOBA_GZIP)
     VERBATIM)
   list(APPEND AMOBA_DOC_OUTPUTS ${CMAKE_BINARY_DIR}/packaging/amoba.6.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/amoba.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
 else()
   install(FILES ${CMAKE_BINARY_DIR}/packaging/amoba.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 add_custom_target(amoba_docs ALL DEPENDS ${AMOBA_DOC_OUTPUTS})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
+# What lintian --pedantic --info still says of the package, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME amoba)
 
 # The package: its dependencies are found by dpkg-shlibdeps from the program's shared libraries.
 set(AMOBA_MAINTAINER "amoba developers <amoba@example.org>" CACHE STRING "The Debian package's maintainer")

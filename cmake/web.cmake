@@ -63,9 +63,9 @@ add_custom_target(amoba_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${AMOBA_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_FILES} ${AMOBA_SITE}/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${AMOBA_PAGE_ICONS} ${AMOBA_SITE}/icons/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/amoba.png ${AMOBA_SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/icons/64/amoba.png ${AMOBA_SITE}/icon.png
   COMMAND ${CMAKE_COMMAND} -DSITE=${AMOBA_SITE} -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-  DEPENDS ${AMOBA_PAGE_FILES} ${AMOBA_PAGE_ICONS} ${CMAKE_SOURCE_DIR}/packaging/amoba.png
+  DEPENDS ${AMOBA_PAGE_FILES} ${AMOBA_PAGE_ICONS} ${CMAKE_SOURCE_DIR}/packaging/icons/64/amoba.png
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the page beside the module in ${AMOBA_SITE}")
 add_dependencies(amoba_site amoba_web_app amoba_speaker_module)

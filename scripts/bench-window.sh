@@ -59,6 +59,8 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "bench-window: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# The runs keep their settings to themselves: the user's file is neither read nor written.
+export XDG_CONFIG_HOME="$work/config"
 
 ticks=$(getconf CLK_TCK)
 now_ns() { date +%s%N; }

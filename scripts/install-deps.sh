@@ -16,12 +16,13 @@ with_web=0
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
-               dpkg-dev file gzip pulseaudio pulseaudio-utils "${check_packages[@]}" "${web_packages[@]}")
+               dpkg-dev file gzip pulseaudio pulseaudio-utils desktop-file-utils appstream "${check_packages[@]}"
+               "${web_packages[@]}")
         with_web=1 ;;
   check) packages+=("${check_packages[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   tools) packages+=(hershey-fonts-data) ;;
-  deb) packages+=(dpkg-dev file gzip lintian man-db) ;;
+  deb) packages+=(dpkg-dev file gzip lintian man-db desktop-file-utils appstream) ;;
   web) packages+=("${web_packages[@]}"); with_web=1 ;;
   *) echo "install-deps: unknown set '$what' (build, test, check, fuzz, tools, deb or web)" >&2; exit 2 ;;
 esac
@@ -41,6 +42,15 @@ node_modules() {
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# Checked once since dpkg's database last changed (and since this script did): a stamp says so, and the
+# everyday commands start at once.
+stamp=$root/build/.deps-$what
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$stamp" -nt "$0" ]; then
+  node_modules
+  exit 0
+fi
+mark_checked() { mkdir -p "$root/build" && touch "$stamp" || true; }
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -49,6 +59,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   node_modules
+  mark_checked
   exit 0
 fi
 
@@ -74,3 +85,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq || true
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 node_modules
+mark_checked

@@ -1,11 +1,15 @@
 // Writes the program's icon (the one the window shows) as an RGBA PNG: 64 x 64 for the desktop's menus, or
 // SIZE x SIZE with each of its pixels a square of whole pixels (the nearest), for the page's app icons; with
 // "maskable", the icon fills the middle half on an opaque black square, inside the circle a launcher may cut.
-// Usage: amoba_icon FILE [SIZE [maskable]]   (packaging/amoba.png and web/icons/ are made with it)
+// With "smooth", the drawing itself at SIZE x SIZE, its round pieces smooth (the desktop's larger icons);
+// with "svg" instead of a size, the drawing as an SVG picture (the desktop's scalable icon). Usage:
+// amoba_icon FILE [SIZE [maskable|smooth]] | amoba_icon FILE svg
+//   (packaging/icons/ and web/icons/ are made with it)
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,10 +17,22 @@
 
 int main(int argc, char** argv) {
   constexpr int kIcon = backends::common::kIconSize;
+  if (argc == 3 && std::string_view(argv[2]) == "svg") {
+    std::FILE* out = std::fopen(argv[1], "wb");
+    if (out == nullptr) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    const std::string svg = backends::common::icon_svg();
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
+    return std::fclose(out) == 0 && written ? 0 : 1;
+  }
   const int size = argc >= 3 ? std::atoi(argv[2]) : kIcon;
   const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
-  if (argc < 2 || argc > 4 || (argc == 4 && !maskable) || size < kIcon || size > 4096) {
-    std::fprintf(stderr, "usage: amoba_icon FILE [SIZE [maskable]]   (SIZE 64..4096)\n");
+  const bool smooth = argc == 4 && std::string_view(argv[3]) == "smooth";
+  if (argc < 2 || argc > 4 || (argc == 4 && !maskable && !smooth) || size < kIcon || size > 4096) {
+    std::fprintf(stderr,
+                 "usage: amoba_icon FILE [SIZE [maskable|smooth]] | amoba_icon FILE svg   (SIZE 64..4096)\n");
     return 64;
   }
   // The icon's square on the picture: all of it, or the middle half of a maskable one.
@@ -42,12 +58,17 @@ int main(int argc, char** argv) {
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
   const auto& px = backends::common::icon_pixels();
+  const std::vector<std::uint32_t> fine =
+      smooth ? backends::common::icon_pixels(size) : std::vector<std::uint32_t>{};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const int ix = x - margin;
       const int iy = y - margin;
       std::uint32_t argb = maskable ? 0xFF000000u : 0u;
-      if (ix >= 0 && ix < inner && iy >= 0 && iy < inner) {
+      if (smooth) {
+        argb =
+            fine[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)];
+      } else if (ix >= 0 && ix < inner && iy >= 0 && iy < inner) {
         const std::uint32_t p =
             px[static_cast<std::size_t>((iy * kIcon / inner) * kIcon + ix * kIcon / inner)];
         // A maskable icon is opaque: the drawing over the black square.

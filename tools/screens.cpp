@@ -186,12 +186,13 @@ void draw_board(const Fonts& fonts, const texts::Texts& words, TextLog* log) {
   paint::fill_rect(256, 65, 303, 91, look::kBlack);
 
   // The keys, where every result picture covers them whole; the pieces' owners below.
-  panel(150, 118, 307, 164);
+  const layout::Corners& keys = layout::kKeyReminderPanel;
+  panel(keys.x1, keys.y1, keys.x2, keys.y2);
   const std::uint8_t ink = look::kText;
   for (int i = 0; i < 4; ++i) {
-    const int y = 120 + 11 * i;
-    small_text(p, 157, y, words.board_keys[static_cast<std::size_t>(i)], ink, "the keys beside the board",
-               {152, y - 2, 305, y + 10});
+    const int y = layout::kKeyReminderFirstLine + layout::kKeyReminderLineStep * i;
+    small_text(p, layout::kKeyReminderTextX, y, words.board_keys[static_cast<std::size_t>(i)], ink,
+               "the keys beside the board", {152, y - 2, 305, y + 10});
   }
   draw_cell(176, 180, Cell::player, 13, 14);
   small_text(p, 193, 183, words.you, look::kGold.at(26), "the player's piece's owner", {192, 176, 233, 199});

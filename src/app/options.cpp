@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "backends/headless/headless_run.h"
 #include "platform/exit.h"
@@ -11,100 +12,249 @@
 #include "texts/texts.h"
 
 namespace app {
+namespace {
+
+// The groups of --help, in the order it shows them: the player's options first.
+enum class Group { play, record, headless, other };
+
+const char* group_title(Group g) {
+  switch (g) {
+    case Group::play:
+      return "Playing";
+    case Group::record:
+      return "Recording and watching a session";
+    case Group::headless:
+      return "Without a window (for tests and tools)";
+    case Group::other:
+      break;
+  }
+  return "Other";
+}
+
+// One line of --help: the option with its value, what it does, and its default (empty: none to show).
+struct HelpEntry {
+  Group group;
+  std::string name;   // "--scale N"
+  std::string text;   // plain words
+  std::string given;  // "(default: ...)", or empty
+};
+
+// Words wrapped to lines of at most `width` characters, each after `indent` spaces but the first, which
+// continues a line already `first_used` characters long.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t first_used, std::size_t width) {
+  std::istringstream words(text);
+  std::string word;
+  std::string out;
+  std::size_t used = first_used;
+  bool line_empty = true;
+  while (words >> word) {
+    if (!line_empty && used + 1 + word.size() > width) {
+      out += "\n" + std::string(indent, ' ');
+      used = indent;
+      line_empty = true;
+    }
+    if (!line_empty) {
+      out += ' ';
+      ++used;
+    }
+    out += word;
+    used += word.size();
+    line_empty = false;
+  }
+  return out;
+}
+
+std::string help_text(const std::vector<HelpEntry>& entries) {
+  constexpr std::size_t kColumn = 28;
+  constexpr std::size_t kWidth = 100;
+  std::string out =
+      "Usage: amoba [m] [options]\n"
+      "\n"
+      "Dirmegós amőba: four in a row against the computer, on an upright board of 7 columns and 8 rows.\n"
+      "\n"
+      "  m                         The colours in shades of grey; only as the first argument, exactly\n"
+      "                            \"m\". Any other word that is no option is ignored, and the game "
+      "starts.\n";
+  for (const Group g : {Group::play, Group::record, Group::headless, Group::other}) {
+    out += std::string("\n") + group_title(g) + ":\n";
+    for (const HelpEntry& e : entries) {
+      if (e.group != g) continue;
+      std::string line = "  " + e.name;
+      if (line.size() + 2 > kColumn) {
+        line += "\n" + std::string(kColumn, ' ');
+      } else {
+        line += std::string(kColumn - line.size(), ' ');
+      }
+      const std::string text = e.given.empty() ? e.text : e.text + " " + e.given;
+      out += line + wrapped(text, kColumn, kColumn, kWidth) + "\n";
+    }
+  }
+  out += "\n" +
+         wrapped("Settings: the defaults of the player's options are kept in " +
+                     std::string(settings_file_hint()) +
+                     ", which the game writes on its first run; an option given here wins over it.",
+                 0, 0, kWidth) +
+         "\n";
+  out +=
+      wrapped(
+          "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read, 3 a data "
+          "file could not be read or no place holds any, 64 a bad command line or a bad script, 74 a "
+          "snapshot, trace, recording or WAV file could not be written, 124 a headless script ran out "
+          "while the game waited for input.",
+          0, 0, kWidth) +
+      "\n";
+  return out;
+}
+
+// The number of single-character edits that turn `a` into `b`.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string nearest_option(const std::string& word, const std::vector<std::string>& options) {
+  const std::string name = word.substr(0, word.find('='));
+  std::string best;
+  std::size_t best_distance = 0;
+  for (const std::string& o : options) {
+    // A word that is the start of an option is nearest to it.
+    const std::size_t d = o.rfind(name, 0) == 0 ? 0 : edit_distance(name, o);
+    if (best.empty() || d < best_distance) {
+      best = o;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+const char* settings_file_hint() {
+  return "$XDG_CONFIG_HOME/amoba/settings.conf (~/.config/amoba/settings.conf)";
+}
 
 std::optional<int> parse_options(const std::vector<std::string>& args, Options& out) {
-  CLI::App cli{"A game of four in a row against the computer, on an upright board of 7 x 8.", "amoba"};
-  cli.footer(
-      "The first argument \"m\" (exactly that) turns the colours into shades of grey; options may follow.\n"
-      "Any other word that is none of these options is ignored, and the game starts.\n"
-      "In English: amoba --lang en. Comfort controls: amoba --controls comfort.\n"
-      "Record a session: amoba --record FILE; watch it: amoba --replay FILE; replay it without a window:\n"
-      "amoba --headless --script FILE --trace OUT. Share it as a link that the page replays:\n"
-      "amoba --share FILE [--site URL]; --replay and --script take such a link too (or a file that holds "
-      "one).\n"
-      "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read,\n"
-      "3 a data file could not be read or no place holds any, 64 a bad value for an option or a bad script,\n"
-      "74 a snapshot, trace, recording or WAV file could not be written,\n"
-      "124 a headless script ran out while the game waited for input.");
-  cli.set_version_flag("--version", std::string("amoba ") + AMOBA_VERSION);
+  CLI::App cli{"Four in a row against the computer.", "amoba"};
+  cli.set_help_flag();  // --help is the program's own, below
+  std::vector<HelpEntry> help;
+  std::vector<std::string> names;
+  // Registers an option's help line; its name is the first word of `usage`.
+  auto describe = [&](CLI::Option* o, Group g, const std::string& usage, const std::string& text,
+                      const std::string& given = "") {
+    o->description(text);
+    help.push_back({g, usage, text, given});
+    names.push_back(usage.substr(0, usage.find(' ')));
+    return o;
+  };
+  bool asked_help = false;
+  bool asked_version = false;
 
-  auto* headless = cli.add_flag("--headless", out.headless,
-                                "Run without a window, with input from a script and virtual time");
-  cli.add_option("--script", out.script,
-                 "The script of timed input events, a file or a link to a recorded game (with --headless)")
-      ->needs(headless);
-  cli.add_option("--trace", out.trace, "Write a JSON Lines trace of the run to FILE");
-  auto* clock =
-      cli.add_option("--clock", out.clock,
-                     "The time of day when the run starts, HH:MM:SS.cc (with --headless)")
-          ->needs(headless)
-          ->check([](const std::string& v) {
-            platform::TimeOfDay t;
-            return session::parse_clock(v, t) ? std::string() : "'" + v + "' is no time of day HH:MM:SS.cc";
-          });
-  cli.add_option("--snap-dir", out.snap_dir, "Where snapshots are written (with --headless)")
-      ->needs(headless)
-      ->check(CLI::ExistingDirectory);
-  auto* controls = cli.add_option(
-      "--controls", out.controls,
-      "The controls: classic (the game as it always was) or comfort (the marker follows the pointer, "
-      "arrows and 1-7 move it, Enter, space and down drop, a held button or a key typed ahead is not taken "
-      "twice, Esc on an end screen or the description goes back to the menu)");
-  controls->check(CLI::IsMember({"classic", "comfort"}));
+  auto* controls =
+      describe(cli.add_option("--controls", out.controls)->check(CLI::IsMember({"classic", "comfort"})),
+               Group::play, "--controls classic|comfort",
+               "classic: the game as it always was. comfort: the marker stands over the column under "
+               "the pointer and a click drops there, the arrows and 1-7 move it, Enter, space and "
+               "down drop, a key typed ahead or a held button is not taken twice, Esc on an end "
+               "screen or the description goes back to the menu, and the screens say so.",
+               "(default: classic)");
   std::string languages;
   for (const texts::Language l : texts::languages()) {
     const texts::Texts& t = texts::of(l);
-    languages += (languages.empty() ? "" : ", ") + std::string(t.code) + " (" + std::string(t.name) +
-                 (l == texts::kDefaultLanguage ? ", the game's own and the default)" : ")");
+    languages += (languages.empty() ? "" : ", ") + std::string(t.code) + " (" + std::string(t.name) + ")";
   }
-  cli.add_option("--lang", out.language, "The language of the game's texts: " + languages)
-      ->check([](const std::string& v) {
+  auto* language =
+      describe(cli.add_option("--lang", out.language)->check([](const std::string& v) {
         return texts::language_by_code(v) ? std::string()
                                           : "unknown language '" + v + "' (" + texts::language_codes() + ")";
-      });
-  cli.add_option("--record", out.record,
-                 "Write the session to FILE as it goes, as a script that --headless --script replays");
-  auto* replay = cli.add_option("--replay", out.replay,
-                                "Play a recorded session (a file or a link to it) in the window at its own "
-                                "pace; a key ends it")
-                     ->excludes(headless);
-  auto* share =
-      cli.add_option("--share", out.share,
-                     "Print a link to the page that replays the recorded session in FILE (or a link)")
-          ->excludes(headless)
-          ->excludes(replay);
-  cli.add_option("--site", out.site,
-                 "The page's address in the link that --share prints (default " +
-                     std::string(session::kDefaultSite) + ", where make serve serves it)")
-      ->needs(share)
-      ->check([](const std::string& v) {
-        const bool web = v.starts_with("http://") || v.starts_with("https://");
-        if (!web || v.find_first_of(" \t\r\n#") != std::string::npos) {
-          return "'" + v + "' is no address of the page (http:// or https://, without spaces or '#')";
-        }
-        return std::string();
-      });
-  cli.add_option("--data", out.data_dir, "The directory of the data files")->check(CLI::ExistingDirectory);
-
-  cli.add_flag("--fullscreen", out.window.fullscreen, "Start in desktop fullscreen");
-  cli.add_option(
-         "--scale", out.window.scale,
-         "Window size as a multiple of 320 x 240, or of 320 x 200 with --no-aspect (1..16); at most what "
-         "fits the desktop")
-      ->check(CLI::Range(1, 16));
+      }),
+               Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
+               "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
+  auto* fullscreen =
+      describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
+               "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
+  auto* scale = describe(cli.add_option("--scale", out.window.scale)->check(CLI::Range(1, 16)), Group::play,
+                         "--scale N",
+                         "A window N times 320 x 240 (320 x 200 with --no-aspect), N from 1 to 16; at most "
+                         "what fits the desktop.",
+                         "(default: the largest that fits)");
   bool no_aspect = false;
-  cli.add_flag("--no-aspect", no_aspect, "Square pixels instead of the 4:3 shape of the screen");
+  auto* aspect = describe(cli.add_flag("--no-aspect", no_aspect), Group::play, "--no-aspect",
+                          "Square pixels instead of the screen's 4:3 shape.");
   std::string filter = "sharp";
-  cli.add_option("--filter", filter, "Scaling: nearest or sharp")->check(CLI::IsMember({"nearest", "sharp"}));
+  auto* filter_option =
+      describe(cli.add_option("--filter", filter)->check(CLI::IsMember({"nearest", "sharp"})), Group::play,
+               "--filter nearest|sharp",
+               "sharp: scaled by whole multiples, then one smooth step; nearest: blocky all the way.",
+               "(default: sharp)");
+  auto* volume =
+      describe(cli.add_option("--volume", out.sound.volume)->check(CLI::Range(0, 100)), Group::play,
+               "--volume 0..100", "Loudness in even steps of 0.3 dB: 100 full, 50 is -15 dB, 0 silent.",
+               "(default: " + std::to_string(platform::kDefaultVolume) + ")");
+  auto* mute = describe(cli.add_flag("--mute", out.sound.mute), Group::play, "--mute", "No sound.");
   std::string speaker = "filtered";
-  cli.add_option("--speaker", speaker, "The speaker's sound: filtered or raw")
-      ->check(CLI::IsMember({"filtered", "raw"}));
-  cli.add_option("--volume", out.sound.volume, "Volume, 0..100")->check(CLI::Range(0, 100));
-  cli.add_flag("--mute", out.sound.mute, "No sound");
-  cli.add_option("--wav", out.sound.wav_path, "Write what the speaker plays to a WAV file");
+  auto* speaker_option =
+      describe(cli.add_option("--speaker", speaker)->check(CLI::IsMember({"filtered", "raw"})), Group::play,
+               "--speaker filtered|raw",
+               "filtered: sounds like a small PC speaker; raw: the bare square wave.", "(default: filtered)");
+  describe(cli.add_option("--data", out.data_dir)->check(CLI::ExistingDirectory), Group::play, "--data DIR",
+           "Where the data files are.", "(default: searched for; see the manual page)");
+
+  describe(cli.add_option("--record", out.record), Group::record, "--record FILE",
+           "Write the session to FILE as it goes, as a script that --headless --script replays.");
+  auto* headless_flag = cli.add_flag("--headless", out.headless);
+  auto* replay = describe(cli.add_option("--replay", out.replay)->excludes(headless_flag), Group::record,
+                          "--replay FILE|LINK",
+                          "Show a recorded session (a file, a link to it or a file that holds one) in the "
+                          "window at its own pace; a key ends it.");
+  auto* share = describe(cli.add_option("--share", out.share)->excludes(headless_flag)->excludes(replay),
+                         Group::record, "--share FILE|LINK",
+                         "Print a link to the page that replays the recorded session in FILE (or a link, "
+                         "pointed at --site).");
+  describe(cli.add_option("--site", out.site)->needs(share)->check([](const std::string& v) {
+    const bool web = v.starts_with("http://") || v.starts_with("https://");
+    if (!web || v.find_first_of(" \t\r\n#") != std::string::npos) {
+      return "'" + v + "' is no address of the page (http:// or https://, without spaces or '#')";
+    }
+    return std::string();
+  }),
+           Group::record, "--site URL", "The page's address in the link that --share prints.",
+           "(default: " + std::string(session::kDefaultSite) + ", where make serve serves it)");
+  describe(cli.add_option("--trace", out.trace), Group::record, "--trace FILE",
+           "Write what happens as JSON lines to FILE.");
+  describe(cli.add_option("--wav", out.sound.wav_path), Group::record, "--wav FILE",
+           "Also write what the speaker plays to a WAV file.");
+
+  describe(headless_flag, Group::headless, "--headless",
+           "Run without a window, on virtual time, with input from a script.");
+  describe(cli.add_option("--script", out.script)->needs(headless_flag), Group::headless,
+           "--script FILE|LINK",
+           "The script of timed input events (see docs/headless.md), or a link to a recorded game.");
+  auto* clock =
+      describe(cli.add_option("--clock", out.clock)->needs(headless_flag)->check([](const std::string& v) {
+        platform::TimeOfDay t;
+        return session::parse_clock(v, t) ? std::string() : "'" + v + "' is no time of day HH:MM:SS.cc";
+      }),
+               Group::headless, "--clock HH:MM:SS.cc", "The time of day when the run starts.",
+               "(default: 00:00:00.00)");
+  describe(cli.add_option("--snap-dir", out.snap_dir)->needs(headless_flag)->check(CLI::ExistingDirectory),
+           Group::headless, "--snap-dir DIR", "Where the script's snapshots are written.",
+           "(default: the current directory)");
+  describe(cli.add_flag("--help", asked_help), Group::other, "--help", "This text.");
+  describe(cli.add_flag("--version", asked_version), Group::other, "--version", "The program's version.");
 
   // The game reads only whether its first argument is "m" (the palette loader does that itself); every
   // other word is no concern of the game's, so a word that is none of the port's options is passed over.
+  // A word that looks like one of them (it starts with "--") is a mistyped option, and an error.
   cli.allow_extras();
 
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
@@ -122,15 +272,32 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     const bool empty_next =
         eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
     if (empty_inline || empty_next) {
-      std::cerr << "amoba: " << platform::printable(name) << ": the value is empty\n"
-                << "Run 'amoba --help' for the options.\n";
+      std::cerr << "amoba: " << platform::printable(name)
+                << ": the value is empty (amoba --help lists the options)\n";
       return platform::exit_code::kUsage;
     }
   }
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);
-    if (const std::vector<std::string> ignored = cli.remaining(); !ignored.empty()) {
+    std::vector<std::string> ignored;
+    for (const std::string& word : cli.remaining()) {
+      if (word.size() > 2 && word.rfind("--", 0) == 0) {
+        throw CLI::ParseError("'" + platform::printable(word) + "' is no option; the nearest is " +
+                                  nearest_option(word, names) + " (amoba --help lists them)",
+                              CLI::ExitCodes::ExtrasError);
+      }
+      ignored.push_back(word);
+    }
+    if (asked_help) {
+      std::cout << help_text(help);
+      return platform::exit_code::kOk;
+    }
+    if (asked_version) {
+      std::cout << "amoba " << AMOBA_VERSION << "\n";
+      return platform::exit_code::kOk;
+    }
+    if (!ignored.empty()) {
       std::cerr << "amoba: ignored:";
       for (const auto& word : ignored) std::cerr << " '" << platform::printable(word) << "'";
       std::cerr << " (only a first argument \"m\" means something to the game: grey)\n";
@@ -138,15 +305,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     if (out.headless && out.script.empty()) {
       throw CLI::ValidationError("--headless", "needs --script FILE");
     }
-  } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
-    return platform::exit_code::kOk;
-  } catch (const CLI::CallForVersion&) {
-    std::cout << "amoba " << AMOBA_VERSION << "\n";
-    return platform::exit_code::kOk;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "amoba: " << platform::printable(e.what()) << "\n"
-              << "Run 'amoba --help' for the options.\n";
+    std::cerr << "amoba: " << platform::printable(e.what())
+              << (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::ExtrasError)
+                      ? "\n"
+                      : " (amoba --help lists the options)\n");
     return platform::exit_code::kUsage;
   }
   session::parse_clock(out.clock, out.start);
@@ -155,6 +318,13 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.window.aspect = !no_aspect;
   out.window.filter = filter == "nearest" ? platform::Filter::nearest : platform::Filter::sharp;
   out.sound.model = speaker == "raw" ? platform::SpeakerModel::raw : platform::SpeakerModel::filtered;
+  const std::pair<const char*, CLI::Option*> player_options[] = {
+      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
+      {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
+      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
+  for (const auto& [name, option] : player_options) {
+    if (option->count() > 0) out.given.emplace_back(name);
+  }
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The command line of the program.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +30,23 @@ struct Options {
   platform::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own
   platform::SoundOptions sound;
+  // The player's options given on the command line ("controls", "fullscreen", "scale", "aspect", "filter",
+  // "volume", "mute", "speaker"): they win over the settings file.
+  std::vector<std::string> given;
+  bool was_given(const std::string& name) const {
+    return std::find(given.begin(), given.end(), name) != given.end();
+  }
 };
 
 // Parses the arguments (argument 0 is the program). Returns the exit code when the program should end at
 // once (after --help, --version or a bad command line, which is reported on standard error).
 std::optional<int> parse_options(const std::vector<std::string>& args, Options& out);
+
+// The option of `options` nearest to a mistyped `word` ("--fulscreen", "--volum=3"): one it begins, else the
+// one the fewest edits away.
+std::string nearest_option(const std::string& word, const std::vector<std::string>& options);
+
+// Where the settings file is, in words for --help.
+const char* settings_file_hint();
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/settings.h"
 #include "backends/headless/headless_run.h"
 #include "platform/data_search.h"
 #include "platform/exit.h"
@@ -57,7 +58,7 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
   }
   std::cerr << " is in any of these places:\n";
   for (const auto& dir : platform::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
-  std::cerr << "Name their directory with --data DIR.\n";
+  std::cerr << "amoba: name their directory with --data DIR\n";
   return std::nullopt;
 }
 
@@ -302,9 +303,27 @@ int run_window(const app::Options& options, const std::filesystem::path& data_di
     plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
   }
   app::Options window_options = options;
+  // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
+  window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
+  window_options.window.arrows_move_the_marker = settings->controls.column_keys;
   window_options.window_title = std::string(texts::of(settings->language).window_title);
   run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
   return play_claimed(program_run, claims);
+}
+
+// A window run's player's options the command line does not give come from the settings file; the window
+// writes its size and fullscreen state there when it closes.
+void use_settings(app::Options& options) {
+  const auto path = app::settings_path([](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  });
+  if (!path) return;
+  auto settings = std::make_shared<const app::Settings>(app::read_settings(*path, std::cerr));
+  app::apply_settings(*settings, options);
+  options.window.on_close = [settings](const platform::WindowState& state) {
+    app::save_window_state(*settings, state, std::cerr);
+  };
 }
 
 }  // namespace
@@ -368,6 +387,7 @@ int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& 
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
   if (!options.share.empty()) return share(options);
+  if (!options.headless) use_settings(options);
   const auto data = choose_data_dir(options);
   if (!data) return platform::exit_code::kDataFile;
   // The palette loader reads the first argument itself ("m": grey).

@@ -27,7 +27,7 @@ int direct_read(FASTFILE& f, int& error) {
     f.FVAR.handle = -1;
   }
   if (platform::machine().graphics_mode) platform::TEXTMODE(platform::CO80);
-  platform::console::write_err(message + "\n");
+  platform::console::write_err("amoba: " + message + "\n");
   platform::halt(platform::exit_code::kDataFile);
 }
 

@@ -23,12 +23,30 @@ constexpr int kShortRecord = 100;  // the file ends inside a record
 //   Runtime error NNN at nyert.sc:OFFSET.
 // on standard output: NNN the error code in three digits, OFFSET the byte offset in the file where the
 // failing operation starts (0 for the open, 0, 10240 or 20480 for the record being read, 30720 for the
-// close). The exit code is the error code. The screen stays in graphics mode.
-[[noreturn]] void runtime_error(int code, std::size_t offset) {
+// close). The exit code is the error code. The screen stays in graphics mode. One more line on standard
+// error says which file at which path failed (`what`: the operation) and why.
+enum class Operation { open, read, close };
+
+[[noreturn]] void runtime_error(int code, std::size_t offset, Operation what) {
   std::string number = std::to_string(code);
   if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
   platform::console::write_out("Runtime error " + number + " at " + kFileName + ":" + std::to_string(offset) +
                                ".\n");
+  const std::string path = platform::data_path(kFileName);
+  std::string why;
+  if (code == kShortRecord) {
+    why = "the result pictures file ends inside its record at byte " + std::to_string(offset) +
+          ": it holds " + "three records of " + std::to_string(kRecordBytes) + " bytes, " +
+          std::to_string(3 * kRecordBytes) + " in all";
+  } else {
+    const char* verb = what == Operation::open   ? "cannot open"
+                       : what == Operation::read ? "cannot read"
+                                                 : "cannot close";
+    why = std::string(verb) + " the result pictures file" +
+          (what == Operation::read ? " at byte " + std::to_string(offset) : std::string()) + ": " +
+          platform::files::error_text(code);
+  }
+  platform::console::write_err("amoba: " + path + ": " + why + "\n");
   platform::trace("runtime_error", {{"code", code}, {"at", static_cast<int>(offset)}});
   platform::halt(code);
 }
@@ -50,17 +68,18 @@ void BEJ(FastLoad& unit, ResultPictures& pictures) {
   KBE(unit, "fokep.tom");
 
   const platform::files::Opened opened = platform::files::open_for_reading(platform::data_path(kFileName));
-  if (opened.handle < 0) runtime_error(opened.error, 0);
+  if (opened.handle < 0) runtime_error(opened.error, 0, Operation::open);
   const int fd = opened.handle;
   std::size_t offset = 0;
   for (FEL* record : {&pictures.NY, &pictures.NYT, &pictures.DN}) {
     if (const int error = read_record(fd, *record); error != 0) {
       platform::files::close(fd);
-      runtime_error(error, offset);
+      runtime_error(error, offset, Operation::read);
     }
     offset += kRecordBytes;
   }
-  if (const int error = platform::files::close(fd); error != 0) runtime_error(error, offset);
+  if (const int error = platform::files::close(fd); error != 0)
+    runtime_error(error, offset, Operation::close);
 }
 
 }  // namespace assets

@@ -6,14 +6,23 @@
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
+#include "rules/win.h"
+#include "screen/hints.h"
 #include "screen/mouse.h"
 
 namespace game {
 namespace {
 
 // The end screen waits for a key or the left button; the key is left for the menu, but for an Esc that the
-// comfort controls take there.
-void wait_at_end_screen(Program& p) {
+// comfort controls take there. Controls that explain their screens first mark the winner's four, of the
+// side's board and newest column, and say how to go on.
+void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int column = 0) {
+  if (p.controls.screens_explain) {
+    if (winner != nullptr) {
+      if (const auto line = rules::winning_line(*winner, p.state.LEGFELSO, column)) screen::mark_line(*line);
+    }
+    screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
+  }
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
 }
@@ -30,7 +39,7 @@ void NYERTJAT(Program& p) {
     if (I == 255) break;
   }
   platform::NOSOUND();
-  wait_at_end_screen(p);
+  wait_at_end_screen(p, &p.state.JATEKOS, p.state.JATLEPETT);
   platform::SETCOLOR(0);
   // The lines reach y = 479, beyond the screen: the even rows fill from the top, then after 40 passes
   // off the screen the odd rows from the bottom.
@@ -51,7 +60,7 @@ void NYERTGEP(Program& p) {
     if (I == 1) break;
   }
   platform::NOSOUND();
-  wait_at_end_screen(p);
+  wait_at_end_screen(p, &p.state.GEP, p.state.GEPLEPETT);
   platform::SETCOLOR(0);
   for (std::uint16_t K = 0; K <= 320; ++K) {
     platform::LINE(2 * K, 0, 2 * K, 479);

@@ -17,6 +17,7 @@
 #include "rules/board.h"
 #include "rules/win.h"
 #include "screen/graphics_startup.h"
+#include "screen/hints.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 
@@ -30,6 +31,7 @@ void play_game(Program& p) {
   rules::GameState& g = p.state;
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
+  if (p.controls.screens_explain) screen::draw_comfort_keys(p.texts);
   g.LEPES = 1;
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
@@ -78,8 +80,7 @@ void run(Program& p) {
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts.keys) ==
-        screen::MenuChoice::demo) {
+    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts) == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }

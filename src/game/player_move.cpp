@@ -48,6 +48,9 @@ void move_with(Program& p, const screen::Controls& c) {
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
   }
+  // Where a click released before the move looks still counts, only the clicks from the move's start do:
+  // one made on the menu or while the pieces fell is not the move's.
+  if (c.held_button_waits_for_release) screen::forget_clicks();
   bool held = c.held_button_waits_for_release && screen::left_button_down();
   for (;;) {
     const int x = layout::column_x(marked);
@@ -72,7 +75,9 @@ void move_with(Program& p, const screen::Controls& c) {
         CH = static_cast<char>(platform::READKEY());
         break;
       }
-      const bool down = screen::BALGOMB(mouse);
+      // A click released before this look still counts, unless the button was held from the start.
+      const bool down =
+          c.held_button_waits_for_release ? screen::left_clicked(mouse) : screen::BALGOMB(mouse);
       if (held) {
         held = screen::left_button_down();
       } else if (down) {

@@ -70,9 +70,27 @@ struct CellGrid {
 };
 constexpr CellGrid kOpeningBoard{{26, 88}, 12, 11};
 
+// The board picture's reminder of the keys: its panel, the four lines of text in it (from the text's left
+// edge and the first line's top, one line under the other), and a strip of the panel's background left of
+// the text, four pixels wide. Every result picture covers the panel whole.
+constexpr Corners kKeyReminderPanel{150, 118, 307, 164};
+constexpr Corners kKeyReminder{156, 119, 305, 163};
+constexpr int kKeyReminderTextX = 157;
+constexpr int kKeyReminderFirstLine = 120;
+constexpr int kKeyReminderLineStep = 11;
+constexpr int kKeyReminderStripX = 152;
+// The band under the result pictures where the board picture names the pieces' owners, the top of its text
+// below the band's top, and a strip of the sky's background right of it, four pixels wide.
+constexpr Corners kOwnersBand{145, 177, 315, 198};
+constexpr int kOwnersBandTextDy = 6;
+constexpr int kOwnersBandStripX = 316;
+
 // The description: its lines from (5, 4) down, 12 pixels apart.
 constexpr int kDescriptionX = 5;
 constexpr int kDescriptionTop = 4;
 constexpr int kDescriptionLineStep = 12;
+// A framed box at the right of the description's screen, over the rows of its 10th and 11th lines, where
+// those lines of the game's own description end well left of it.
+constexpr Corners kDescriptionGoOn{214, 109, 316, 134};
 
 }  // namespace layout

@@ -44,9 +44,9 @@ double kernel(double x, double reach) {
 }  // namespace
 
 double volume_gain(int volume, bool mute) {
-  if (mute) return 0.0;
-  const double v = std::clamp(volume, 0, 100) / 100.0;
-  return v * v;
+  if (mute || volume <= 0) return 0.0;
+  const double db = (std::min(volume, 100) - 100) * kVolumeStepDb;
+  return std::pow(10.0, db / 20.0);
 }
 
 SpeakerSynth::SpeakerSynth(const SynthSettings& settings)

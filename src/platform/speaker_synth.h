@@ -18,8 +18,9 @@ struct SynthSettings {
   double gain = 1.0;  // the listener's volume, 0..1, on top of the speaker's own level
 };
 
-// The listener's volume 0..100 (and the mute switch) as a gain: a square law, so the knob's middle is a
-// quarter of the power of its top.
+// The listener's volume 0..100 (and the mute switch) as a gain, in steps a listener hears as even: each step
+// of the volume is kVolumeStepDb decibels, 100 is full (0 dB), 50 is -15 dB, 1 is -29.7 dB, and 0 is silent.
+inline constexpr double kVolumeStepDb = 0.3;
 double volume_gain(int volume, bool mute);
 
 class SpeakerSynth {

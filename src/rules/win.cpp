@@ -74,14 +74,29 @@ bool top_piece_completes(const TABLA& board, const LandingRows& landing, int c) 
 }  // namespace
 
 bool completes_line(const TABLA& board, int c, int r) {
-  if (!on_board(c, r)) return false;
+  return completed_line(board, c, r).has_value();
+}
+
+std::optional<LineOfFour> completed_line(const TABLA& board, int c, int r) {
+  if (!on_board(c, r)) return std::nullopt;
   for (const Line& line : kLines) {
     if (c < line.c_min || c > line.c_max || r < line.r_min || r > line.r_max) continue;
     bool complete = true;
     for (const Step& s : line.cells) complete = complete && holds(board, c + s.dc, r + s.dr);
-    if (complete) return true;
+    if (!complete) continue;
+    LineOfFour cells{};
+    cells[0] = {c, r};
+    for (std::size_t i = 0; i < line.cells.size(); ++i) {
+      cells[i + 1] = {c + line.cells[i].dc, r + line.cells[i].dr};
+    }
+    return cells;
   }
-  return false;
+  return std::nullopt;
+}
+
+std::optional<LineOfFour> winning_line(const TABLA& board, const LandingRows& landing, int column) {
+  if (column < 1 || column > SZEL) return std::nullopt;
+  return completed_line(board, column, landing[static_cast<std::size_t>(column)] + 1);
 }
 
 bool VIZSGALJATVGA(const GameState& g) {

@@ -11,7 +11,7 @@ struct Controls {
   // The classic game, exactly: every rule below off.
   static constexpr Controls classic() { return Controls{}; }
   // Every rule below on.
-  static constexpr Controls comfort() { return Controls{true, true, true, true, true, true}; }
+  static constexpr Controls comfort() { return Controls{true, true, true, true, true, true, true}; }
   // "classic" or "comfort"; nothing for another name.
   static std::optional<Controls> by_name(std::string_view name);
   // "classic", "comfort", or "custom" for any other mix.
@@ -33,6 +33,9 @@ struct Controls {
   // A button held on a menu line chooses once: the description and the menu count a button already down
   // when they begin only once it has been released.
   bool menu_click_chooses_once = false;
+  // The screens say what these controls do: the board's reminder shows their keys, the end screens and
+  // the description a line on how to go on, and the end screen of a win marks the winning four.
+  bool screens_explain = false;
 
   // The same controls with the rules a finger on a touch screen wants, whatever the controls (the classic
   // game had no touch): the marker goes to the column under the finger and the finger's lift drops there,

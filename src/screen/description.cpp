@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
+#include "screen/hints.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -41,7 +42,7 @@ std::vector<std::string> description_lines(std::string_view text) {
   return lines;
 }
 
-void ISMERTETO(MouseState& mouse, const Controls& controls) {
+void ISMERTETO(MouseState& mouse, const Controls& controls, const texts::Texts& words) {
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
@@ -54,6 +55,7 @@ void ISMERTETO(MouseState& mouse, const Controls& controls) {
     platform::OUTTEXTXY(layout::kDescriptionX, Y, S);
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
+  if (controls.screens_explain) draw_go_on_line(GoOnPlace::description, words);
   const Controls now = in_effect(controls);
   wait_for_key_or_button(mouse, now.menu_click_chooses_once || now.held_button_waits_for_release);
   if (in_effect(controls).esc_returns_to_menu) take_esc();

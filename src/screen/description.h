@@ -7,6 +7,7 @@
 
 #include "screen/controls.h"
 #include "screen/mouse.h"
+#include "texts/texts.h"
 
 namespace screen {
 
@@ -19,6 +20,7 @@ std::vector<std::string> description_lines(std::string_view text);
 // returns at once on the cleared screen.
 // With the controls' esc_returns_to_menu an Esc that ends the wait is taken; with menu_click_chooses_once a
 // button already down when the text is shown counts only once released.
-void ISMERTETO(MouseState& mouse, const Controls& controls = Controls::classic());
+void ISMERTETO(MouseState& mouse, const Controls& controls = Controls::classic(),
+               const texts::Texts& words = texts::hungarian());
 
 }  // namespace screen

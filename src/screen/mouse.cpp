@@ -40,6 +40,16 @@ bool left_button_down() {
   return (platform::mouse_read().buttons & 1) != 0;
 }
 
+bool left_clicked(MouseState& m) {
+  const platform::PressInfo info = platform::mouse_press_info(platform::MouseButton::left);
+  m.E3 = static_cast<std::int16_t>(info.y);
+  return info.buttons == 1 || info.count > 0;
+}
+
+void forget_clicks() {
+  platform::mouse_press_info(platform::MouseButton::left);
+}
+
 Controls in_effect(const Controls& chosen) {
   return platform::machine().mouse.finger() ? chosen.for_finger() : chosen;
 }
@@ -55,9 +65,10 @@ void wait_for_key_or_button(MouseState& m, bool held_button_waits) {
     return;
   }
   bool held = left_button_down();
+  forget_clicks();
   for (;;) {
     if (platform::KEYPRESSED()) return;
-    const bool down = BALGOMB(m);
+    const bool down = left_clicked(m);
     if (held) {
       held = left_button_down();
     } else if (down) {

@@ -31,6 +31,11 @@ void wait_for_key_or_button(MouseState& m);
 void wait_for_key_or_button(MouseState& m, bool held_button_waits);
 // Whether the left button is down now (with any other).
 bool left_button_down();
+// Whether the left button has been pressed since the last look (BALGOMB's or this), even when it was
+// released before this look: a quick click is never missed. Sets E3 as BALGOMB does.
+bool left_clicked(MouseState& m);
+// Forgets the presses of the left button so far: the next left_clicked counts only a new one.
+void forget_clicks();
 // The controls in effect now: `chosen`, or with the finger's rules while the pointer is a finger on a
 // touch screen (the last motion or button came from one).
 Controls in_effect(const Controls& chosen);

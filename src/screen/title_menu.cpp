@@ -62,7 +62,8 @@ MenuAction menu_click_action(std::int16_t e3) {
 }
 
 MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files,
-                  const Controls& controls, const texts::MenuKeys& keys) {
+                  const Controls& controls, const texts::Texts& words) {
+  const texts::MenuKeys& keys = words.keys;
   for (;;) {
     g.KI = false;
     assets::KBE(files, "menu.tom");
@@ -87,7 +88,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
         case MenuAction::description:
           platform::trace("menu", {{"choice", "description"}});
           ECURKI();
-          ISMERTETO(mouse, controls);
+          ISMERTETO(mouse, controls, words);
           redraw = true;
           break;
         case MenuAction::demo:

@@ -41,9 +41,10 @@ MenuAction menu_click_action(std::int16_t e3);
 // (KI false), the demonstration (KI false; the caller runs it and calls the menu again, which draws itself
 // anew) or quit (KI true). The first call captures the piece images P, N and M.
 // With the controls' menu_click_chooses_once, a button already down when the menu waits counts only once
-// released; the controls go on to the description. The keys are the language's (texts::MenuKeys).
+// released; the controls go on to the description. The keys are the language's (texts::MenuKeys), and so
+// are the words the description adds for the controls.
 MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, assets::FastLoad& files,
                   const Controls& controls = Controls::classic(),
-                  const texts::MenuKeys& keys = texts::hungarian().keys);
+                  const texts::Texts& words = texts::hungarian());
 
 }  // namespace screen

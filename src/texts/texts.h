@@ -76,6 +76,11 @@ struct Texts {
   std::array<ResultText, 3> results;  // the player won, the computer won, a draw
   std::array<std::string_view, kDescriptionLines> description;
 
+  // What the comfort controls add to the screens: their keys over the board's reminder, and the line on how
+  // to go on from an end screen or the description (in one line, or its two parts one under the other).
+  std::array<std::string_view, 4> comfort_keys;
+  std::array<std::string_view, 2> go_on;
+
   PageTexts page;
 };
 

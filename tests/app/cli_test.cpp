@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "backends/common/png_writer.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
@@ -263,8 +265,8 @@ TEST(CommandLine, WordsThatAreNoOptionsAreIgnoredAndOnlyAFirstMIsGrey) {
       {"AWordThenM", {"foo", "m"}, {}, false, "'foo' 'm'"},
       {"MAfterTheOptions", {}, {"m"}, false, "'m'"},
       {"FirstMAndMoreAfterTheOptions", {"m"}, {"bar", "baz"}, true, "'bar' 'baz'"},
-      {"AnOptionThatIsNotOurs", {"--bogus"}, {}, false, "'--bogus'"},
-      {"FirstMThenAnOptionThatIsNotOurs", {"m"}, {"--grey=yes"}, true, "'--grey=yes'"},
+      {"ASingleDashWord", {"-fullscreen"}, {}, false, "'-fullscreen'"},
+      {"TwoDashesAlone", {}, {"--"}, false, "'--'"},
   };
   const platform::Rgb c = fixture_palette(colour::kOpening);
   const int g = (30 * c.r + 59 * c.g + 11 * c.b + 50) / 100;
@@ -290,12 +292,60 @@ TEST(CommandLine, WordsThatAreNoOptionsAreIgnoredAndOnlyAFirstMIsGrey) {
   }
 }
 
-TEST(CommandLine, HelpTellsWhatTheWordsMean) {
+TEST(CommandLine, HelpTellsWhatTheWordsMeanInPlainWords) {
   const ChildResult help = run_amoba({"--help"});
   EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("The first argument \"m\" (exactly that)"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("Any other word that is none of these options is ignored"), std::string::npos)
-      << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: amoba [m] [options]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("only as the first argument, exactly\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Any other word that is no option is ignored"), std::string::npos) << help.out;
+  // The player's options come first, the headless runner's last.
+  EXPECT_LT(help.out.find("--controls"), help.out.find("--record"));
+  EXPECT_LT(help.out.find("--volume"), help.out.find("--headless"));
+  for (const char* shown : {"(default: classic)", "(default: sharp)", "(default: 100)", "(default: filtered)",
+                            "(default: the largest that fits)", "0.3 dB", "settings.conf"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
+  // None of the option parser's own notation.
+  for (const char* jargon : {"INT", "TEXT", "Excludes", "Needs", "[1 - 16]", "-h,"}) {
+    EXPECT_EQ(help.out.find(jargon), std::string::npos) << jargon << "\n" << help.out;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+// A word that starts with "--" and is none of the options is a mistyped one: a usage error naming the
+// nearest option, before anything starts.
+TEST(CommandLine, MistypedOptionsAreUsageErrorsNamingTheNearest) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* nearest;
+  };
+  const std::vector<Case> cases = {
+      {{"--fulscreen"}, "--fullscreen"}, {{"--volum=3"}, "--volume"},
+      {{"m", "--scal", "2"}, "--scale"}, {{"--contorls", "comfort"}, "--controls"},
+      {{"--hedless"}, "--headless"},     {{"--no-aspekt"}, "--no-aspect"},
+      {{"--vers"}, "--version"},         {{"--mute", "--grey=yes"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const ChildResult r = run_amoba(c.args);
+    EXPECT_EQ(r.code, 64) << c.args.front() << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("amoba: '", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("is no option"), std::string::npos) << r.err;
+    if (c.nearest != nullptr) {
+      EXPECT_NE(r.err.find(std::string("the nearest is ") + c.nearest + " "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST(CommandLine, NearestOption) {
+  const std::vector<std::string> names = {"--fullscreen", "--filter", "--scale", "--speaker", "--script"};
+  EXPECT_EQ(app::nearest_option("--ful", names), "--fullscreen");
+  EXPECT_EQ(app::nearest_option("--fitler", names), "--filter");
+  EXPECT_EQ(app::nearest_option("--scael=2", names), "--scale");
+  EXPECT_EQ(app::nearest_option("--sc", names), "--scale");  // the first it begins
+  EXPECT_EQ(app::nearest_option("--x", {}), "");
 }
 
 TEST(CommandLine, OutputThatCannotBeWrittenIsAnError) {
@@ -361,7 +411,8 @@ TEST(CommandLine, ADataDirectoryWithAFileMissingIsReadAsWithData) {
     const char* err;  // a piece of standard error, or nothing when it is empty
   };
   const std::vector<Case> cases = {
-      {"ResultPictures", "nyert.sc", 2, "Runtime error 002 at nyert.sc:0.\n", nullptr},
+      {"ResultPictures", "nyert.sc", 2, "Runtime error 002 at nyert.sc:0.\n",
+       "nyert.sc: cannot open the result pictures file: No such file or directory\n"},
       {"Palette", "dirmegos.col", 3, "", "dirmegos.col"},
       {"OpeningPicture", "fokep.tom", 3, "", "fokep.tom"},
       {"MenuPicture", "menu.tom", 3, "", "menu.tom"},
@@ -546,18 +597,48 @@ TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
   }
 }
 
+// Without a display the program's own lines are all that reaches standard error: no video driver's line
+// (Wayland's about XDG_RUNTIME_DIR) comes before them, whichever drivers SDL tries.
 TEST(CommandLine, WithoutADisplay) {
   // A display that no server has, and none starts on while the program looks for it.
   const testing_support::UnusedDisplay display;
   ASSERT_FALSE(display.name().empty()) << "no display number could be held";
-  ChildSetup no_display;
-  no_display.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}};
-  no_display.unset = {"WAYLAND_DISPLAY"};
-  const ChildResult r = run_amoba({}, no_display);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "Error installing TestDriver\n");
-  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-  EXPECT_GT(r.err.size(), 40u) << r.err;  // the reason as well
+  ChildSetup x11_only;
+  // The video drivers' probes keep memory they never free, as the window stack does (leak_guard.h).
+  x11_only.env = {
+      {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.name()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  x11_only.unset = {"WAYLAND_DISPLAY"};
+  ChildSetup any_driver;
+  any_driver.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+  any_driver.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  for (const ChildSetup& setup : {x11_only, any_driver}) {
+    const ChildResult r = run_amoba({}, setup);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Error installing TestDriver\n");
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_GT(r.err.size(), 40u) << r.err;  // the reason as well
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("amoba: ", 0), 0u) << r.err;
+  }
+}
+
+// A headless run never reads or writes the settings file: a damaged one says nothing, and none is made.
+TEST(CommandLine, HeadlessRunsLeaveTheSettingsAlone) {
+  TempFiles files;
+  FixtureData data;
+  const std::string script = files.file("s.txt", "at 0 key esc\n");
+  const std::filesystem::path config = files.dir() / "config";
+  ChildSetup setup;
+  setup.env = {{"XDG_CONFIG_HOME", config.string()}};
+  ChildResult r = run_amoba({"--headless", "--script", script, "--data", data.dir().string()}, setup);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(config)) << "no settings written";
+  std::filesystem::create_directories(config / "amoba");
+  { std::ofstream(config / "amoba" / "settings.conf") << "volume = loud\ncontrols = comfort\n"; }
+  r = run_amoba({"--headless", "--script", script, "--data", data.dir().string()}, setup);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "the damaged file is not read";
 }
 
 }  // namespace

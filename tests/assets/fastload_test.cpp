@@ -216,7 +216,7 @@ TEST_F(Fastload, FirstReadFailureIsKeptAndTheNextReadEndsTheProgram) {
     EXPECT_EQ(e.code, platform::exit_code::kDataFile);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "cannot read " + dir.path().string() + ": Is a directory\n");
+            "amoba: cannot read " + dir.path().string() + ": Is a directory\n");
 }
 
 TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
@@ -263,11 +263,12 @@ TEST_F(FastloadDeathTest, MisuseAndMissingFilesEndTheProgramNamingTheFile) {
     FASTCLOSE(unit, f);
   };
   const auto exits_3 = ::testing::ExitedWithCode(platform::exit_code::kDataFile);
-  EXPECT_EXIT(run_to_exit(reset_twice), exits_3, "^" + data + ": file reset twice\n$");
-  EXPECT_EXIT(run_to_exit(close_twice), exits_3, "^" + data + ": file closed twice\n$");
-  EXPECT_EXIT(run_to_exit(close_unopened), exits_3, "^" + data + ": file closed before it was opened\n$");
+  EXPECT_EXIT(run_to_exit(reset_twice), exits_3, "^amoba: " + data + ": file reset twice\n$");
+  EXPECT_EXIT(run_to_exit(close_twice), exits_3, "^amoba: " + data + ": file closed twice\n$");
+  EXPECT_EXIT(run_to_exit(close_unopened), exits_3,
+              "^amoba: " + data + ": file closed before it was opened\n$");
   EXPECT_EXIT(run_to_exit(missing_file), exits_3,
-              "^cannot open " + missing + ": No such file or directory\n$");
+              "^amoba: cannot open " + missing + ": No such file or directory\n$");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(PaletteDeathTest, MissingPaletteEndsTheProgramAfterItsReads) {
     }
   };
   EXPECT_EXIT(run_to_exit(run), ::testing::ExitedWithCode(platform::exit_code::kDataFile),
-              "^cannot open " + dir.file("dirmegos.col") + ": No such file or directory\n$");
+              "^amoba: cannot open " + dir.file("dirmegos.col") + ": No such file or directory\n$");
 }
 
 TEST_F(Palette, ShortFileRaisesNoError) {

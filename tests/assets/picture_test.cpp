@@ -196,7 +196,7 @@ TEST_F(PictureLoad, TracesThePictureShown) {
 TEST_F(PictureLoadDeathTest, MissingPictureEndsTheProgramNamingIt) {
   EXPECT_EXIT(run_to_exit([&] { assets::KBE(unit, "fokep.tom"); }),
               ::testing::ExitedWithCode(platform::exit_code::kDataFile),
-              "^cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
+              "^amoba: cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }
 
 }  // namespace

@@ -227,31 +227,44 @@ struct FailureCase {
   bool present;
   int code;
   const char* line;
+  const char* detail;  // the line on standard error after the file's path
   friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
+
+constexpr const char* kShortAt0 =
+    "the result pictures file ends inside its record at byte 0: it holds three records of 10240 bytes, 30720 "
+    "in all";
+constexpr const char* kShortAt20480 =
+    "the result pictures file ends inside its record at byte 20480: it holds three records of 10240 bytes, "
+    "30720 in all";
 
 std::vector<FailureCase> failure_cases() {
   const Bytes good = good_file();
   return {
-      {"Missing", {}, false, 2, "Runtime error 002 at nyert.sc:0."},
-      {"Empty", {}, true, 100, "Runtime error 100 at nyert.sc:0."},
+      {"Missing",
+       {},
+       false,
+       2,
+       "Runtime error 002 at nyert.sc:0.",
+       "cannot open the result pictures file: No such file or directory"},
+      {"Empty", {}, true, 100, "Runtime error 100 at nyert.sc:0.", kShortAt0},
       {"ShortFirstRecord", Bytes(good.begin(), good.begin() + 10000), true, 100,
-       "Runtime error 100 at nyert.sc:0."},
-      {"OneByteShort", Bytes(good.begin(), good.end() - 1), true, 100,
-       "Runtime error 100 at nyert.sc:20480."},
+       "Runtime error 100 at nyert.sc:0.", kShortAt0},
+      {"OneByteShort", Bytes(good.begin(), good.end() - 1), true, 100, "Runtime error 100 at nyert.sc:20480.",
+       kShortAt20480},
       {"OversizedPicturesThenAShortRecord",
        join({record(65536, 65536, 1), record(174, 10, 2), Bytes(good.begin() + 20480, good.end() - 1)}), true,
-       100, "Runtime error 100 at nyert.sc:20480."},
+       100, "Runtime error 100 at nyert.sc:20480.", kShortAt20480},
   };
 }
 
 class ResultPicturesFailure : public ResultPictures, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ResultPicturesFailure, EndsWithTheRuntimeErrorLine) {
+TEST_P(ResultPicturesFailure, EndsWithTheRuntimeErrorLineAndThenTheFileAndTheFault) {
   const FailureCase& c = GetParam();
   if (c.present) dir.write("nyert.sc", c.file);
   EXPECT_EXIT(run_to_exit([&] { opening(); }, true), ::testing::ExitedWithCode(c.code),
-              std::string("^") + c.line + "\n$");
+              std::string("^") + c.line + "\namoba: " + dir.file("nyert.sc") + ": " + c.detail + "\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultPicturesFailure, ::testing::ValuesIn(failure_cases()),
@@ -262,7 +275,7 @@ TEST_F(ResultPicturesDeathTest, MissingOpeningPictureEndsTheProgramFirst) {
   dir.write("nyert.sc", good_file());
   EXPECT_EXIT(run_to_exit([&] { opening(); }, true),
               ::testing::ExitedWithCode(platform::exit_code::kDataFile),
-              "^cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
+              "^amoba: cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }
 
 }  // namespace

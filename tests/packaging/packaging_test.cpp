@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = AMOBA_SOURCE_DIR;
 
-// The PNG's pixels as ARGB, or empty when it is no 8-bit RGBA picture of the icon's size.
-std::vector<std::uint32_t> read_rgba(const fs::path& p) {
+// The PNG's pixels as ARGB, or empty when it is no 8-bit RGBA picture of `size` x `size`.
+std::vector<std::uint32_t> read_rgba(const fs::path& p, unsigned size = backends::common::kIconSize) {
   std::FILE* f = std::fopen(p.c_str(), "rb");
   if (f == nullptr) return {};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -39,8 +39,8 @@ std::vector<std::uint32_t> read_rgba(const fs::path& p) {
   png_read_info(png, info);
   const auto w = png_get_image_width(png, info);
   const auto h = png_get_image_height(png, info);
-  if (w == backends::common::kIconSize && h == backends::common::kIconSize &&
-      png_get_bit_depth(png, info) == 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA) {
+  if (w == size && h == size && png_get_bit_depth(png, info) == 8 &&
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA) {
     std::vector<png_byte> row(w * 4);
     for (png_uint_32 y = 0; y < h; ++y) {
       png_read_row(png, row.data(), nullptr);
@@ -56,11 +56,21 @@ std::vector<std::uint32_t> read_rgba(const fs::path& p) {
   return out;
 }
 
-TEST(Packaging, IconFileIsTheWindowsIcon) {
-  // packaging/amoba.png is made by tools/make_icon from the same drawing; remake it when the drawing changes.
-  const auto file = read_rgba(kSource / "packaging" / "amoba.png");
+TEST(Packaging, IconFilesAreTheWindowsIconAtEachSize) {
+  // packaging/icons/ is made by tools/make_icon from the same drawing (amoba_icon FILE SIZE, amoba_icon FILE
+  // svg); remake it when the drawing changes.
+  const auto file = read_rgba(kSource / "packaging" / "icons" / "64" / "amoba.png");
   ASSERT_EQ(file.size(), backends::common::icon_pixels().size());
   EXPECT_TRUE(std::equal(file.begin(), file.end(), backends::common::icon_pixels().begin()));
+  for (const int size : {64, 128, 256}) {
+    const auto png = read_rgba(kSource / "packaging" / "icons" / std::to_string(size) / "amoba.png",
+                               static_cast<unsigned>(size));
+    EXPECT_EQ(png, backends::common::icon_pixels(size)) << size;
+  }
+  // The scalable one is a picture of the same size, with the pieces of the drawing.
+  const std::string svg = backends::common::icon_svg();
+  EXPECT_NE(svg.find("viewBox='0 0 64 64'"), std::string::npos) << svg;
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n'), 2 + 2 + 7 * 8 + 1) << svg;
 }
 
 TEST(Packaging, DesktopEntryStartsTheProgramWithItsIcon) {
@@ -89,7 +99,15 @@ TEST(Packaging, InstallPutsEverythingWhereADesktopLooks) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_TRUE(fs::exists(prefix / "bin" / "amoba"));
   EXPECT_TRUE(fs::exists(prefix / "share" / "applications" / "amoba.desktop"));
-  EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "64x64" / "apps" / "amoba.png"));
+  for (const char* icon : {"64x64/apps/amoba.png", "128x128/apps/amoba.png", "256x256/apps/amoba.png",
+                           "scalable/apps/amoba.svg"}) {
+    EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / icon)) << icon;
+  }
+  EXPECT_TRUE(fs::exists(prefix / "share" / "metainfo" / "org.example.amoba.metainfo.xml"));
+  // The documents the manual page names.
+  for (const char* doc : {"README.md", "headless.md", "exit-codes.md", "copyright"}) {
+    EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / "amoba" / doc)) << doc;
+  }
   EXPECT_TRUE(fs::is_directory(prefix / "share" / "amoba"));
   for (const auto& entry : fs::directory_iterator(kSource / "data")) {
     if (entry.path().filename().string().front() == '.') continue;
@@ -270,8 +288,11 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
             (std::vector<std::string>{"fokep.tom", "ismer.doc", "menu.tom", "nyert.sc", "tabla.tom"}));
   for (const fs::path& file :
        {fs::path("applications/amoba.desktop"), fs::path("icons/hicolor/64x64/apps/amoba.png"),
-        fs::path("man/man6/amoba.6.gz"), fs::path("doc/amoba/copyright"),
-        fs::path("doc/amoba/changelog.gz")}) {
+        fs::path("icons/hicolor/128x128/apps/amoba.png"), fs::path("icons/hicolor/256x256/apps/amoba.png"),
+        fs::path("icons/hicolor/scalable/apps/amoba.svg"),
+        fs::path("metainfo/org.example.amoba.metainfo.xml"), fs::path("man/man6/amoba.6.gz"),
+        fs::path("doc/amoba/copyright"), fs::path("doc/amoba/changelog.gz"), fs::path("doc/amoba/README.md"),
+        fs::path("doc/amoba/headless.md")}) {
     EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
   }
   std::string manual;
@@ -342,6 +363,74 @@ TEST(Packaging, ManualPageNamesEveryOptionAndExitCode) {
     const std::string code = manual.substr(at, manual.find('\n', at) - at);
     EXPECT_NE(codes.find("\n| " + code + " |"), std::string::npos) << "exit code " << code;
   }
+}
+
+// The desktop's own checkers find nothing to mend in the menu entry and the software centres' description.
+TEST(Packaging, ScalableIconFileIsTheWindowsDrawing) {
+  EXPECT_EQ(read_text(kSource / "packaging" / "icons" / "amoba.svg"), backends::common::icon_svg());
+}
+
+TEST(Packaging, DesktopEntryAndMetainfoPassTheirValidators) {
+  std::string out;
+  if (shell("command -v desktop-file-validate && command -v appstreamcli", out) != 0) {
+    GTEST_SKIP() << "desktop-file-utils or appstream is not installed";
+  }
+  EXPECT_EQ(shell("desktop-file-validate " + quoted(kSource / "packaging" / "amoba.desktop"), out), 0) << out;
+  EXPECT_EQ(out, "") << "no hint either";
+  const fs::path build = fs::path(AMOBA_BINARY).parent_path();
+  const fs::path metainfo = build / "packaging" / "org.example.amoba.metainfo.xml";
+  EXPECT_EQ(shell("appstreamcli validate --no-net --pedantic " + quoted(metainfo), out), 0) << out;
+  EXPECT_NE(out.find("Validation was successful"), std::string::npos) << out;
+  const std::string text = read_text(metainfo);
+  EXPECT_NE(text.find("<release version=\"" AMOBA_VERSION "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("<launchable type=\"desktop-id\">amoba.desktop</launchable>"), std::string::npos);
+}
+
+// The copyright file is in Debian's machine-readable format: a header paragraph, then paragraphs of files
+// each naming a licence whose text is given in a stand-alone paragraph; the fonts keep the Hershey notice.
+TEST(Packaging, CopyrightFileIsMachineReadable) {
+  const std::string text = read_text(kSource / "packaging" / "copyright");
+  ASSERT_EQ(text.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  std::vector<std::string> paragraphs;
+  std::string current;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      if (!current.empty()) paragraphs.push_back(current);
+      current.clear();
+      continue;
+    }
+    EXPECT_TRUE(line[0] == ' ' || line.find(": ") != std::string::npos || line.back() == ':') << line;
+    current += line + "\n";
+  }
+  if (!current.empty()) paragraphs.push_back(current);
+  std::vector<std::string> used;
+  std::vector<std::string> given;
+  for (const std::string& p : paragraphs) {
+    const std::size_t at = p.find("License: ");
+    if (at == std::string::npos) continue;
+    const std::size_t end = p.find('\n', at);
+    const std::string name = p.substr(at + 9, end - at - 9);
+    if (p.rfind("Files: ", 0) == 0) {
+      used.push_back(name);
+      EXPECT_NE(p.find("\nCopyright: "), std::string::npos) << p;
+    } else if (p.rfind("License: ", 0) == 0) {
+      given.push_back(name);
+      EXPECT_GT(p.size(), end + 200) << "the licence's text: " << p;
+    }
+  }
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  std::sort(given.begin(), given.end());
+  EXPECT_EQ(used, given);
+  EXPECT_NE(std::find(used.begin(), used.end(), "Expat"), used.end());
+  EXPECT_NE(text.find("The Hershey Fonts were originally created by Dr."), std::string::npos);
+  EXPECT_NE(text.find("(mit-eddie!ci-dandelion!hurt)"), std::string::npos);
+  // The source's licence says the same.
+  const std::string licence = read_text(kSource / "LICENSE");
+  EXPECT_EQ(licence.rfind("MIT License\n", 0), 0u);
+  EXPECT_NE(licence.find("Permission is hereby granted, free of charge"), std::string::npos);
 }
 
 }  // namespace

@@ -223,16 +223,31 @@ TEST(SpeakerSynth, PeaksNearMinusTwelveDecibelsAndNeverClip) {
   }
 }
 
-TEST(SpeakerSynth, VolumeScalesAndMuteSilences) {
-  EXPECT_DOUBLE_EQ(platform::volume_gain(100, false), 1.0);
-  EXPECT_DOUBLE_EQ(platform::volume_gain(50, false), 0.25);
+TEST(SpeakerSynth, VolumeStepsAreEvenInDecibelsAndMuteSilences) {
+  struct Case {
+    int volume;
+    double db;
+  };
+  for (const Case c :
+       {Case{100, 0.0}, Case{99, -0.3}, Case{90, -3.0}, Case{50, -15.0}, Case{10, -27.0}, Case{1, -29.7}}) {
+    EXPECT_NEAR(20 * std::log10(platform::volume_gain(c.volume, false)), c.db, 1e-9) << c.volume;
+  }
+  // Each step is the same ratio of loudness, wherever it is on the scale.
+  for (int v = 2; v <= 100; ++v) {
+    EXPECT_NEAR(platform::volume_gain(v, false) / platform::volume_gain(v - 1, false),
+                std::pow(10.0, platform::kVolumeStepDb / 20), 1e-12)
+        << v;
+  }
   EXPECT_DOUBLE_EQ(platform::volume_gain(0, false), 0.0);
+  EXPECT_DOUBLE_EQ(platform::volume_gain(-5, false), 0.0);
+  EXPECT_DOUBLE_EQ(platform::volume_gain(250, false), 1.0);
   EXPECT_DOUBLE_EQ(platform::volume_gain(100, true), 0.0);
+  EXPECT_DOUBLE_EQ(platform::volume_gain(platform::kDefaultVolume, false), 1.0);
   SpeakerSynth loud(SynthSettings{kRate, SpeakerModel::raw, 1.0});
   SpeakerSynth quiet(SynthSettings{kRate, SpeakerModel::raw, platform::volume_gain(50, false)});
   loud.set(100, divisor_for(1000));
   quiet.set(100, divisor_for(1000));
-  EXPECT_NEAR(peak_of(render(quiet, 9600)), 0.25f * peak_of(render(loud, 9600)), 1e-4);
+  EXPECT_NEAR(peak_of(render(quiet, 9600)), std::pow(10.0, -15.0 / 20) * peak_of(render(loud, 9600)), 1e-4);
 }
 
 TEST(SpeakerSynth, LateChangeTakesTheEarliestOpenSample) {

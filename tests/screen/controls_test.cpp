@@ -110,6 +110,16 @@ const std::vector<Quirk>& quirks() {
          EXPECT_EQ(player_columns(r), (std::vector<int>{1, 1}));
        },
        [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{1})); }},
+      {"AClickReleasedBeforeTheGameLooksDropsOnlyInComfort",
+       "at 0 key j\n"
+       "at 3000 press left\n"  // press and release come in with one call, as a quick tap may
+       "at 3000 release left\n"
+       "at 5000 key esc\n"
+       "at 6000 key esc\n",
+       [](const RunResult& r) {
+         EXPECT_TRUE(player_columns(r).empty()) << "the button was up when looked at";
+       },
+       [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{1})); }},
       {"MouseMovesTheMarkerByMotionInClassicAndToThePointersColumnInComfort",
        "at 0 key j\n"
        "at 1000 mouse 560 100\n"  // far right: pixel 280, beside the board's last column

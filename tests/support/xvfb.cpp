@@ -346,8 +346,10 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  // The settings are the fixture's own: a test never reads or writes the user's.
   std::vector<std::string> environment = {"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", child_sanitizer_options()};
+                                          "SDL_AUDIODRIVER=dummy", child_sanitizer_options(),
+                                          "XDG_CONFIG_HOME=" + path("config")};
   environment.insert(environment.end(), env.begin(), env.end());
   ASSERT_TRUE(game_.start(argv, environment, path("window.out"), path("window.err")));
 }

@@ -126,8 +126,9 @@ class WindowTest : public ::testing::Test {
   std::string out() const { return read_text(path("window.out")); }
   std::string err() const { return read_text(path("window.err")); }
 
-  // Starts `argv` (the program first) in a window on this display, with X11, no sound device and the
-  // sanitizers' options for a child, `env` added; its outputs go to window.out and window.err.
+  // Starts `argv` (the program first) in a window on this display, with X11, no sound device, the
+  // sanitizers' options for a child and the settings in this directory's config/amoba/, `env` added (a
+  // name given again wins); its outputs go to window.out and window.err.
   void start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   // Waits (generously) for the game's window and gives it the input focus for good: without a window
   // manager the focus would follow the pointer, and a click just after the window takes the focus only

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace backends::common {
 namespace {
@@ -62,15 +64,17 @@ std::uint32_t pack(const Colour& c) {
   return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 
-std::array<std::uint32_t, kIconSize * kIconSize> draw() {
-  std::array<std::uint32_t, kIconSize * kIconSize> px{};
+std::vector<std::uint32_t> draw(int size) {
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   constexpr int kSamples = 4;  // 4 x 4 samples a pixel smooth the round pieces' edges
-  for (int y = 0; y < kIconSize; ++y) {
-    for (int x = 0; x < kIconSize; ++x) {
+  // The drawing is made for 64 x 64; a larger icon is the same drawing, finer.
+  const double unit = static_cast<double>(kIconSize) / size;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       Colour sum{0, 0, 0, 0};
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Colour c = colour_at(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
+          const Colour c = colour_at((x + (sx + 0.5) / kSamples) * unit, (y + (sy + 0.5) / kSamples) * unit);
           sum.r += c.r * c.a;
           sum.g += c.g * c.a;
           sum.b += c.b * c.a;
@@ -79,17 +83,67 @@ std::array<std::uint32_t, kIconSize * kIconSize> draw() {
       }
       const double n = kSamples * kSamples;
       const Colour c = sum.a > 0 ? Colour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / n} : kClear;
-      px[static_cast<std::size_t>(y * kIconSize + x)] = pack(c);
+      px[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
+          pack(c);
     }
   }
   return px;
 }
 
+std::string hex(const Colour& c) {
+  const std::uint32_t rgb = pack(c) & 0xFFFFFFu;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (int shift = 20; shift >= 0; shift -= 4) out += kDigits[(rgb >> shift) & 0xFu];
+  return out;
+}
+
+std::string number(double v) {
+  std::string s = std::to_string(v);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
 }  // namespace
 
 const std::array<std::uint32_t, kIconSize * kIconSize>& icon_pixels() {
-  static const auto pixels = draw();
+  static const auto pixels = [] {
+    std::array<std::uint32_t, kIconSize * kIconSize> a{};
+    const std::vector<std::uint32_t> v = draw(kIconSize);
+    std::copy(v.begin(), v.end(), a.begin());
+    return a;
+  }();
   return pixels;
+}
+
+std::vector<std::uint32_t> icon_pixels(int size) {
+  return draw(size);
+}
+
+std::string icon_svg() {
+  const double right = kLeft + kColumns * kCell;
+  const double bottom = kTop + kRows * kCellHeight;
+  std::string out =
+      "<?xml version='1.0' encoding='UTF-8'?>\n"
+      "<svg xmlns='http://www.w3.org/2000/svg' width='" +
+      std::to_string(kIconSize) + "' height='" + std::to_string(kIconSize) + "' viewBox='0 0 " +
+      std::to_string(kIconSize) + " " + std::to_string(kIconSize) + "'>\n";
+  out += "  <rect x='" + number(kLeft - 2) + "' y='" + number(kTop - 2) + "' width='" +
+         number(right - kLeft + 4) + "' height='" + number(bottom - kTop + 4) + "' fill='" + hex(kBoardEdge) +
+         "'/>\n";
+  out += "  <rect x='" + number(kLeft) + "' y='" + number(kTop) + "' width='" + number(right - kLeft) +
+         "' height='" + number(bottom - kTop) + "' fill='" + hex(kBoard) + "'/>\n";
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const int piece = piece_at(column, row);
+      const Colour& c = piece == 1 ? kPlayer : piece == 2 ? kComputer : kHole;
+      out += "  <circle cx='" + number(kLeft + (column + 0.5) * kCell) + "' cy='" +
+             number(kTop + (row + 0.5) * kCellHeight) + "' r='3' fill='" + hex(c) + "'/>\n";
+    }
+  }
+  out += "</svg>\n";
+  return out;
 }
 
 }  // namespace backends::common

@@ -21,8 +21,7 @@ platform::Micros Pacer::run_until(RealTime& backend, platform::Micros now) const
     wake = backend.own_wake(wake, real);
     backend.sleep_until(wake);
     backend.serve();
-    // A sleep that input cut short goes on to its time.
-    if (wake >= now && backend.real_now() >= wake) break;
+    if (wake >= now) break;
   }
   const platform::Micros real = backend.real_now();
   return real - now > behind_limit_ ? real : now;

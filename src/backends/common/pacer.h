@@ -19,8 +19,9 @@ class RealTime {
 
   // Real time on the game's clock.
   virtual platform::Micros real_now() = 0;
-  // Sleeps until the real time `until`, or less when input comes meanwhile (serve() takes it, and the sleep
-  // goes on). A time that has passed sleeps no longer than it takes to let others have their turn.
+  // Sleeps until the real time `until` (a backend may take input meanwhile, and then end the sleep early only
+  // when the game is to stop). A time that has passed sleeps no longer than it takes to let others have their
+  // turn.
   virtual void sleep_until(platform::Micros until) = 0;
   // Whether the game is to stop (its window was closed): the clock then waits no more.
   virtual bool stopping() { return false; }

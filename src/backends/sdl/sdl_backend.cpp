@@ -10,14 +10,18 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "backends/common/pacer.h"
 #include "backends/common/speaker_recorder.h"
 #include "backends/common/window_layout.h"
+#include "backends/sdl/gamepad.h"
 #include "backends/sdl/probes.h"
+#include "backends/sdl/quiet_libraries.h"
 #include "backends/sdl/real_clock.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl/sdl_keymap.h"
@@ -52,9 +56,9 @@ platform::TimeOfDay wall_clock();
 
 class SdlBackend final : public platform::Backend {
  public:
-  SdlBackend(const platform::WindowOptions& window, platform::SoundOptions sound, const Probes& probes,
+  SdlBackend(platform::WindowOptions window, platform::SoundOptions sound, const Probes& probes,
              std::string title)
-      : window_options_(window),
+      : window_options_(std::move(window)),
         title_(std::move(title)),
         sound_(std::move(sound)),
         probe_(probes.window),
@@ -93,12 +97,18 @@ class SdlBackend final : public platform::Backend {
   void present_if_due(platform::Machine& m);
   class Waiting;
   void set_relative(bool on);
+  void open_pad(int device_index);
+  void close_pads();
+  PadMoves pad_moves() const {
+    return window_options_.arrows_move_the_marker ? PadMoves::arrows : PadMoves::plus_minus;
+  }
   void shut_down();
 
   // SDL itself, quit after everything below has been let go: the members end in the reverse order of these
   // lines, the sound device and the window before the video subsystem, and that before SDL_Quit.
   LibraryHandle sdl_;
   SubsystemHandle video_subsystem_;  // initialised when the display has been found
+  SubsystemHandle pad_subsystem_;    // the game controllers, while the window is open
   platform::WindowOptions window_options_;
   std::string title_;
   platform::SoundOptions sound_;
@@ -113,6 +123,8 @@ class SdlBackend final : public platform::Backend {
   bool relative_ = false;
   common::RelativeMotion relative_motion_;
   bool swallow_text_ = false;
+  std::vector<SDL_GameController*> pads_;  // the pads plugged in, opened as they come
+  PadStick stick_;
   common::Pacer pacer_{kFrameGap};
   platform::Micros last_pump_ = -kPumpInterval;
   bool left_graphics_ = false;
@@ -130,7 +142,14 @@ platform::Status SdlBackend::probe_display() {
   // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
   // place only now, would hide one that came before.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (platform::Status failed = video_subsystem_.init(SDL_INIT_VIDEO)) return failed;
+  platform::Status failed;
+  {
+    // The video drivers' own lines while they look for a desktop stay off the terminal; the reason a probe
+    // failed is the program's line.
+    const StderrHeld quiet;
+    failed = video_subsystem_.init(SDL_INIT_VIDEO);
+  }
+  if (failed) return failed;
   // Without a desktop SDL falls back to drivers that show nothing; a game nobody can see is no display,
   // unless such a driver was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -159,11 +178,14 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
     if (platform::Status failed = video_.open(window_options_, title().c_str())) return failed;
   }
   machine_ = &m;
+  // Game pads, plugged in now or later (each comes as a device added); without the subsystem, none.
+  if (!pad_subsystem_) static_cast<void>(pad_subsystem_.init(SDL_INIT_GAMECONTROLLER));
   SDL_StartTextInput();
   Video::show_cursor(cursor_visible_);
   set_relative(!cursor_visible_);
   pacer_.start_over();
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
+    silence_alsa_messages();
     if (const platform::Status failed = audio_.open(sound_)) {
       std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
     }
@@ -189,14 +211,18 @@ class SdlBackend::Waiting final : public common::RealTime {
  public:
   Waiting(SdlBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
   platform::Micros real_now() override { return backend_.clock_.now(); }
-  // A long wait waits for events meanwhile, however far off its time is: a key, the window's close and a
-  // stop signal are taken at once.
+  // A long wait waits for events meanwhile, however far off its time is, and takes them as they come: a
+  // key, the window's close and a stop signal are taken at once, and the window's close ends the wait.
   void sleep_until(platform::Micros until) override {
-    const platform::Micros real = backend_.clock_.now();
-    if (until - real > kLongestSleep) {
+    for (;;) {
+      const platform::Micros real = backend_.clock_.now();
+      if (real >= until || m_.quit_requested()) return;
+      if (until - real <= kLongestSleep) {
+        std::this_thread::sleep_until(backend_.clock_.at(until));
+        return;
+      }
       backend_.wait_for_event(std::min(until, real + kLongestWait));
-    } else if (until > real) {
-      std::this_thread::sleep_until(backend_.clock_.at(until));
+      serve();
     }
   }
   // Once the window is closed (or a stop signal came) the game is told at its next look: no more waiting.
@@ -309,6 +335,31 @@ bool SdlBackend::handle(platform::Machine& m, const SDL_Event& e) {
       if (e.type == SDL_MOUSEBUTTONDOWN) return false;
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      open_pad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        pads_.erase(std::remove(pads_.begin(), pads_.end(), pad), pads_.end());
+        SDL_GameControllerClose(pad);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION: {
+      std::optional<platform::KeyStroke> key;
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        key = map_pad_button(e.cbutton.button, pad_moves());
+      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        key = stick_.move(e.caxis.value, pad_moves());
+      }
+      if (!key) break;
+      if (probe_ != nullptr) probe_->on_key();
+      audio_.wake();
+      ev.kind = platform::InputEvent::Kind::key;
+      ev.key = *key;
+      m.deliver(ev);
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -402,6 +453,7 @@ void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {
 }
 
 void SdlBackend::set_relative(bool on) {
+  if (window_options_.pointer_in_window) on = false;
   if (!video_.is_open()) {
     relative_ = false;
     return;
@@ -486,9 +538,28 @@ int SdlBackend::finish(platform::Micros now, int code) {
   return code;
 }
 
+void SdlBackend::open_pad(int device_index) {
+  if (SDL_IsGameController(device_index) == SDL_FALSE) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+  if (pad == nullptr) return;
+  // A pad already open (it was there at the start and is announced again) is kept once.
+  if (std::find(pads_.begin(), pads_.end(), pad) != pads_.end()) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_.push_back(pad);
+}
+
+void SdlBackend::close_pads() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  pad_subsystem_.reset();
+}
+
 void SdlBackend::shut_down() {
   if (probe_ != nullptr && !ended_) probe_->on_end();
   ended_ = true;
+  close_pads();
   audio_.close();
   video_.close();
   machine_ = nullptr;

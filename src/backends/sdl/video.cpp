@@ -50,8 +50,13 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
           options.scale, desktop.w, desktop.h, scale);
     }
   }
-  const common::Size size =
-      common::window_size(scale, options.aspect, desktop, scale > 0 ? 0 : kTitleBarAllowance);
+  common::Size size = common::window_size(scale, options.aspect, desktop, scale > 0 ? 0 : kTitleBarAllowance);
+  if (scale == 0 && options.width > 0 && options.height > 0) {
+    // The size it had when last closed, within the desktop and no smaller than the screen's shape.
+    const common::Size shape = common::screen_shape(options.aspect);
+    size.w = std::clamp(options.width, shape.w, std::max(shape.w, desktop.w));
+    size.h = std::clamp(options.height, shape.h, std::max(shape.h, desktop.h - kTitleBarAllowance));
+  }
   windowed_size_ = size;
   // Hidden until it can be drawn in: making a renderer may build the window anew, which should not show.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -133,6 +138,17 @@ void Video::recreate_textures() {
 }
 
 void Video::close() {
+  if (window_ && options_.on_close) {
+    platform::WindowState state;
+    state.fullscreen = fullscreen_;
+    if (fullscreen_) {
+      state.width = windowed_size_.w;
+      state.height = windowed_size_.h;
+    } else {
+      SDL_GetWindowSize(window_.get(), &state.width, &state.height);
+    }
+    options_.on_close(state);
+  }
   destroy_textures();
   renderer_.reset();
   staging_.reset();

@@ -29,7 +29,7 @@ class FakeRealTime final : public backends::common::RealTime {
   Micros real_now() override { return real; }
   void sleep_until(Micros until) override {
     sleeps.push_back(until);
-    // Input comes during the sleep: it ends there.
+    // Input that stops the game comes during the sleep: the sleep ends there.
     if (!input_at.empty() && input_at.front() > real && input_at.front() < until) {
       real = input_at.front();
       input_at.erase(input_at.begin());
@@ -183,18 +183,6 @@ TEST(PacerSleeps, AFrameThatCannotBeSeenNeverWakesIt) {
   EXPECT_EQ(pacer.run_until(backend, 20000), 20000);
   EXPECT_EQ(backend.sleeps, (std::vector<Micros>{20000}));
   EXPECT_TRUE(backend.frames.empty());
-}
-
-// A sleep that input cuts short is served and goes on to the clock's time: the game never runs early.
-TEST(PacerSleeps, ASleepCutShortByInputGoesOnToTheClocksTime) {
-  Pacer pacer(kGap);
-  pacer.frame_shown(1, 0);
-  FakeRealTime backend(pacer);
-  backend.input_at = {300000, 700000};
-  EXPECT_EQ(pacer.run_until(backend, 5000000), 5000000);
-  EXPECT_EQ(backend.sleeps, (std::vector<Micros>{5000000, 5000000, 5000000}));
-  EXPECT_EQ(backend.served, 3);
-  EXPECT_EQ(backend.real, 5000000);
 }
 
 // Once the game is to stop (the window closed during the wait) the clock waits no more.

@@ -22,6 +22,7 @@
 #include "platform/exit.h"
 #include "platform/machine.h"
 #include "platform/mouse_functions.h"
+#include "platform/scan_codes.h"
 #include "platform/text_screen.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
@@ -482,6 +483,53 @@ TEST(SdlText, LinesArePlainWhenOutputIsNoTerminal) {
   const std::size_t n = std::fread(buf, 1, sizeof buf - 1, tmp);
   std::fclose(tmp);
   EXPECT_EQ(std::string(buf, n), "K\xC3\xB6sz\xC3\xB6n\xC3\xB6m\n\n");
+}
+
+// A game pad (SDL's virtual one) plugged in while the window is open gives the game its keys; unplugged
+// and plugged in again, it still does.
+TEST_F(SdlWindow, GamePadPluggedInWhileTheGameRunsGivesItsKeys) {
+  platform::WindowOptions w{false, 1, false, platform::Filter::nearest};
+  w.arrows_move_the_marker = true;
+  open(w);
+  for (int plugged = 0; plugged < 2; ++plugged) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    std::vector<std::uint8_t> got;
+    auto press = [&](SDL_GameControllerButton b) {
+      SDL_JoystickSetVirtualButton(pad, b, SDL_PRESSED);
+      m().advance(20000);
+      SDL_JoystickSetVirtualButton(pad, b, SDL_RELEASED);
+      m().advance(20000);
+    };
+    // The pad is taken once the backend has seen it come.
+    run_until([] { return false; }, 300ms);
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    press(SDL_CONTROLLER_BUTTON_A);
+    press(SDL_CONTROLLER_BUTTON_B);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    m().advance(20000);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    // As the keyboard buffer gives them: right (0, its scan code), space, Esc, left.
+    const std::vector<std::uint8_t> want = {0, platform::scan::kRight, ' ', 27, 0, platform::scan::kLeft};
+    run_until([&] {
+      while (m().keys.pending()) got.push_back(m().keys.read());
+      return got.size() >= want.size();
+    });
+    EXPECT_EQ(got, want) << "plugged in " << plugged + 1 << " times";
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    run_until([] { return false; }, 200ms);
+  }
+  close();
+  EXPECT_TRUE(sdl_has_quit());
 }
 
 }  // namespace
