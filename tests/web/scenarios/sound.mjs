@@ -74,33 +74,10 @@ function steps_of(pitch) {
   return out.filter((f, k) => k === 0 || Math.abs(f - out[k - 1]) > 0.05 * f + 60);
 }
 
-// How far a tone's length may differ on an idle machine: 2 ms is the aim; measured 2 to 5 ms mostly, up to
-// 13 ms on the shared machine. A change that comes after its place (a stretch of the page's thread longer
-// than the 15 ms lead: the first computer move of a load takes about 20 ms) is heard from the earliest frame
-// it still can be, and the changes after it keep their distance, but each later one that comes later still
-// lengthens the tone by its lateness.
-const tolerance = Number(process.env.AMOBA_TONE_TOLERANCE_MS || 15) / 1000;
-
-// With every core loaded the game's own instants take real time on the page (the computer's move between
-// two falls that the headless run joins can leave a silence between them): every pitch is heard, in order,
-// and the sound lasts as long in all, within 2 %.
-function compare_loaded(page_tones_as_heard, headless_tones, label) {
-  const page_tones = joined(page_tones_as_heard.map((t) => ({ ...t, span: t.length })), headless_tones);
-  const flat = (ts) => steps_of(ts.slice(0, -1).flatMap((t) => t.pitch));
-  const ps = flat(page_tones), hs = flat(headless_tones);
-  const show = (xs) => xs.map((f) => f.toFixed(0)).join(' ');
-  assert.ok(ps.length >= hs.length - 8 && ps.length <= hs.length + 8 && hs.length > 20,
-    `${label}: ${ps.length} pitches heard, the headless run has ${hs.length}`);
-  const n = Math.min(ps.length, hs.length) - 6;  // the demonstration's last move may differ
-  for (let k = 0; k < n; ++k) {
-    assert.ok(Math.abs(ps[k] - hs[k]) <= 0.05 * hs[k] + 60, `${label}: pitch ${k}: heard ${show(ps.slice(k, k + 5))}, headless ${show(hs.slice(k, k + 5))}`);
-  }
-  // Over the tones both have, bar the last (the demonstration may play one move more or less).
-  const common = Math.min(page_tones.length, headless_tones.length) - 1;
-  const total = (ts) => ts.slice(0, common).reduce((a, t) => a + t.length, 0);
-  const tp = total(page_tones), th = total(headless_tones);
-  assert.ok(Math.abs(tp - th) <= 0.02 * th + 0.06, `${label}: ${tp.toFixed(3)} s of sound heard, the headless run ${th.toFixed(3)} s`);
-}
+// How far a tone's length may differ, idle or with every core loaded: measured 0.1 to 0.2 ms in 4 sessions
+// of each (before the changes kept one offset to the stream with a 50 ms lead: 2 to 5 ms idle, up to 13 ms
+// on the shared machine, as a stretch of the page's thread longer than the lead made a change late).
+const tolerance = Number(process.env.AMOBA_TONE_TOLERANCE_MS || 2) / 1000;
 
 // A tone that the headless run plays whole may come in two on the page, with a short silence between: the
 // computer's move between the player's fall and its own takes no time on the virtual clock but some on the
@@ -156,8 +133,7 @@ async function session(browser, site, headless, label) {
   const audio = await page.evaluate(() => window.amoba_debug.audio());
   assert.ok(audio.worklet && audio.ready, `${label}: the AudioWorklet played`);
   const heard = tones(await captured(page));
-  if (label === 'loaded') compare_loaded(heard, tones(headless.sound), label);
-  else compare(heard, tones(headless.sound), label);
+  compare(heard, tones(headless.sound), label);
   const ht = tones(headless.sound);
   const joined_heard = joined(heard.map((t) => ({ ...t, span: t.length })), ht);
   const errors = joined_heard.slice(0, ht.length - 1).map((t, i) => Math.abs(t.length - ht[i].length))
