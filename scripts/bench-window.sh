@@ -23,6 +23,7 @@
 #   BENCH_PREVIOUS_RENDERER=R  measure SDL's renderer R (e.g. opengl: the window's way before it drew the
 #                              screen itself) the same way, and print the ratios
 #   BENCH_AUDIO_BUFFERS="..."  the buffers to measure the sound at (default "256 512 1024"; empty: none)
+#   BENCH_WINDOW=0             leave out the window's figures (only the sound is measured)
 set -euo pipefail
 
 binary=${1:?usage: scripts/bench-window.sh PROBE (the amoba_window_probe program)}
@@ -39,6 +40,8 @@ done
 runs=${BENCH_RUNS:-3}
 previous=${BENCH_PREVIOUS_RENDERER:-}
 buffers=${BENCH_AUDIO_BUFFERS-256 512 1024}
+window_runs=$runs
+[ "${BENCH_WINDOW:-1}" = 0 ] && window_runs=0
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -237,8 +240,8 @@ renderers=(default)
 [ -n "$previous" ] && renderers+=("$previous")
 export SDL_AUDIODRIVER=dummy
 for r in "${renderers[@]}"; do
-  [ "$runs" -gt 0 ] || break
-  for i in $(seq "$runs"); do
+  [ "$window_runs" -gt 0 ] || break
+  for i in $(seq "$window_runs"); do
     if [ "$r" = default ]; then
       (unset SDL_RENDER_DRIVER; measure "$work/run-$r-$i.txt")
     else
@@ -250,32 +253,34 @@ done
 figures=(peak_memory_mib threads first_frame_ms idle_cpu demo_cpu game_cpu)
 labels=("peak memory (MiB)" "threads" "first frame (ms)" "CPU idle (% of a core)" "CPU in the demo (%)"
         "CPU in a game (%)")
-printf "The window, medians of %d runs each (key to frame over all runs' keys):\n" "$runs"
-printf "  %-28s" ""
-for r in "${renderers[@]}"; do printf " %14s" "$([ "$r" = default ] && echo "this build" || echo "$r")"; done
-[ -n "$previous" ] && printf " %10s" "ratio"
-printf "\n"
-row() {
-  local label=$1 what=$2 name=$3
-  printf "  %-28s" "$label"
-  local vals=()
-  for r in "${renderers[@]}"; do
-    local v
-    v=$(stat_of "$what" "$name" "$work"/run-"$r"-*.txt)
-    vals+=("$v")
-    printf " %14s" "$v"
-  done
-  if [ -n "$previous" ]; then
-    awk -v a="${vals[0]}" -v b="${vals[1]}" 'BEGIN { if (a > 0 && b > 0) printf " %9.1fx", b / a; else printf " %10s", "-" }'
-  fi
+if [ "$window_runs" -gt 0 ]; then
+  printf "The window, medians of %d runs each (key to frame over all runs' keys):\n" "$runs"
+  printf "  %-28s" ""
+  for r in "${renderers[@]}"; do printf " %14s" "$([ "$r" = default ] && echo "this build" || echo "$r")"; done
+  [ -n "$previous" ] && printf " %10s" "ratio"
   printf "\n"
-}
-for i in "${!figures[@]}"; do row "${labels[$i]}" median "${figures[$i]}"; done
-row "key to frame, median (ms)" median key_ms
-row "key to frame, 90th pct (ms)" p90 key_ms
-printf "  %-28s" "keys measured"
-for r in "${renderers[@]}"; do printf " %14s" "$(count_of x key_ms "$work"/run-"$r"-*.txt)"; done
-printf "\n"
+  row() {
+    local label=$1 what=$2 name=$3
+    printf "  %-28s" "$label"
+    local vals=()
+    for r in "${renderers[@]}"; do
+      local v
+      v=$(stat_of "$what" "$name" "$work"/run-"$r"-*.txt)
+      vals+=("$v")
+      printf " %14s" "$v"
+    done
+    if [ -n "$previous" ]; then
+      awk -v a="${vals[0]}" -v b="${vals[1]}" 'BEGIN { if (a > 0 && b > 0) printf " %9.1fx", b / a; else printf " %10s", "-" }'
+    fi
+    printf "\n"
+  }
+  for i in "${!figures[@]}"; do row "${labels[$i]}" median "${figures[$i]}"; done
+  row "key to frame, median (ms)" median key_ms
+  row "key to frame, 90th pct (ms)" p90 key_ms
+  printf "  %-28s" "keys measured"
+  for r in "${renderers[@]}"; do printf " %14s" "$(count_of x key_ms "$work"/run-"$r"-*.txt)"; done
+  printf "\n"
+fi
 
 # The sound through PulseAudio with a null sink, at each buffer.
 if [ -n "$buffers" ]; then
@@ -296,7 +301,7 @@ if [ -n "$buffers" ]; then
   export SDL_AUDIODRIVER=pulseaudio
   echo
   echo "The sound through PulseAudio (a null sink), a game's tones, $runs runs a buffer:"
-  printf "  %-8s %10s %14s %14s %16s %12s %12s\n" buffer "ms a buffer" "handed, mean" "handed, worst" "server stream" "latency" "server CPU"
+  printf "  %-8s %10s %14s %14s %16s %12s %12s %12s\n" buffer "ms a buffer" "handed, mean" "handed, worst" "server stream" "latency" "server CPU" "game CPU"
   for b in $buffers; do
     rm -f "$work/pactl.txt"
     for i in $(seq "$runs"); do
@@ -311,10 +316,11 @@ if [ -n "$buffers" ]; then
     mean=$(stat_of median handed_mean_ms "$work"/sound-"$b"-*.txt)
     worst=$(stat_of median handed_max_ms "$work"/sound-"$b"-*.txt)
     server=$(stat_of median server_cpu "$work"/sound-"$b"-*.txt)
+    game=$(stat_of median tones_cpu "$work"/sound-"$b"-*.txt)
     total=$(awk -v w="$worst" -v s="$stream" 'BEGIN { if (w == "-" || s == "-") print "-"; else printf "%.1f", w + s }')
-    printf "  %-8s %10s %11s ms %11s ms %13s ms %9s ms %11s %%\n" "$b" \
+    printf "  %-8s %10s %11s ms %11s ms %13s ms %9s ms %11s %% %11s %%\n" "$b" \
       "$(awk -v b="$b" -v r="$rate" 'BEGIN { if (r > 0) printf "%.1f", 1000 * b / r; else print "-" }')" \
-      "$mean" "$worst" "$stream" "$total" "$server"
+      "$mean" "$worst" "$stream" "$total" "$server" "$game"
   done
   echo "  (latency: the worst hand-over plus the server's latency for the stream, the tone's delay to the sink)"
 fi

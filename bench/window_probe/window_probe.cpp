@@ -3,7 +3,9 @@
 //
 //   AMOBA_FRAME_LOG  one line as each thing happens, on the system's wall clock in nanoseconds:
 //                      start NS | frame NS GENERATION blank|picture | key NS | click NS | end NS
-//   AMOBA_AUDIO_BUFFER  the sound device's buffer in samples, instead of the program's own choice
+//   AMOBA_AUDIO_BUFFER  the sound device's buffer in samples (through PulseAudio, the stream's latency),
+//                       instead of the program's own choice
+//   AMOBA_AUDIO_VIA     "sdl": through PulseAudio too, SDL's device rather than the program's own stream
 //   AMOBA_AUDIO_LOG  written when the run has ended: "rate R buffer B", then for each speaker change
 //                      "change real_us T latency_us L" (from the call to the moment its first sample is
 //                      handed to the device), then "summary changes N mean_us M max_us X"
@@ -149,9 +151,11 @@ int main(int argc, char** argv) {
   AudioLog audio(env_path("AMOBA_AUDIO_LOG"));
   const backends::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
   const std::string buffer = env_path("AMOBA_AUDIO_BUFFER");
+  const bool via_sdl = env_path("AMOBA_AUDIO_VIA") == "sdl";
   const int code = app::run(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
     platform::SoundOptions sound = options.sound;
     if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());
+    if (via_sdl) sound.own_stream = false;
     return backends::sdl::make_backend(options.window, sound, probes, options.window_title);
   });
   audio.write();

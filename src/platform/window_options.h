@@ -45,7 +45,8 @@ struct SoundOptions {
   int volume = kDefaultVolume;  // 0..100, in steps of 0.3 dB (volume_gain in speaker_synth.h)
   bool mute = false;
   std::string wav_path;    // when set, what the speaker plays is written there as a WAV file
-  int buffer_samples = 0;  // the sound device's buffer; 0: SpeakerAudio::kBufferSamples
+  int buffer_samples = 0;  // the sound device's buffer (or the stream's latency); 0: the program's own
+  bool own_stream = true;  // through a PulseAudio server, a stream of the program's own rather than SDL's
 };
 
 }  // namespace platform

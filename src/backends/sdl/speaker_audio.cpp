@@ -29,6 +29,9 @@ constexpr auto kFirstAnswer = std::chrono::milliseconds(500);
 constexpr platform::Micros kNoAnswer = 3000000;
 // At the end the device's closing is waited for this long at most.
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
+// The PulseAudio stream pauses after this long without a sound (far shorter than the device's rest, and
+// resumed by a key, a click or a tone).
+constexpr platform::Micros kPauseAfter = 300000;
 
 }  // namespace
 
@@ -102,10 +105,21 @@ void SpeakerAudio::run_device(Shared& s) {
   std::unique_lock<std::mutex> lock(s.control);
   for (;;) {
     s.changed.wait(lock, [&s] {
-      return s.quit || (s.want_open && s.device == 0 && !s.failed) || (!s.want_open && s.device != 0);
+      return s.quit || (s.want_open && !s.has_device() && !s.failed) || (!s.want_open && s.has_device()) ||
+             (s.uncork && s.pulse != nullptr);
     });
     if (s.quit) break;
-    if (s.want_open && s.device == 0) {
+    if (s.want_open && s.uncork && s.pulse != nullptr) {
+      s.uncork = false;
+      PulseStream* const pulse = s.pulse.get();  // closed by this thread only
+      lock.unlock();
+      {
+        std::lock_guard<std::mutex> sound(s.sound);
+        s.corked = false;
+      }
+      pulse->cork(false);
+      lock.lock();
+    } else if (s.want_open && !s.has_device()) {
       lock.unlock();
       const platform::Status failed = open_device(s);
       lock.lock();
@@ -114,27 +128,77 @@ void SpeakerAudio::run_device(Shared& s) {
         s.failed = true;
         s.reason = failed->reason;
       }
-    } else if (!s.want_open && s.device != 0) {
+    } else if (!s.want_open && s.has_device()) {
       // Long silent: the device is let go, so neither this program nor the sound server wakes for it.
       const SDL_AudioDeviceID id = std::exchange(s.device, 0);
+      std::unique_ptr<PulseStream> pulse = std::move(s.pulse);
+      s.uncork = false;
       lock.unlock();
-      SDL_CloseAudioDevice(id);
+      if (id != 0) SDL_CloseAudioDevice(id);
+      pulse.reset();
       lock.lock();
     }
     s.changed.notify_all();
   }
   const SDL_AudioDeviceID id = std::exchange(s.device, 0);
+  std::unique_ptr<PulseStream> pulse = std::move(s.pulse);
   const bool subsystem = std::exchange(s.subsystem, false);
   lock.unlock();
   // The device first: its thread uses the synthesizer and the queue until it is closed.
   if (id != 0) SDL_CloseAudioDevice(id);
+  pulse.reset();
   if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   lock.lock();
   s.done = true;
   s.changed.notify_all();
 }
 
+bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
+  std::lock_guard<std::mutex> lock(s.sound);
+  // Let go while the server was being waited for: nothing of the object that asked is touched.
+  if (s.silenced) return false;
+  if (!s.synth || rate != s.rate) {
+    s.synth = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
+        rate, s.options.model, platform::volume_gain(s.options.volume, s.options.mute)});
+  }
+  s.rate = rate;
+  s.buffer = buffer;
+  s.anchored = false;
+  s.corked = false;
+  s.last_sound = s.clock->now();
+  return true;
+}
+
 platform::Status SpeakerAudio::open_device(Shared& s) {
+  const int asked = s.options.buffer_samples > 0 ? s.options.buffer_samples : 0;
+  if (s.options.own_stream && PulseStream::wanted_by_environment()) {
+    std::unique_ptr<PulseStream> pulse;
+    std::string why;
+    const PulseStream::Result opened = PulseStream::open(
+        kRate, asked > 0 ? asked : kStreamLatencySamples, "amoba",
+        [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
+        [&s] {
+          std::lock_guard<std::mutex> lock(s.control);
+          return s.quit || !s.want_open;
+        },
+        pulse, why);
+    if (opened == PulseStream::Result::given_up) return std::nullopt;
+    if (opened == PulseStream::Result::opened) {
+      // The stream asks for sound from its first moment: the synthesizer is set up under the sound's lock,
+      // which the stream's requests wait for.
+      if (!start_sound(s, kRate, pulse->buffer_samples())) return std::nullopt;
+      AudioProbe* probe = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(s.sound);
+        probe = s.probe;
+      }
+      if (probe != nullptr) probe->on_open(kRate, pulse->buffer_samples());
+      std::lock_guard<std::mutex> lock(s.control);
+      s.pulse = std::move(pulse);
+      return std::nullopt;
+    }
+    // No PulseAudio server: SDL's own choice of driver.
+  }
   if (!s.subsystem) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return platform::failure(SDL_GetError());
     s.subsystem = true;
@@ -143,8 +207,7 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples =
-      static_cast<Uint16>(s.options.buffer_samples > 0 ? s.options.buffer_samples : kBufferSamples);
+  want.samples = static_cast<Uint16>(asked > 0 ? asked : kBufferSamples);
   want.callback = &SpeakerAudio::callback;
   want.userdata = &s;
   SDL_AudioSpec have{};
@@ -154,20 +217,11 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
     const std::string reason = SDL_GetError();
     return platform::failure(reason.empty() ? std::string("no audio device") : reason);
   }
+  if (!start_sound(s, have.freq, have.samples)) return std::nullopt;
   AudioProbe* probe = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.sound);
-    // Let go while the server was being waited for: nothing of the object that asked is touched.
-    if (s.silenced) return std::nullopt;
     probe = s.probe;
-    if (!s.synth || have.freq != s.rate) {
-      s.synth = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
-          have.freq, s.options.model, platform::volume_gain(s.options.volume, s.options.mute)});
-    }
-    s.rate = have.freq;
-    s.buffer = have.samples;
-    s.anchored = false;
-    s.last_sound = s.clock->now();
   }
   {
     std::lock_guard<std::mutex> lock(s.control);
@@ -181,7 +235,21 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
 void SpeakerAudio::wake() {
   if (!enabled_) return;
   want(true);
+  unpause();
   check_answer();
+}
+
+void SpeakerAudio::unpause() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->sound);
+    if (!shared_->corked) return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(shared_->control);
+    if (shared_->uncork) return;
+    shared_->uncork = true;
+  }
+  shared_->changed.notify_all();
 }
 
 void SpeakerAudio::rest(platform::Micros real) {
@@ -201,12 +269,15 @@ void SpeakerAudio::change(platform::Micros at, std::uint32_t divisor) {
   want(true);
   check_answer();
   const platform::Micros real = probe_ != nullptr ? clock_.now() : 0;
-  std::lock_guard<std::mutex> lock(shared_->sound);
-  shared_->pending.push_back(Pending{at, real, divisor});
-  // A queue that no device takes (a server that does not answer) keeps only its last changes.
-  if (shared_->pending.size() > 4096) {
-    shared_->pending.erase(shared_->pending.begin(), shared_->pending.begin() + 2048);
+  {
+    std::lock_guard<std::mutex> lock(shared_->sound);
+    shared_->pending.push_back(Pending{at, real, divisor});
+    // A queue that no device takes (a server that does not answer) keeps only its last changes.
+    if (shared_->pending.size() > 4096) {
+      shared_->pending.erase(shared_->pending.begin(), shared_->pending.begin() + 2048);
+    }
   }
+  unpause();
 }
 
 void SDLCALL SpeakerAudio::callback(void* self, Uint8* stream, int len) {
@@ -229,7 +300,14 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
                           platform::SpeakerSynth::kReach + kMarginSeconds * rate -
                           static_cast<double>(now) * rate / 1e6;
   if (!s.anchored || measured < s.offset - kStallSeconds * rate) {
-    s.offset = measured;
+    // Taken afresh with changes already waiting (a device just opened, a stream resumed): late enough that
+    // the earliest of them keeps its place, and so every tone its length.
+    double earliest = measured;
+    for (const Pending& p : s.pending) {
+      earliest = std::max(earliest, static_cast<double>(s.synth->horizon()) -
+                                        static_cast<double>(p.at) * rate / 1e6);
+    }
+    s.offset = earliest;
     s.anchored = true;
   } else {
     s.offset = std::max(measured, s.offset - kSlideSamples);
@@ -248,16 +326,29 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
   s.handed = first + static_cast<std::int64_t>(n);
 }
 
+bool SpeakerAudio::fill_stream(Shared& s, std::int16_t* out, std::size_t n) {
+  fill(s, out, n);
+  std::lock_guard<std::mutex> lock(s.sound);
+  if (s.silenced || !s.synth || !s.pending.empty() || !s.synth->silent()) return false;
+  if (s.clock->now() - s.last_sound < kPauseAfter) return false;
+  // Paused: the stream's place against the clock is taken afresh when it plays again.
+  s.corked = true;
+  s.anchored = false;
+  return true;
+}
+
 void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
   if (!shared_) return;
   {
     std::lock_guard<std::mutex> lock(shared_->control);
-    if (shared_->device == 0) return;
+    if (!shared_->has_device()) return;
   }
   const platform::Micros deadline = clock_.now() + limit;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(shared_->sound);
+      // A paused stream has played all there was.
+      if (shared_->corked && shared_->pending.empty()) return;
       if (shared_->anchored && shared_->pending.empty()) {
         const double rate = shared_->rate;
         // The last change's fade, the step's reach and one more buffer for the device to play it.

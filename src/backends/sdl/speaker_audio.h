@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backends/sdl/probes.h"
+#include "backends/sdl/pulse_stream.h"
 #include "backends/sdl/real_clock.h"
 #include "platform/speaker_synth.h"
 #include "platform/status.h"
@@ -35,6 +36,9 @@ class SpeakerAudio {
   // the latency is about two buffers and 4 ms: only 256 keeps it under 25 ms with room to spare.
   static constexpr int kRate = 48000;
   static constexpr int kBufferSamples = 256;
+  // Through a PulseAudio server the stream is this program's own, rendered as the server asks: the latency
+  // asked of the server for it, all told (its buffer and the sink's).
+  static constexpr int kStreamLatencySamples = 960;
 
   // The probe, when there is one, must outlive this.
   explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr);
@@ -85,6 +89,9 @@ class SpeakerAudio {
     bool failed = false;           // ... with no device
     std::string reason;            // ... for this reason
     SDL_AudioDeviceID device = 0;  // touched by the device's thread only
+    std::unique_ptr<PulseStream> pulse;  // ... or this stream instead of SDL's device
+    bool uncork = false;                 // the stream is wanted back from its pause
+    bool has_device() const { return device != 0 || pulse != nullptr; }
     bool subsystem = false;        // SDL's audio is initialised (by the device's thread)
     platform::SoundOptions options;
 
@@ -99,6 +106,7 @@ class SpeakerAudio {
     std::vector<Pending> pending;
     std::unique_ptr<platform::SpeakerSynth> synth;
     bool anchored = false;
+    bool corked = false;  // the stream pauses while nothing sounds
     double offset = 0;        // stream sample = clock time * rate + offset
     std::int64_t handed = 0;  // samples handed to the device
   };
@@ -110,6 +118,12 @@ class SpeakerAudio {
   static void run_device(Shared& s);
   static platform::Status open_device(Shared& s);
   static void fill(Shared& s, std::int16_t* out, std::size_t n);
+  // For the PulseAudio stream: fill, then whether it may pause (long enough silent).
+  static bool fill_stream(Shared& s, std::int16_t* out, std::size_t n);
+  // Sets the sound up for a device just opened; false when let go meanwhile.
+  static bool start_sound(Shared& s, int rate, int buffer);
+  // A paused stream is wanted back; never waits.
+  void unpause();
   // Asks the device's thread for the device (true) or for its rest (false); never waits.
   void want(bool open);
   // The device has not answered for long: said once.
