@@ -46,6 +46,8 @@ class AudioProbe {
     static_cast<void>(real_us);
     static_cast<void>(place);
   }
+  // On the device's thread: the stream pauses at `real_us`, silent long enough (a PulseAudio stream only).
+  virtual void on_pause(platform::Micros real_us) { static_cast<void>(real_us); }
 };
 
 // The probes a backend is made with; none by default. They must outlive the backend.

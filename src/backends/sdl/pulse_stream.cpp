@@ -112,7 +112,8 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, std::string
   }
 
   const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
-  const auto bytes = static_cast<std::uint32_t>(static_cast<std::size_t>(latency_samples) * sizeof(std::int16_t));
+  const auto bytes =
+      static_cast<std::uint32_t>(static_cast<std::size_t>(latency_samples) * sizeof(std::int16_t));
   // The whole latency asked for; the server splits it between its buffer and the sink's, and asks for a
   // quarter of it at a time.
   const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes, static_cast<std::uint32_t>(-1),
@@ -126,8 +127,8 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, std::string
   }
   pa_stream_set_state_callback(p->stream_, &PulseStream::on_stream_state, p.get());
   pa_stream_set_write_callback(p->stream_, &PulseStream::on_write, p.get());
-  const int connected = pa_stream_connect_playback(p->stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
-                                                   nullptr, nullptr);
+  const int connected =
+      pa_stream_connect_playback(p->stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
   if (connected < 0) reason = context_error(p->context_, "no sound stream");
   pa_threaded_mainloop_unlock(p->loop_);
   if (connected < 0) return Result::unavailable;

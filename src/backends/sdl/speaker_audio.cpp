@@ -12,14 +12,6 @@
 namespace backends::sdl {
 namespace {
 
-// Room between a change's place and the buffer the device is filling: the game's clock may lag real time by a
-// few milliseconds (a frame being drawn), and such a change must still take its exact place.
-constexpr double kMarginSeconds = 0.003;
-// The device's pace against real time is tracked by the earliest of its requests; the estimate slides back by
-// this much a buffer, so a device slower than the system's clock is followed too.
-constexpr double kSlideSamples = 0.25;
-// A device that stalled (or lost its buffers) is taken afresh.
-constexpr double kStallSeconds = 0.010;
 // After this long without a sound the device is closed.
 constexpr platform::Micros kRestAfter = 5000000;
 // The first opening is waited for this long, so that a device that fails says so before the game starts;
@@ -116,6 +108,7 @@ void SpeakerAudio::run_device(Shared& s) {
       {
         std::lock_guard<std::mutex> sound(s.sound);
         s.corked = false;
+        s.resumed = s.clock->now();
       }
       pulse->cork(false);
       lock.lock();
@@ -163,7 +156,7 @@ bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
   }
   s.rate = rate;
   s.buffer = buffer;
-  s.anchored = false;
+  s.placement = StreamPlacement(rate, platform::SpeakerSynth::kReach);
   s.corked = false;
   s.last_sound = s.clock->now();
   return true;
@@ -293,27 +286,11 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
   }
   const platform::Micros now = s.clock->now();
   const std::int64_t first = s.synth->rendered();
-  const double rate = s.rate;
-  // The stream sample that a change made just now should take: past this buffer and the step's reach, with
-  // the margin.
-  const double measured = static_cast<double>(first) + static_cast<double>(n) +
-                          platform::SpeakerSynth::kReach + kMarginSeconds * rate -
-                          static_cast<double>(now) * rate / 1e6;
-  if (!s.anchored || measured < s.offset - kStallSeconds * rate) {
-    // Taken afresh with changes already waiting (a device just opened, a stream resumed): late enough that
-    // the earliest of them keeps its place, and so every tone its length.
-    double earliest = measured;
-    for (const Pending& p : s.pending) {
-      earliest = std::max(earliest, static_cast<double>(s.synth->horizon()) -
-                                        static_cast<double>(p.at) * rate / 1e6);
-    }
-    s.offset = earliest;
-    s.anchored = true;
-  } else {
-    s.offset = std::max(measured, s.offset - kSlideSamples);
-  }
+  std::optional<platform::Micros> earliest;
+  if (!s.pending.empty()) earliest = s.pending.front().at;
+  s.placement.on_request(first, n, now, earliest);
   for (const Pending& p : s.pending) {
-    const double place = static_cast<double>(p.at) * rate / 1e6 + s.offset;
+    const double place = s.placement.place(p.at);
     // A change too late for its place takes the earliest one still open; the probe learns where it went.
     if (s.probe != nullptr)
       s.probe->on_change(p.real, std::max(place, static_cast<double>(s.synth->horizon())));
@@ -330,10 +307,12 @@ bool SpeakerAudio::fill_stream(Shared& s, std::int16_t* out, std::size_t n) {
   fill(s, out, n);
   std::lock_guard<std::mutex> lock(s.sound);
   if (s.silenced || !s.synth || !s.pending.empty() || !s.synth->silent()) return false;
-  if (s.clock->now() - s.last_sound < kPauseAfter) return false;
+  const platform::Micros now = s.clock->now();
+  if (now - std::max(s.last_sound, s.resumed) < kPauseAfter) return false;
   // Paused: the stream's place against the clock is taken afresh when it plays again.
   s.corked = true;
-  s.anchored = false;
+  s.placement.reset();
+  if (s.probe != nullptr) s.probe->on_pause(now);
   return true;
 }
 
@@ -349,11 +328,11 @@ void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
       std::lock_guard<std::mutex> lock(shared_->sound);
       // A paused stream has played all there was.
       if (shared_->corked && shared_->pending.empty()) return;
-      if (shared_->anchored && shared_->pending.empty()) {
+      if (shared_->placement.anchored() && shared_->pending.empty()) {
         const double rate = shared_->rate;
         // The last change's fade, the step's reach and one more buffer for the device to play it.
-        const double end = static_cast<double>(now) * rate / 1e6 + shared_->offset + rate / 1000.0 +
-                           platform::SpeakerSynth::kReach + shared_->buffer;
+        const double end = static_cast<double>(now) * rate / 1e6 + shared_->placement.offset() +
+                           rate / 1000.0 + platform::SpeakerSynth::kReach + shared_->buffer;
         const auto handed = static_cast<double>(shared_->handed);
         if (handed >= end && shared_->synth->silent()) return;
         if (handed >= end + rate / 10.0) return;  // a tone still sounds: enough of it

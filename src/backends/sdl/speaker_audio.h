@@ -21,6 +21,7 @@
 #include "backends/sdl/probes.h"
 #include "backends/sdl/pulse_stream.h"
 #include "backends/sdl/real_clock.h"
+#include "backends/sdl/stream_placement.h"
 #include "platform/speaker_synth.h"
 #include "platform/status.h"
 #include "platform/window_options.h"
@@ -84,15 +85,15 @@ class SpeakerAudio {
     std::condition_variable changed;
     bool want_open = false;
     bool quit = false;
-    bool done = false;             // the thread has closed everything and ends
-    bool answered = false;         // the last request to open has been answered
-    bool failed = false;           // ... with no device
-    std::string reason;            // ... for this reason
-    SDL_AudioDeviceID device = 0;  // touched by the device's thread only
+    bool done = false;                   // the thread has closed everything and ends
+    bool answered = false;               // the last request to open has been answered
+    bool failed = false;                 // ... with no device
+    std::string reason;                  // ... for this reason
+    SDL_AudioDeviceID device = 0;        // touched by the device's thread only
     std::unique_ptr<PulseStream> pulse;  // ... or this stream instead of SDL's device
     bool uncork = false;                 // the stream is wanted back from its pause
     bool has_device() const { return device != 0 || pulse != nullptr; }
-    bool subsystem = false;        // SDL's audio is initialised (by the device's thread)
+    bool subsystem = false;  // SDL's audio is initialised (by the device's thread)
     platform::SoundOptions options;
 
     // The sound, guarded by `sound`; used by SDL's audio thread in the callback.
@@ -105,9 +106,9 @@ class SpeakerAudio {
     int buffer = kBufferSamples;
     std::vector<Pending> pending;
     std::unique_ptr<platform::SpeakerSynth> synth;
-    bool anchored = false;
-    bool corked = false;  // the stream pauses while nothing sounds
-    double offset = 0;        // stream sample = clock time * rate + offset
+    bool corked = false;           // the stream pauses while nothing sounds
+    platform::Micros resumed = 0;  // real time the stream last came back from its pause
+    StreamPlacement placement{kRate, platform::SpeakerSynth::kReach};
     std::int64_t handed = 0;  // samples handed to the device
   };
 

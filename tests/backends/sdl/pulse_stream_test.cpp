@@ -1,0 +1,243 @@
+// The window's sound through a PulseAudio server of the test's own (a null sink): the program's own stream,
+// its pause while silent and its return, the tones' places on it, and the way back to SDL's device where
+// the environment or the server says so. Skipped where PulseAudio is missing.
+#include "backends/sdl/pulse_stream.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/sdl/probes.h"
+#include "backends/sdl/real_clock.h"
+#include "backends/sdl/speaker_audio.h"
+#include "support/case_name.h"
+#include "support/pulse.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using backends::sdl::PulseStream;
+using backends::sdl::SpeakerAudio;
+using testing_support::PulseServer;
+
+// Sets environment variables for the test's time, and puts them back as they were.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+  void set(const std::string& name, const std::optional<std::string>& value) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  // "NAME=value" lines, as the PulseAudio fixture gives them.
+  void set_lines(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+      const auto eq = l.find('=');
+      set(l.substr(0, eq), l.substr(eq + 1));
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct DriverCase {
+  std::string name;
+  std::optional<std::string> driver;  // SDL_AUDIODRIVER, or unset
+  bool own_stream;
+};
+
+class PulseStreamDriver : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(PulseStreamDriver, TheOwnStreamIsTriedUnlessSdlIsToldToUseAnotherDriver) {
+  ScopedEnvironment env;
+  env.set("SDL_AUDIODRIVER", GetParam().driver);
+  EXPECT_EQ(PulseStream::wanted_by_environment(), GetParam().own_stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PulseStreamDriver,
+    ::testing::Values(DriverCase{"Unset", std::nullopt, true}, DriverCase{"Empty", "", true},
+                      DriverCase{"Pulseaudio", "pulseaudio", true}, DriverCase{"Pulse", "pulse", true},
+                      DriverCase{"Dummy", "dummy", false}, DriverCase{"Alsa", "alsa", false},
+                      DriverCase{"Pipewire", "pipewire", false}),
+    testing_support::CaseName{});
+
+// What the sound told its probe, with the real time of each buffer.
+class StreamProbe final : public backends::sdl::AudioProbe {
+ public:
+  void on_open(int r, int b) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++opens;
+    rate = r;
+    buffer = b;
+  }
+  void on_buffer(platform::Micros /*real_us*/, std::int64_t first) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++buffers;
+    last_first = first;
+  }
+  void on_change(platform::Micros /*real_us*/, double place) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    changes.push_back(Change{place, last_first});
+  }
+  void on_pause(platform::Micros /*real_us*/) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++pauses;
+    buffers_at_pause = buffers;
+  }
+
+  struct Change {
+    double place;
+    std::int64_t buffer_before;
+  };
+  std::mutex mutex;
+  int opens = 0;
+  int rate = 0;
+  int buffer = 0;
+  int buffers = 0;
+  int pauses = 0;
+  int buffers_at_pause = 0;
+  std::int64_t last_first = -1;
+  std::vector<Change> changes;
+};
+
+class PulseStreamServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!PulseServer::available(missing)) GTEST_SKIP() << "not installed: " << missing;
+    ASSERT_EQ(pulse_.start(dir_.file("pulse")), "");
+    env_.set_lines(pulse_.client_environment());
+    env_.set("SDL_AUDIODRIVER", std::string("pulseaudio"));
+  }
+
+  // Waits (generously: a loaded machine) until `done` holds.
+  template <class F>
+  bool wait_for(F done, std::chrono::milliseconds limit = 30000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        std::lock_guard<std::mutex> lock(probe_.mutex);
+        if (done()) return true;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  // A tone of `length` microseconds from now; the places its two changes took.
+  std::pair<double, double> tone(SpeakerAudio& audio, platform::Micros length) {
+    std::size_t before = 0;
+    {
+      std::lock_guard<std::mutex> lock(probe_.mutex);
+      before = probe_.changes.size();
+    }
+    const platform::Micros at = clock_.now();
+    audio.change(at, platform::kTimerHz / 440);
+    audio.change(at + length, 0);
+    EXPECT_TRUE(wait_for([&] { return probe_.changes.size() >= before + 2; })) << "the tone was not placed";
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    if (probe_.changes.size() < before + 2) return {0, 0};
+    return {probe_.changes[before].place, probe_.changes[before + 1].place};
+  }
+
+  testing_support::TempDir dir_{"pulse-stream"};
+  PulseServer pulse_;
+  ScopedEnvironment env_;
+  backends::sdl::RealClock clock_;
+  StreamProbe probe_;
+};
+
+TEST_F(PulseStreamServer, TheStreamPausesWhenSilentAndComesBackWithEveryToneItsLength) {
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
+  {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    EXPECT_EQ(probe_.rate, SpeakerAudio::kRate);
+    // The server's share of the latency asked for: some of it, never more.
+    EXPECT_GT(probe_.buffer, 0);
+    EXPECT_LE(probe_.buffer, SpeakerAudio::kStreamLatencySamples);
+  }
+  const double rate = SpeakerAudio::kRate;
+  for (int round = 0; round < 2; ++round) {
+    // A tone of 120 ms: its length on the stream to the sample (the offset holds steady within it), and
+    // both its changes past what had been handed over when they came.
+    const auto [start, end] = tone(audio, 120000);
+    EXPECT_NEAR(end - start, 0.120 * rate, 0.001 * rate) << "round " << round;
+    {
+      std::lock_guard<std::mutex> lock(probe_.mutex);
+      for (const auto& c : probe_.changes) EXPECT_GE(c.place, static_cast<double>(c.buffer_before));
+    }
+    // Silent: the stream pauses, and the server asks for nothing more until the next tone.
+    ASSERT_TRUE(wait_for([&] { return probe_.pauses == round + 1; })) << "the stream did not pause";
+    std::this_thread::sleep_for(100ms);
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    EXPECT_EQ(probe_.buffers, probe_.buffers_at_pause) << "a paused stream was asked for sound";
+  }
+  audio.close();
+  EXPECT_FALSE(audio.abandoned());
+}
+
+TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.pauses == 1; })) << "the stream did not pause";
+  audio.wake();
+  ASSERT_TRUE(wait_for([&] { return probe_.buffers > probe_.buffers_at_pause; })) << "not asked again";
+  const auto [start, end] = tone(audio, 60000);
+  EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
+  audio.close();
+}
+
+TEST_F(PulseStreamServer, SdlsDeviceServesWhenTheOwnStreamIsNotWanted) {
+  platform::SoundOptions options;
+  options.own_stream = false;
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(options), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the device did not open";
+  const auto [start, end] = tone(audio, 60000);
+  EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
+  audio.close();
+  // SDL's device never pauses.
+  EXPECT_EQ(probe_.pauses, 0);
+}
+
+TEST(PulseStreamNoServer, WithoutAServerSdlIsAskedAndItsReasonGiven) {
+  testing_support::TempDir dir("pulse-none");
+  ScopedEnvironment env;
+  env.set("PULSE_SERVER", "unix:" + dir.file("no-such-socket"));
+  env.set("SDL_AUDIODRIVER", std::string("pulseaudio"));
+  backends::sdl::RealClock clock;
+  SpeakerAudio audio(clock);
+  const platform::Status opened = audio.open(platform::SoundOptions{});
+  ASSERT_TRUE(opened.has_value()) << "no server, and yet sound";
+  EXPECT_FALSE(opened->reason.empty());
+  EXPECT_FALSE(audio.is_open());
+}
+
+}  // namespace
