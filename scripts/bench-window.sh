@@ -9,10 +9,12 @@
 #   game CPU      in a game, waiting for the player's move;
 #   key to frame  from a key's arrival to the first frame after it (the menu's "j" and the game's Esc),
 #                 median and 90th percentile over all runs' keys.
-# Then the sound, through a real sound server (PulseAudio with a null sink, started here) at device buffers
-# of 256, 512 and 1024 samples: the tone latency (from each SOUND call to the moment its first sample is
-# handed to the server, plus the latency the server reports for the stream) and the server's CPU while the
-# tones of a game play.
+# Then the sound, through a real sound server (PulseAudio with a null sink, started here), the program's own
+# stream at its latency and SDL's device at 256 samples (the way before the stream): the tone latency (from
+# each SOUND call to the moment its sample is handed to the server, taking a buffer's samples as handed one
+# after the other, plus the latency the server reports for the stream: an upper bound for the stream, whose
+# requests are handed at once), the server's CPU and the program's while the tones of a game play; and the
+# figures the way before was measured at when the stream came (three runs, on the machine of the time).
 #
 # The program runs as amoba_window_probe (built with the benchmarks): the same program with measuring probes
 # attached, which write timestamps to the files named by AMOBA_FRAME_LOG and AMOBA_AUDIO_LOG; the script
@@ -22,7 +24,9 @@
 #   BENCH_RUNS=N               runs a renderer (default 3)
 #   BENCH_PREVIOUS_RENDERER=R  measure SDL's renderer R (e.g. opengl: the window's way before it drew the
 #                              screen itself) the same way, and print the ratios
-#   BENCH_AUDIO_BUFFERS="..."  the buffers to measure the sound at (default "256 512 1024"; empty: none)
+#   BENCH_AUDIO="..."          the ways to measure the sound (default "stream sdl:256"; empty: none):
+#                              stream (the program's own, at its latency), stream:N (at N samples'
+#                              latency), sdl:N (SDL's device, N samples a buffer)
 #   BENCH_WINDOW=0             leave out the window's figures (only the sound is measured)
 set -euo pipefail
 
@@ -39,7 +43,7 @@ for tool in Xvfb xdotool; do
 done
 runs=${BENCH_RUNS:-3}
 previous=${BENCH_PREVIOUS_RENDERER:-}
-buffers=${BENCH_AUDIO_BUFFERS-256 512 1024}
+ways=${BENCH_AUDIO-stream sdl:256}
 window_runs=$runs
 [ "${BENCH_WINDOW:-1}" = 0 ] && window_runs=0
 
@@ -282,8 +286,8 @@ if [ "$window_runs" -gt 0 ]; then
   printf "\n"
 fi
 
-# The sound through PulseAudio with a null sink, at each buffer.
-if [ -n "$buffers" ]; then
+# The sound through PulseAudio with a null sink, each way.
+if [ -n "$ways" ]; then
   if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1; then
     echo "bench-window: pulseaudio is not installed (scripts/install-deps.sh test); the sound is not measured" >&2
     exit 0
@@ -300,27 +304,36 @@ if [ -n "$buffers" ]; then
   pactl set-default-sink bench >/dev/null 2>&1 || true
   export SDL_AUDIODRIVER=pulseaudio
   echo
-  echo "The sound through PulseAudio (a null sink), a game's tones, $runs runs a buffer:"
-  printf "  %-8s %10s %14s %14s %16s %12s %12s %12s\n" buffer "ms a buffer" "handed, mean" "handed, worst" "server stream" "latency" "server CPU" "game CPU"
-  for b in $buffers; do
+  echo "The sound through PulseAudio (a null sink), a game's tones, $runs runs each way:"
+  printf "  %-12s %10s %14s %14s %16s %12s %12s %12s\n" way "ms buffered" "handed, mean" "handed, worst" \
+    "server stream" "latency" "server CPU" "game CPU"
+  for w in $ways; do
     rm -f "$work/pactl.txt"
+    via=${w%%:*}
+    b=""
+    [ "$via" != "$w" ] && b=${w#*:}
+    case "$via" in stream | sdl) ;; *) echo "bench-window: no such way '$w' (stream, stream:N, sdl:N)" >&2; exit 2 ;; esac
     for i in $(seq "$runs"); do
-      (export AMOBA_AUDIO_BUFFER="$b"; measure "$work/sound-$b-$i.txt")
+      (export AMOBA_AUDIO_BUFFER="$b" AMOBA_AUDIO_VIA="$via"; measure "$work/sound-$via-$b-$i.txt")
     done
     # The server's latency for the stream: its buffer and the sink's, as pactl reports them.
     stream=$(awk '/Buffer Latency/ { b += $3; nb++ } /Sink Latency/ { s += $3; ns++ }
                   /^[ \t]*Latency:/ { l += $2; nl++ }
                   END { if (nb > 0) printf "%.2f", b / nb / 1000 + (ns > 0 ? s / ns / 1000 : 0);
                         else if (nl > 0) printf "%.2f", l / nl / 1000; else print "-" }' "$work/pactl.txt" 2>/dev/null || echo "-")
-    rate=$(stat_of median rate "$work"/sound-"$b"-*.txt)
-    mean=$(stat_of median handed_mean_ms "$work"/sound-"$b"-*.txt)
-    worst=$(stat_of median handed_max_ms "$work"/sound-"$b"-*.txt)
-    server=$(stat_of median server_cpu "$work"/sound-"$b"-*.txt)
-    game=$(stat_of median tones_cpu "$work"/sound-"$b"-*.txt)
+    files=("$work"/sound-"$via"-"$b"-*.txt)
+    rate=$(stat_of median rate "${files[@]}")
+    buffer=$(stat_of median buffer "${files[@]}")
+    mean=$(stat_of median handed_mean_ms "${files[@]}")
+    worst=$(stat_of median handed_max_ms "${files[@]}")
+    server=$(stat_of median server_cpu "${files[@]}")
+    game=$(stat_of median tones_cpu "${files[@]}")
     total=$(awk -v w="$worst" -v s="$stream" 'BEGIN { if (w == "-" || s == "-") print "-"; else printf "%.1f", w + s }')
-    printf "  %-8s %10s %11s ms %11s ms %13s ms %9s ms %11s %% %11s %%\n" "$b" \
-      "$(awk -v b="$b" -v r="$rate" 'BEGIN { if (r > 0) printf "%.1f", 1000 * b / r; else print "-" }')" \
+    printf "  %-12s %10s %11s ms %11s ms %13s ms %9s ms %11s %% %11s %%\n" "$w" \
+      "$(awk -v b="$buffer" -v r="$rate" 'BEGIN { if (r > 0) printf "%.1f", 1000 * b / r; else print "-" }')" \
       "$mean" "$worst" "$stream" "$total" "$server" "$game"
   done
-  echo "  (latency: the worst hand-over plus the server's latency for the stream, the tone's delay to the sink)"
+  printf "  %-12s %10s %14s %14s %16s %9s ms %11s %% %11s %%\n" "before" "5.3" "" "" "" "14.5" "13.2" "4.1"
+  echo "  (latency: the worst hand-over plus the server's latency for the stream, the tone's delay to the sink;"
+  echo "   before: SDL's device at 256 samples, as measured when the program's own stream came)"
 fi

@@ -23,7 +23,7 @@ constexpr platform::Micros kNoAnswer = 3000000;
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 // The PulseAudio stream pauses after this long without a sound (far shorter than the device's rest, and
 // resumed by a key, a click or a tone).
-constexpr platform::Micros kPauseAfter = 300000;
+constexpr platform::Micros kPauseAfter = 150000;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
-// The speaker through an SDL audio device. The game's speaker changes, stamped with the game's clock, are
-// placed on the device's stream a fixed small time after they happen: a change at clock time t sounds at
-// stream sample t * rate + offset, where the offset is measured at every buffer the device asks for (the
-// device's own pace, tracked so that changes never land in a buffer already handed over).
+// The speaker through a sound device: a PulseAudio stream of the program's own where such a server answers
+// (and SDL is not told to use another driver), otherwise an SDL audio device. The game's speaker changes,
+// stamped with the game's clock, are placed on the device's stream a fixed small time after they happen
+// (StreamPlacement: the device's own pace, tracked so that changes never land in samples already handed
+// over). The PulseAudio stream pauses (corked) when silent a while, and a key, a click or a tone brings it
+// back.
 //
 // The game's thread never waits on the sound server: the device is opened, rested and closed by a thread of
 // its own, told what is wanted and never waited for beyond a short bound. A server that does not answer
@@ -30,16 +32,16 @@ namespace backends::sdl {
 
 class SpeakerAudio {
  public:
-  // 256 samples at 48 kHz: 5.3 ms a buffer. Measured through PulseAudio with a null sink (make bench), from
-  // a SOUND call to its tone reaching the sink, at worst: 19.7 and 20.7 ms at 256 samples (two runs), 23.6
-  // and 25.3 ms at 512, 47 ms at 1024; the server's CPU while a game's tones play: 7.6-7.9 %, 4.1-4.5 % and
-  // 2.2 % of a core. A change lands past the buffer being filled and the server holds about one buffer, so
-  // the latency is about two buffers and 4 ms: only 256 keeps it under 25 ms with room to spare.
+  // SDL's device: 256 samples at 48 kHz, 5.3 ms a buffer. SDL renders a whole buffer ahead and the server
+  // holds about another, so a change reaches the sink about two buffers and a few milliseconds after it is
+  // made: only 256 samples keep that under 25 ms (make bench: 14-16 ms through PulseAudio with a null sink),
+  // at 10-13 % of a core for the server and 3.5-4 % for this program while a game's tones play.
   static constexpr int kRate = 48000;
   static constexpr int kBufferSamples = 256;
-  // Through a PulseAudio server the stream is this program's own, rendered as the server asks: the latency
-  // asked of the server for it, all told (its buffer and the sink's).
-  static constexpr int kStreamLatencySamples = 960;
+  // The PulseAudio stream, rendered as the server asks: 16 ms of latency asked of the server in all (its
+  // buffer and the sink's). Measured the same way: 22-23 ms from a SOUND call to the sink at worst, 2.8-3.7 %
+  // for the server and about 1 % for this program (corked in silence; 6.6 % and 2.8 % if never corked).
+  static constexpr int kStreamLatencySamples = 768;
 
   // The probe, when there is one, must outlive this.
   explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr);
