@@ -165,10 +165,17 @@ bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
 platform::Status SpeakerAudio::open_device(Shared& s) {
   const int asked = s.options.buffer_samples > 0 ? s.options.buffer_samples : 0;
   if (s.options.own_stream && PulseStream::wanted_by_environment()) {
+    {
+      // The stream asks for sound from its first moment, before it is set up: the place of the changes
+      // is taken afresh at its first request.
+      std::lock_guard<std::mutex> lock(s.sound);
+      s.placement.reset();
+    }
+    const int latency = asked > 0 ? asked : kStreamLatencySamples;
     std::unique_ptr<PulseStream> pulse;
     std::string why;
     const PulseStream::Result opened = PulseStream::open(
-        kRate, asked > 0 ? asked : kStreamLatencySamples, "amoba",
+        kRate, latency, "amoba",
         [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
         [&s] {
           std::lock_guard<std::mutex> lock(s.control);
@@ -177,9 +184,9 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
         pulse, why);
     if (opened == PulseStream::Result::given_up) return std::nullopt;
     if (opened == PulseStream::Result::opened) {
-      // The stream asks for sound from its first moment: the synthesizer is set up under the sound's lock,
-      // which the stream's requests wait for.
-      if (!start_sound(s, kRate, pulse->buffer_samples())) return std::nullopt;
+      // Set up under the sound's lock, which the stream's requests wait for; what the server holds after
+      // the hand-over is at most the latency asked.
+      if (!start_sound(s, kRate, latency)) return std::nullopt;
       AudioProbe* probe = nullptr;
       {
         std::lock_guard<std::mutex> lock(s.sound);
