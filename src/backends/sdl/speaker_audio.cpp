@@ -175,8 +175,7 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
     std::unique_ptr<PulseStream> pulse;
     std::string why;
     const PulseStream::Result opened = PulseStream::open(
-        kRate, latency, "amoba",
-        [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
+        kRate, latency, "amoba", [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
         [&s] {
           std::lock_guard<std::mutex> lock(s.control);
           return s.quit || !s.want_open;

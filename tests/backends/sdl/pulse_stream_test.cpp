@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -214,17 +216,33 @@ TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
   audio.close();
 }
 
+// SDL's PulseAudio driver keeps memory it never frees (on its own threads, out of a LeakGuard's reach): the
+// device is tried in a child process of its own, which ends without the leak report, saying what failed.
 TEST_F(PulseStreamServer, SdlsDeviceServesWhenTheOwnStreamIsNotWanted) {
-  platform::SoundOptions options;
-  options.own_stream = false;
-  SpeakerAudio audio(clock_, &probe_);
-  ASSERT_EQ(audio.open(options), std::nullopt);
-  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the device did not open";
-  const auto [start, end] = tone(audio, 60000);
-  EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
-  audio.close();
-  // SDL's device never pauses.
-  EXPECT_EQ(probe_.pauses, 0);
+  const auto play = [&]() -> std::string {
+    platform::SoundOptions options;
+    options.own_stream = false;
+    SpeakerAudio audio(clock_, &probe_);
+    if (const platform::Status failed = audio.open(options)) return "no device: " + failed->reason;
+    if (!wait_for([&] { return probe_.opens == 1; })) return "the device did not open";
+    if (probe_.buffer != SpeakerAudio::kBufferSamples)
+      return "not SDL's device: " + std::to_string(probe_.buffer);
+    const auto [start, end] = tone(audio, 60000);
+    audio.close();
+    if (std::abs(end - start - 0.060 * SpeakerAudio::kRate) > 0.001 * SpeakerAudio::kRate) {
+      return "the tone took " + std::to_string(end - start) + " samples";
+    }
+    // SDL's device never pauses.
+    if (probe_.pauses != 0) return "SDL's device paused";
+    return "";
+  };
+  EXPECT_EXIT(
+      {
+        const std::string failure = play();
+        std::fputs((failure.empty() ? "played\n" : failure + "\n").c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "played");
 }
 
 TEST(PulseStreamNoServer, WithoutAServerSdlIsAskedAndItsReasonGiven) {
