@@ -61,10 +61,10 @@ void PulseStream::on_write(pa_stream* stream, std::size_t bytes, void* self) {
   }
 }
 
-PulseStream::Result PulseStream::open(int rate, int latency_samples, std::string app_name, Fill fill,
-                                      const GiveUp& give_up, std::unique_ptr<PulseStream>& out,
+PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::string& app_name, Fill fill,
+                                      const GiveUp& give_up, std::unique_ptr<PulseStream>& stream,
                                       std::string& reason) {
-  out.reset();
+  stream.reset();
   std::unique_ptr<PulseStream> p(new PulseStream());
   p->fill_ = std::move(fill);
   p->loop_ = pa_threaded_mainloop_new();
@@ -88,7 +88,7 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, std::string
   }
   p->started_ = true;
 
-  // Waits, a little at a time, until `ready` says the state is good (1) or bad (-1).
+  // Waits, a little at a time, until `state` says the state is good (1) or bad (-1); 0 when given up.
   const auto wait = [&](auto state) -> int {
     for (;;) {
       pa_threaded_mainloop_lock(p->loop_);
@@ -146,7 +146,7 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, std::string
   pa_threaded_mainloop_unlock(p->loop_);
   if (answer < 0) return Result::unavailable;
   if (p->granted_ <= 0) p->granted_ = latency_samples;
-  out = std::move(p);
+  stream = std::move(p);
   return Result::opened;
 }
 

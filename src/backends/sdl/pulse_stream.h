@@ -43,8 +43,8 @@ class PulseStream {
 
   // Connects to the server libpulse finds (PULSE_SERVER, the user's runtime directory), mono 16-bit at
   // `rate`, and starts playing (uncorked), `fill` called on the stream's thread for every request.
-  static Result open(int rate, int latency_samples, std::string app_name, Fill fill, const GiveUp& give_up,
-                     std::unique_ptr<PulseStream>& stream, std::string& reason);
+  static Result open(int rate, int latency_samples, const std::string& app_name, Fill fill,
+                     const GiveUp& give_up, std::unique_ptr<PulseStream>& stream, std::string& reason);
 
   PulseStream(const PulseStream&) = delete;
   PulseStream& operator=(const PulseStream&) = delete;
