@@ -93,7 +93,9 @@
   const screen = $('screen');
   const source = $('source');
   const source_ctx = source.getContext('2d', { alpha: false });
-  const screen_ctx = screen.getContext('2d', { alpha: false });
+  // `desynchronized`: the shown canvas's frames go to the display compositor as they are drawn, not through
+  // the page's own compositing of the document each time; the picture is all that changes there.
+  const screen_ctx = screen.getContext('2d', { alpha: false, desynchronized: true });
   const frame = source_ctx.createImageData(320, 200);
   let scale = { kx: 1, ky: 1 };
 
