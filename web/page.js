@@ -36,18 +36,24 @@
   // element with data-text, data-title or data-label takes its words from the table of texts (texts.js),
   // and so does every message below (`say`). The bar's buttons show signs: their words are their titles
   // and labels.
-  const table = self.amoba_texts;
+  // Should texts.js not come, the page keeps the words its HTML is written with, and its message says only
+  // which file is missing.
+  const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
   const asked = params.get('lang');
   if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
   const language = table.languages[asked] ? asked : table.default;
   const words = table.languages[language];
   document.documentElement.lang = language;
-  document.title = words.title;
-  for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
-  for (const e of document.querySelectorAll('[data-title]')) e.title = words[e.dataset.title];
-  for (const e of document.querySelectorAll('[data-label]')) e.setAttribute('aria-label', words[e.dataset.label]);
-  // A text of the table with what the page puts in its places ("{file}").
-  const say = (name, values = {}) => words[name].replace(/\{(\w+)\}/g, (m, k) => (k in values ? String(values[k]) : m));
+  if (words.title !== undefined) document.title = words.title;
+  const put = (selector, name, set) => {
+    for (const e of document.querySelectorAll(selector)) if (words[e.dataset[name]] !== undefined) set(e, words[e.dataset[name]]);
+  };
+  put('[data-text]', 'text', (e, w) => { e.textContent = w; });
+  put('[data-title]', 'title', (e, w) => { e.title = w; });
+  put('[data-label]', 'label', (e, w) => e.setAttribute('aria-label', w));
+  // A text of the table with what the page puts in its places ("{file}"); without the table, only those.
+  const say = (name, values = {}) => (words[name] === undefined ? Object.values(values).join(' ')
+    : words[name].replace(/\{(\w+)\}/g, (m, k) => (k in values ? String(values[k]) : m)));
   // The language's choice: another one starts the page again in it.
   const chooser = $('language');
   for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
@@ -72,7 +78,7 @@
     if (failed) return;
     progress.max = total > 0 ? total : 1;
     progress.value = total > 0 ? done : 0;
-    status_text.textContent = total > 0 ? `${words.loading} ${Math.floor((100 * done) / total)}%` : words.loading;
+    status_text.textContent = total > 0 ? `${say('loading')} ${Math.floor((100 * done) / total)}%` : say('loading');
   }
   function fail(what) {
     if (failed) return;
@@ -83,12 +89,13 @@
     const retry = document.createElement('button');
     retry.type = 'button';
     retry.id = 'retry';
-    retry.textContent = words.retry;
+    retry.textContent = say('retry') || '\u21bb';
     retry.addEventListener('click', () => location.reload());
     status.appendChild(document.createElement('br'));
     status.appendChild(retry);
   }
   window.amoba_page_failed = (file) => fail(say('file_missing', { file }));
+  if (!self.amoba_texts) window.amoba_page_failed('texts.js');
 
   // ---- The picture. The program's 320 x 200 frame goes to `source`; the changed part of it is copied,
   // nearest, to `screen` at whole multiples; the compositor scales `screen` smoothly to the picture's place.
@@ -460,9 +467,9 @@
     out.set(packed, header_bytes);
     return 'r=' + base64url(out);
   }
-  const damaged = words.link_damaged;
-  const truncated = words.link_truncated;
-  const too_large = words.link_too_large;
+  const damaged = say('link_damaged');
+  const truncated = say('link_truncated');
+  const too_large = say('link_too_large');
   // The recording the fragment's "r=" carries: { text, problem }, the problem in words for the player.
   async function read_link(value) {
     const no = (problem) => ({ text: null, problem });
@@ -522,13 +529,13 @@
     const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));
     debug_state.shared = link;
     share_link.value = link;
-    const note = cut ? ' ' + words.share_cut : '';
+    const note = cut ? ' ' + say('share_cut') : '';
     try {
       await navigator.clipboard.writeText(link);
-      share_text.textContent = words.share_copied + note;
+      share_text.textContent = say('share_copied') + note;
       share_link.style.display = 'none';
     } catch {
-      share_text.textContent = words.share_copy + note;
+      share_text.textContent = say('share_copy') + note;
       share_link.style.display = 'block';
     }
     share_box.style.display = 'block';
@@ -691,7 +698,7 @@
     },
     replay_refused(line, message) {
       console.warn('the link\'s recording: ' + message);
-      notice(line > 0 ? say('link_bad_line', { line }) : words.link_bad);
+      notice(line > 0 ? say('link_bad_line', { line }) : say('link_bad'));
     },
     replaying(on) {
       debug_state.replaying = on;
@@ -742,7 +749,7 @@
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || '');
       if (m) show_progress(+m[1], +m[2]);
     },
-    onAbort: (what) => fail(failed_file(String(what || '')) || words.program_stopped),
+    onAbort: (what) => fail(failed_file(String(what || '')) || say('program_stopped')),
   };
   // Which of the site's files a failure names, as the message says it.
   function failed_file(why) {
