@@ -1,7 +1,8 @@
 // Writes the page's share of the table of texts (src/texts) as a script the page loads before its own:
 // `self.amoba_texts`, each language's words for the page (texts::page_words: its name, its window title,
-// its farewell line and the page's own words), and the default language. The browser tests read the same file. The same command always writes the same bytes.
-// Usage: amoba_pagetexts OUTPUT.js   (make data writes web/texts.js)
+// its farewell line and the page's own words), and the default language. The browser tests read the same
+// file. The same command always writes the same bytes. Usage: amoba_pagetexts OUTPUT.js   (make data writes
+// web/texts.js)
 #include <fstream>
 #include <iostream>
 #include <string>

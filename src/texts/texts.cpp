@@ -71,7 +71,8 @@ constexpr Texts kHungarian{
              .program_stopped = "a program leállt",
              .retry = "Újra",
              .share = "Játék megosztása",
-             .share_copied = "A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.",
+             .share_copied =
+                 "A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.",
              .share_copy = "Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.",
              .share_cut = "A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.",
              .replay = "Visszajátszás",
@@ -152,14 +153,16 @@ constexpr Texts kEnglish{
              .program_stopped = "the program stopped",
              .retry = "Try again",
              .share = "Share this game",
-             .share_copied = "The link is on the clipboard: send it, and whoever opens it can watch the game.",
+             .share_copied =
+                 "The link is on the clipboard: send it, and whoever opens it can watch the game.",
              .share_copy = "Copy this link and send it: whoever opens it can watch the game.",
              .share_cut = "The recording holds only the start of the game: its end did not fit.",
              .replay = "Replay",
              .replay_title = "A key, a click or a touch takes you to the menu",
              .ok = "OK",
              .link_damaged = "This replay link is damaged, so it cannot be played.",
-             .link_truncated = "This replay link is cut short: its end is missing. Copy the whole of it again!",
+             .link_truncated =
+                 "This replay link is cut short: its end is missing. Copy the whole of it again!",
              .link_too_large = "This replay link is too large: it can carry a recording of 1 MiB at most.",
              .link_version = "This replay link was made by another version of the game (format {version}); "
                              "this page knows only format {known}.",

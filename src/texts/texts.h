@@ -57,29 +57,29 @@ struct PageTexts {
   std::string_view controls_classic;  // the panel's choices
   std::string_view controls_comfort;
   std::string_view grey;
-  std::string_view settings_note;     // when the panel's choices apply
-  std::string_view restart;           // the panel's buttons
+  std::string_view settings_note;  // when the panel's choices apply
+  std::string_view restart;        // the panel's buttons
   std::string_view done;
-  std::string_view play_again;        // the button under the farewell
-  std::string_view loading;           // shown until the first frame
-  std::string_view error;             // before what went wrong when the program stops
-  std::string_view load_failed;       // a file of the site did not come: {what}
-  std::string_view file_missing;      // what did not come: {file}
-  std::string_view program_stopped;   // what, when the program stopped while loading
-  std::string_view retry;             // the button under the load failure
-  std::string_view share;             // the button on an end screen and at the farewell
-  std::string_view share_copied;      // the link went to the clipboard
-  std::string_view share_copy;        // the link is shown to copy
-  std::string_view share_cut;         // after either: the recording keeps only the game's start
-  std::string_view replay;            // the mark over a replay
-  std::string_view replay_title;      // its tooltip
-  std::string_view ok;                // the button of a message
-  std::string_view link_damaged;      // what is wrong with a replay link
+  std::string_view play_again;       // the button under the farewell
+  std::string_view loading;          // shown until the first frame
+  std::string_view error;            // before what went wrong when the program stops
+  std::string_view load_failed;      // a file of the site did not come: {what}
+  std::string_view file_missing;     // what did not come: {file}
+  std::string_view program_stopped;  // what, when the program stopped while loading
+  std::string_view retry;            // the button under the load failure
+  std::string_view share;            // the button on an end screen and at the farewell
+  std::string_view share_copied;     // the link went to the clipboard
+  std::string_view share_copy;       // the link is shown to copy
+  std::string_view share_cut;        // after either: the recording keeps only the game's start
+  std::string_view replay;           // the mark over a replay
+  std::string_view replay_title;     // its tooltip
+  std::string_view ok;               // the button of a message
+  std::string_view link_damaged;     // what is wrong with a replay link
   std::string_view link_truncated;
   std::string_view link_too_large;
-  std::string_view link_version;      // made by another version: {version}, the page's own {known}
-  std::string_view link_bad_line;     // its recording has a bad line: {line}
-  std::string_view link_bad;          // its recording is bad, no line to name
+  std::string_view link_version;   // made by another version: {version}, the page's own {known}
+  std::string_view link_bad_line;  // its recording has a bad line: {line}
+  std::string_view link_bad;       // its recording is bad, no line to name
 };
 
 // One word of the page as texts.js gives it: its name there and its text.

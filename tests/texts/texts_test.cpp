@@ -56,14 +56,16 @@ TEST(Texts, EveryLanguageIsCompleteAndWritableInTheGamesCodePage) {
     }
     // The farewell line is written from column 3 of the 80-column text screen.
     EXPECT_LE(platform::cp437::from_utf8(t.farewell).size(), 78u) << t.code;
-    for (const texts::PageWord& w : texts::page_words(t)) EXPECT_FALSE(w.text.empty()) << t.code << " " << w.name;
+    for (const texts::PageWord& w : texts::page_words(t))
+      EXPECT_FALSE(w.text.empty()) << t.code << " " << w.name;
   }
 }
 
 // The names in braces of a page text ("{file}"), in order; a brace that opens no name is an error.
 std::vector<std::string> placeholders(std::string_view text) {
   std::vector<std::string> out;
-  for (std::size_t at = text.find_first_of("{}"); at != std::string_view::npos; at = text.find_first_of("{}", at)) {
+  for (std::size_t at = text.find_first_of("{}"); at != std::string_view::npos;
+       at = text.find_first_of("{}", at)) {
     const std::size_t end = text.find('}', at);
     if (text[at] == '}' || end == std::string_view::npos) {
       out.push_back("<stray brace>");
@@ -87,7 +89,8 @@ TEST(Texts, EveryLanguageGivesThePageTheSameWords) {
     ASSERT_EQ(words.size(), hu.size()) << texts::of(l).code;
     for (std::size_t i = 0; i < words.size(); ++i) {
       EXPECT_EQ(words[i].name, hu[i].name) << texts::of(l).code;
-      EXPECT_EQ(placeholders(words[i].text), placeholders(hu[i].text)) << texts::of(l).code << " " << words[i].name;
+      EXPECT_EQ(placeholders(words[i].text), placeholders(hu[i].text))
+          << texts::of(l).code << " " << words[i].name;
     }
   }
   const texts::PageTexts& p = texts::hungarian().page;
