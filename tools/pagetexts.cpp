@@ -1,12 +1,12 @@
 // Writes the page's share of the table of texts (src/texts) as a script the page loads before its own:
-// `self.amoba_texts`, each language's words for the page, its window title and its farewell line, and the
-// default language. The browser tests read the same file. The same command always writes the same bytes.
-// Usage: amoba_pagetexts OUTPUT.js   (make data writes web/texts.js)
+// `self.amoba_texts`, each language's words for the page (texts::page_words: its name, its window title,
+// its farewell line and the page's own words), and the default language. The browser tests read the same
+// file. The same command always writes the same bytes. Usage: amoba_pagetexts OUTPUT.js   (make data writes
+// web/texts.js)
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "texts/texts.h"
@@ -43,21 +43,10 @@ std::string page_texts() {
   const auto languages = texts::languages();
   for (std::size_t i = 0; i < languages.size(); ++i) {
     const texts::Texts& t = texts::of(languages[i]);
-    const std::vector<std::pair<const char*, std::string_view>> fields = {
-        {"name", t.name},
-        {"title", t.window_title},
-        {"farewell", t.farewell},
-        {"sound", t.page.sound},
-        {"sound_title", t.page.sound_title},
-        {"fullscreen", t.page.fullscreen},
-        {"play_again", t.page.play_again},
-        {"loading", t.page.loading},
-        {"error", t.page.error},
-        {"language", t.page.language},
-    };
+    const std::vector<texts::PageWord> fields = texts::page_words(t);
     out += "    " + quoted(t.code) + ": {\n";
     for (std::size_t k = 0; k < fields.size(); ++k) {
-      out += "      " + quoted(fields[k].first) + ": " + quoted(fields[k].second) +
+      out += "      " + quoted(fields[k].name) + ": " + quoted(fields[k].text) +
              (k + 1 < fields.size() ? ",\n" : "\n");
     }
     out += i + 1 < languages.size() ? "    },\n" : "    }\n";

@@ -33,18 +33,27 @@
   };
 
   // ---- The page's words in the language the address asks for (`?lang=en`), else the game's own; every
-  // element with data-text or data-title takes its words from the table of texts (texts.js). The bar's
-  // buttons show signs: their words are their titles and labels.
-  const table = self.amoba_texts;
+  // element with data-text, data-title or data-label takes its words from the table of texts (texts.js),
+  // and so does every message below (`say`). The bar's buttons show signs: their words are their titles
+  // and labels.
+  // Should texts.js not come, the page keeps the words its HTML is written with, and its message says only
+  // which file is missing.
+  const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
   const asked = params.get('lang');
   if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
   const language = table.languages[asked] ? asked : table.default;
   const words = table.languages[language];
   document.documentElement.lang = language;
-  document.title = words.title;
-  for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
-  for (const e of document.querySelectorAll('[data-title]')) e.title = words[e.dataset.title];
-  for (const e of document.querySelectorAll('[data-label]')) e.setAttribute('aria-label', words[e.dataset.label]);
+  if (words.title !== undefined) document.title = words.title;
+  const put = (selector, name, set) => {
+    for (const e of document.querySelectorAll(selector)) if (words[e.dataset[name]] !== undefined) set(e, words[e.dataset[name]]);
+  };
+  put('[data-text]', 'text', (e, w) => { e.textContent = w; });
+  put('[data-title]', 'title', (e, w) => { e.title = w; });
+  put('[data-label]', 'label', (e, w) => e.setAttribute('aria-label', w));
+  // A text of the table with what the page puts in its places ("{file}"); without the table, only those.
+  const say = (name, values = {}) => (words[name] === undefined ? Object.values(values).join(' ')
+    : words[name].replace(/\{(\w+)\}/g, (m, k) => (k in values ? String(values[k]) : m)));
   // The language's choice: another one starts the page again in it.
   const chooser = $('language');
   for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
@@ -69,23 +78,24 @@
     if (failed) return;
     progress.max = total > 0 ? total : 1;
     progress.value = total > 0 ? done : 0;
-    status_text.textContent = total > 0 ? `${words.loading} ${Math.floor((100 * done) / total)}%` : words.loading;
+    status_text.textContent = total > 0 ? `${say('loading')} ${Math.floor((100 * done) / total)}%` : say('loading');
   }
   function fail(what) {
     if (failed) return;
     failed = true;
     status.style.display = 'block';
     progress.style.display = 'none';
-    status_text.textContent = `A játék nem tölthető be: ${what}. Ellenőrizd a hálózatot, és próbáld újra.`;
+    status_text.textContent = say('load_failed', { what });
     const retry = document.createElement('button');
     retry.type = 'button';
     retry.id = 'retry';
-    retry.textContent = 'Újra';
+    retry.textContent = say('retry') || '\u21bb';
     retry.addEventListener('click', () => location.reload());
     status.appendChild(document.createElement('br'));
     status.appendChild(retry);
   }
-  window.amoba_page_failed = (file) => fail(`a(z) ${file} fájl nem jött meg`);
+  window.amoba_page_failed = (file) => fail(say('file_missing', { file }));
+  if (!self.amoba_texts) window.amoba_page_failed('texts.js');
 
   // ---- The picture. The program's 320 x 200 frame goes to `source`; the changed part of it is copied,
   // nearest, to `screen` at whole multiples; the compositor scales `screen` smoothly to the picture's place.
@@ -93,7 +103,9 @@
   const screen = $('screen');
   const source = $('source');
   const source_ctx = source.getContext('2d', { alpha: false });
-  const screen_ctx = screen.getContext('2d', { alpha: false });
+  // `desynchronized`: the shown canvas's frames go to the display compositor as they are drawn, not through
+  // the page's own compositing of the document each time; the picture is all that changes there.
+  const screen_ctx = screen.getContext('2d', { alpha: false, desynchronized: true });
   const frame = source_ctx.createImageData(320, 200);
   let scale = { kx: 1, ky: 1 };
 
@@ -197,7 +209,7 @@
     gain.connect(ctx.destination);
     audio = { ctx, gain, ready: false, started: false, node: null, stream: null, late: 0, late_frames: 0 };
     const bytes = fetch('speaker-synth.wasm').then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))));
-    bytes.catch(() => fail('a(z) speaker-synth.wasm fájl nem jött meg'));
+    bytes.catch(() => fail(say('file_missing', { file: 'speaker-synth.wasm' })));
     if (ctx.audioWorklet && params.get('audio') !== 'script') {
       Promise.all([bytes, ctx.audioWorklet.addModule('speaker-worklet.js')]).then(([b]) => {
         const node = new AudioWorkletNode(ctx, 'amoba-speaker',
@@ -457,9 +469,9 @@
     out.set(packed, header_bytes);
     return 'r=' + base64url(out);
   }
-  const damaged = 'Ez a visszajátszási link sérült, ezért nem játszható le.';
-  const truncated = 'Ez a visszajátszási link csonka: a vége lemaradt. Másold ki újra az egészet!';
-  const too_large = 'Ez a visszajátszási link túl nagy: legfeljebb 1 MiB-os felvételt hordozhat.';
+  const damaged = say('link_damaged');
+  const truncated = say('link_truncated');
+  const too_large = say('link_too_large');
   // The recording the fragment's "r=" carries: { text, problem }, the problem in words for the player.
   async function read_link(value) {
     const no = (problem) => ({ text: null, problem });
@@ -470,8 +482,7 @@
     const view = new DataView(bytes.buffer);
     const version = view.getUint16(0);
     if (version !== link_version) {
-      return no(`Ezt a visszajátszási linket a játék egy másik változata készítette (${version}. formátum), ` +
-        `ez az oldal csak az ${link_version}. formátumot ismeri.`);
+      return no(say('link_version', { version, known: link_version }));
     }
     if (bytes.length < header_bytes) return no(truncated);
     const packed_length = view.getUint32(2), length = view.getUint32(6), crc = view.getUint32(10);
@@ -520,13 +531,13 @@
     const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));
     debug_state.shared = link;
     share_link.value = link;
-    const note = cut ? ' A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.' : '';
+    const note = cut ? ' ' + say('share_cut') : '';
     try {
       await navigator.clipboard.writeText(link);
-      share_text.textContent = 'A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.' + note;
+      share_text.textContent = say('share_copied') + note;
       share_link.style.display = 'none';
     } catch {
-      share_text.textContent = 'Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.' + note;
+      share_text.textContent = say('share_copy') + note;
       share_link.style.display = 'block';
     }
     share_box.style.display = 'block';
@@ -689,8 +700,7 @@
     },
     replay_refused(line, message) {
       console.warn('the link\'s recording: ' + message);
-      notice(line > 0 ? `A link felvétele hibás (a ${line}. sorában), ezért nem játszható le.`
-        : 'A link felvétele hibás, ezért nem játszható le.');
+      notice(line > 0 ? say('link_bad_line', { line }) : say('link_bad'));
     },
     replaying(on) {
       debug_state.replaying = on;
@@ -741,13 +751,13 @@
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || '');
       if (m) show_progress(+m[1], +m[2]);
     },
-    onAbort: (what) => fail(failed_file(String(what || '')) || 'a program leállt'),
+    onAbort: (what) => fail(failed_file(String(what || '')) || say('program_stopped')),
   };
   // Which of the site's files a failure names, as the message says it.
   function failed_file(why) {
     const m = /(amoba\.(?:data|wasm|js)|speaker-synth\.wasm)/.exec(why);
-    if (m) return `a(z) ${m[1]} fájl nem jött meg`;
-    if (/fetching of the wasm|wasm streaming|WebAssembly/i.test(why)) return 'a(z) amoba.wasm fájl nem jött meg';
+    if (m) return say('file_missing', { file: m[1] });
+    if (/fetching of the wasm|wasm streaming|WebAssembly/i.test(why)) return say('file_missing', { file: 'amoba.wasm' });
     return null;
   }
   window.addEventListener('unhandledrejection', (e) => {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace texts {
 
@@ -40,15 +41,51 @@ struct ResultText {
   std::string_view line;
 };
 
-// The page's own words (the browser's page around the picture).
+// The page's own words (the browser's page around the picture): its controls' labels, tooltips and
+// buttons, its settings panel, its messages. A name in braces ("{file}") stands for what the page puts
+// there; every language has the same ones in each text.
 struct PageTexts {
-  std::string_view sound;        // the sound switch's label
-  std::string_view sound_title;  // its tooltip
-  std::string_view fullscreen;   // the fullscreen button's label
-  std::string_view play_again;   // the button under the farewell
-  std::string_view loading;      // shown until the first frame
-  std::string_view error;        // before what went wrong when the program stops
-  std::string_view language;     // the language choice's tooltip
+  std::string_view toolbar;           // the bar of the page's controls, for a screen reader
+  std::string_view back;              // the back-to-the-menu button's label
+  std::string_view back_title;        // its tooltip
+  std::string_view sound;             // the sound switch's label, and the panel's sound choice
+  std::string_view sound_title;       // its tooltip
+  std::string_view settings;          // the settings button's label and tooltip, the panel's heading
+  std::string_view fullscreen;        // the fullscreen button's label
+  std::string_view fullscreen_title;  // its tooltip
+  std::string_view language;          // the language choice's tooltip
+  std::string_view controls_classic;  // the panel's choices
+  std::string_view controls_comfort;
+  std::string_view grey;
+  std::string_view settings_note;  // when the panel's choices apply
+  std::string_view restart;        // the panel's buttons
+  std::string_view done;
+  std::string_view play_again;       // the button under the farewell
+  std::string_view loading;          // shown until the first frame
+  std::string_view error;            // before what went wrong when the program stops
+  std::string_view load_failed;      // a file of the site did not come: {what}
+  std::string_view file_missing;     // what did not come: {file}
+  std::string_view program_stopped;  // what, when the program stopped while loading
+  std::string_view retry;            // the button under the load failure
+  std::string_view share;            // the button on an end screen and at the farewell
+  std::string_view share_copied;     // the link went to the clipboard
+  std::string_view share_copy;       // the link is shown to copy
+  std::string_view share_cut;        // after either: the recording keeps only the game's start
+  std::string_view replay;           // the mark over a replay
+  std::string_view replay_title;     // its tooltip
+  std::string_view ok;               // the button of a message
+  std::string_view link_damaged;     // what is wrong with a replay link
+  std::string_view link_truncated;
+  std::string_view link_too_large;
+  std::string_view link_version;   // made by another version: {version}, the page's own {known}
+  std::string_view link_bad_line;  // its recording has a bad line: {line}
+  std::string_view link_bad;       // its recording is bad, no line to name
+};
+
+// One word of the page as texts.js gives it: its name there and its text.
+struct PageWord {
+  std::string_view name;
+  std::string_view text;
 };
 
 constexpr std::size_t kDescriptionLines = 16;
@@ -96,6 +133,10 @@ inline const Texts& hungarian() {
 inline const Texts& english() {
   return of(Language::english);
 }
+
+// Every word of a language that the page takes (web/texts.js), in the order the file lists them: the
+// language's name, the window's title (the page's), the farewell line, then the page's own words.
+std::vector<PageWord> page_words(const Texts& t);
 
 // Every language, the default first.
 std::span<const Language> languages();

@@ -2,6 +2,7 @@
 // writable in the game's code page, the menu's keys, and the language codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,11 +56,50 @@ TEST(Texts, EveryLanguageIsCompleteAndWritableInTheGamesCodePage) {
     }
     // The farewell line is written from column 3 of the 80-column text screen.
     EXPECT_LE(platform::cp437::from_utf8(t.farewell).size(), 78u) << t.code;
-    for (const std::string_view page : {t.page.sound, t.page.sound_title, t.page.fullscreen,
-                                        t.page.play_again, t.page.loading, t.page.error, t.page.language}) {
-      EXPECT_FALSE(page.empty()) << t.code;
+    for (const texts::PageWord& w : texts::page_words(t))
+      EXPECT_FALSE(w.text.empty()) << t.code << " " << w.name;
+  }
+}
+
+// The names in braces of a page text ("{file}"), in order; a brace that opens no name is an error.
+std::vector<std::string> placeholders(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t at = text.find_first_of("{}"); at != std::string_view::npos;
+       at = text.find_first_of("{}", at)) {
+    const std::size_t end = text.find('}', at);
+    if (text[at] == '}' || end == std::string_view::npos) {
+      out.push_back("<stray brace>");
+      break;
+    }
+    out.emplace_back(text.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Every language gives the page the same words, under the same names, each with the same places for what
+// the page puts in; names are unique, so that texts.js has no key twice.
+TEST(Texts, EveryLanguageGivesThePageTheSameWords) {
+  const std::vector<texts::PageWord> hu = texts::page_words(texts::hungarian());
+  std::set<std::string_view> names;
+  for (const texts::PageWord& w : hu) EXPECT_TRUE(names.insert(w.name).second) << w.name;
+  for (const Language l : texts::languages()) {
+    const std::vector<texts::PageWord> words = texts::page_words(texts::of(l));
+    ASSERT_EQ(words.size(), hu.size()) << texts::of(l).code;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      EXPECT_EQ(words[i].name, hu[i].name) << texts::of(l).code;
+      EXPECT_EQ(placeholders(words[i].text), placeholders(hu[i].text))
+          << texts::of(l).code << " " << words[i].name;
     }
   }
+  const texts::PageTexts& p = texts::hungarian().page;
+  EXPECT_EQ(placeholders(p.load_failed), std::vector<std::string>{"what"});
+  EXPECT_EQ(placeholders(p.file_missing), std::vector<std::string>{"file"});
+  EXPECT_EQ(placeholders(p.link_version), (std::vector<std::string>{"known", "version"}));
+  EXPECT_EQ(placeholders(p.link_bad_line), std::vector<std::string>{"line"});
+  EXPECT_EQ(placeholders("a {b"), std::vector<std::string>{"<stray brace>"});
+  EXPECT_EQ(placeholders("a } b"), std::vector<std::string>{"<stray brace>"});
 }
 
 TEST(Texts, CodesNameOneLanguageEach) {

@@ -4,7 +4,7 @@
 //  - the time from navigation to the first frame in headless chromium (the median of several loads), and the
 //    first input's handling time (from the key's event to the end of its handlers);
 //  - the CPU of the page's renderer processes while the game idles at its menu, and while the
-//    demonstration plays at 960 x 720 and at 3840 x 2160;
+//    demonstration plays at 960 x 720 and at 3840 x 2160 (and how it divides among the renderer's threads);
 //  - the longest task of the page's thread while the demonstration plays and over a game's first moves;
 //  - the sound's latency over a game's first moves, and the changes that came late for the stream.
 // AMOBA_SITE names another site to measure (an older build, for a comparison).
@@ -64,6 +64,48 @@ function renderer_ticks(browser_pid) {
   return ticks;
 }
 
+// CPU ticks of each thread of the browser's renderer processes, by the thread's name (its main thread bears
+// the program's name), summed over the processes.
+function renderer_thread_ticks(browser_pid) {
+  const by_name = new Map();
+  for (const pid of renderer_ticks(browser_pid).keys()) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;  // a process that ended meanwhile
+    }
+    for (const tid of tasks) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const key = `${pid}/${tid}`;
+        by_name.set(key, { name, ticks: Number(fields[11]) + Number(fields[12]) });
+      } catch {
+        // a thread that ended meanwhile
+      }
+    }
+  }
+  return by_name;
+}
+
+// Where the renderer's CPU went between two readings of renderer_thread_ticks, in % of a core: the page's
+// thread, the compositor, the sound threads and the rest.
+function thread_shares(before, after, seconds) {
+  const groups = new Map();
+  for (const [key, t] of after) {
+    if (!before.has(key)) continue;
+    const name = t.name;
+    const group = name === 'Compositor' ? 'compositor'
+      : /^(Realtime AudioW|AudioOutputDevi|AudioWorklet)/.test(name) ? 'sound'
+        : /^(chromium|CrRendererMain)/.test(name) ? 'the page\'s thread' : 'other';
+    groups.set(group, (groups.get(group) || 0) + t.ticks - before.get(key).ticks);
+  }
+  return ['the page\'s thread', 'compositor', 'sound', 'other']
+    .map((g) => `${g} ${fixed((100 * (groups.get(g) || 0)) / hz / seconds)}`).join(', ');
+}
+
 // The CPU the renderers that lived through a window used in it, in clock ticks.
 function used_ticks(before, after) {
   let sum = 0;
@@ -76,10 +118,12 @@ const hz = 100;  // clock ticks a second on Linux
 async function renderer_cpu(browser, seconds) {
   const pid = browser.process().pid;
   const before = renderer_ticks(pid);
+  const threads_before = renderer_thread_ticks(pid);
   const started = Date.now();
   await sleep(seconds * 1000);
   const elapsed = (Date.now() - started) / 1000;
-  return { percent: (100 * used_ticks(before, renderer_ticks(pid))) / hz / elapsed, seconds: elapsed };
+  return { percent: (100 * used_ticks(before, renderer_ticks(pid))) / hz / elapsed, seconds: elapsed,
+    shares: thread_shares(threads_before, renderer_thread_ticks(pid), elapsed) };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -160,8 +204,9 @@ try {
     await close();
   }
 
-  // The demonstration, at two sizes of the page.
-  for (const [width, height, target] of [[960, 720, 3], [3840, 2160, 6]]) {
+  // The demonstration, at two sizes of the page, beside the figures when the goal was set and the last ones
+  // before the shown canvas drew desynchronized.
+  for (const [width, height, target, at_goal, last] of [[960, 720, 3, '23-25', '14.7'], [3840, 2160, 6, '54-66', '21.7']]) {
     const { browser, close } = await launch_browser();
     const page = await open_game(browser, site.url, '?nosw', { width, height });
     await settle(page);
@@ -172,7 +217,9 @@ try {
     const cpu = await renderer_cpu(browser, demo_seconds);
     const frames = await page.evaluate(() => window.amoba_debug.frames);
     console.log(`  CPU of the renderer while the demonstration plays at ${width} x ${height}: ${fixed(cpu.percent, 1)} % of a core` +
-      ` over ${fixed(cpu.seconds, 0)} s (target ${target} %; ${frames} frames since the load)`);
+      ` over ${fixed(cpu.seconds, 0)} s (target ${target} %; when the goal was set ${at_goal} %, last ${last} %;` +
+      ` ${frames} frames since the load)`);
+    console.log(`    of which, % of a core: ${cpu.shares}`);
     await close();
   }
 

@@ -402,11 +402,14 @@ TEST_F(GameWindow, ClickOnTheQuitLineEndsTheRun) {
   ASSERT_TRUE(window_shows(snap("menu")));
   // The menu shows the cursor just after its picture; a pointer moved while the cursor is still hidden would
   // move relatively, and a warp does not. Row 120: the quit line.
-  // On a loaded machine the cursor may come later still: click again until the program has ended.
+  // On a loaded machine the cursor may come later still: click again until the program has ended. Each try
+  // comes to the line from elsewhere, since a pointer that is already there sends no motion at all and a
+  // first move made while the cursor was hidden would otherwise never be put right.
   std::optional<int> code;
   for (int attempt = 0; attempt < 30 && !code; ++attempt) {
     std::this_thread::sleep_for(1s);
-    x_.run("xdotool mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
+    x_.run("xdotool mousemove --window " + window_ + " 400 " + std::to_string(attempt % 2 == 0 ? 300 : 180) +
+           " sleep 0.2 mousemove --window " + window_ + " 400 241 click 1 2>/dev/null");
     code = game_.wait(1s);
   }
   ASSERT_TRUE(code.has_value()) << "the program did not end";

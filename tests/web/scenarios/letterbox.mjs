@@ -3,7 +3,55 @@
 // a tall page with two device pixels a CSS pixel. The bar of the page's controls sits beside the picture on a
 // wide page and below it on a tall one, never over it.
 import assert from 'node:assert/strict';
-import { compare_session, picture_rect, sleep, page_texts } from '../harness.mjs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { compare_session, picture, picture_rect, read_png, sleep, page_texts } from '../harness.mjs';
+
+// What the page shows is the picture: read back from a screenshot at the centre of each screen pixel whose
+// neighbours all have its colour (there the scale's smoothing changes nothing), it is the program's picture.
+// The shown canvas's frames reach the display on their own way (`desynchronized`), so this is checked apart
+// from the picture the program drew.
+async function shown_is_picture(page) {
+  const want = await picture(page);
+  const r = await picture_rect(page);
+  const ratio = await page.evaluate(() => window.devicePixelRatio || 1);
+  const dir = mkdtempSync(join(tmpdir(), 'amoba-shown-'));
+  let shot;
+  try {
+    const file = join(dir, 'shown.png');
+    writeFileSync(file, await page.screenshot({ type: 'png' }));
+    shot = read_png(file);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  const source = (x, y, k) => want[(y * 320 + x) * 3 + k];
+  let checked = 0;
+  const wrong = [];
+  for (let y = 1; y < 199; ++y) {
+    for (let x = 1; x < 319; ++x) {
+      let even = true;
+      for (let dy = -1; dy <= 1 && even; ++dy) {
+        for (let dx = -1; dx <= 1 && even; ++dx) {
+          for (let k = 0; k < 3; ++k) if (source(x + dx, y + dy, k) !== source(x, y, k)) even = false;
+        }
+      }
+      if (!even) continue;
+      const px = Math.floor(ratio * (r.x + ((x + 0.5) * r.w) / 320));
+      const py = Math.floor(ratio * (r.y + ((y + 0.5) * r.h) / 200));
+      ++checked;
+      for (let k = 0; k < 3; ++k) {
+        if (Math.abs(shot.rgb[(py * shot.width + px) * 3 + k] - source(x, y, k)) > 8) {
+          if (wrong.length < 5) wrong.push(`(${x}, ${y}) ${shot.rgb[(py * shot.width + px) * 3 + k]} for ${source(x, y, k)}`);
+          wrong.count = (wrong.count || 0) + 1;
+          break;
+        }
+      }
+    }
+  }
+  assert.ok(checked > 5000, `only ${checked} even pixels to look at`);
+  assert.deepEqual(wrong, [], `the page shows the picture (${wrong.count} of ${checked} pixels differ)`);
+}
 
 // Where the picture should be: the stage's rectangle, letterboxed at 4:3.
 async function wanted(page) {
@@ -57,12 +105,15 @@ async function resized(page, width, height, ratio) {
 const steps = [
   {
     name: 'opening',
-    check: (page) => placed(page, 1),
+    check: async (page) => {
+      await placed(page, 1);
+      await shown_is_picture(page);
+    },
   },
   { name: 'menu', input: [{ key: 'x' }], check: (page) => resized(page, 600, 900, 2) },
   { name: 'board', input: [{ key: 'j' }] },
   { name: 'marker-moved', input: [{ move: [200, 20] }] },
-  { name: 'dropped', input: [{ click: [200, 20] }] },
+  { name: 'dropped', input: [{ click: [200, 20] }], check: shown_is_picture },
   { name: 'menu-after-game', input: [{ key: 'esc' }] },
   { input: [{ click: [320, 126] }], final: true },
 ];
