@@ -48,6 +48,8 @@ class AudioProbe {
   }
   // On the device's thread: the stream pauses at `real_us`, silent long enough (a PulseAudio stream only).
   virtual void on_pause(platform::Micros real_us) { static_cast<void>(real_us); }
+  // On the device's thread: the device has been let go at `real_us`, long silent (it rests).
+  virtual void on_rest(platform::Micros real_us) { static_cast<void>(real_us); }
 };
 
 // The probes a backend is made with; none by default. They must outlive the backend.

@@ -32,12 +32,25 @@ bool PulseStream::wanted_by_environment() {
   return d == "pulseaudio" || d == "pulse";
 }
 
+void PulseStream::check_lost() {
+  if (!opened_ || told_lost_) return;
+  const bool context_lost = !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+  const bool stream_lost = stream_ != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+  if (!context_lost && !stream_lost) return;
+  told_lost_ = true;
+  if (lost_) lost_();
+}
+
 void PulseStream::on_state(pa_context* /*context*/, void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulseStream*>(self)->loop_, 0);
+  auto* p = static_cast<PulseStream*>(self);
+  p->check_lost();
+  pa_threaded_mainloop_signal(p->loop_, 0);
 }
 
 void PulseStream::on_stream_state(pa_stream* /*stream*/, void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulseStream*>(self)->loop_, 0);
+  auto* p = static_cast<PulseStream*>(self);
+  p->check_lost();
+  pa_threaded_mainloop_signal(p->loop_, 0);
 }
 
 void PulseStream::on_write(pa_stream* stream, std::size_t bytes, void* self) {
@@ -62,11 +75,12 @@ void PulseStream::on_write(pa_stream* stream, std::size_t bytes, void* self) {
 }
 
 PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::string& app_name, Fill fill,
-                                      const GiveUp& give_up, std::unique_ptr<PulseStream>& stream,
+                                      Lost lost, const GiveUp& give_up, std::unique_ptr<PulseStream>& stream,
                                       std::string& reason) {
   stream.reset();
   std::unique_ptr<PulseStream> p(new PulseStream());
   p->fill_ = std::move(fill);
+  p->lost_ = std::move(lost);
   p->loop_ = pa_threaded_mainloop_new();
   if (p->loop_ == nullptr) {
     reason = "no main loop for the sound server";
@@ -140,8 +154,11 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::
   pa_threaded_mainloop_lock(p->loop_);
   if (answer < 0) {
     reason = context_error(p->context_, "no sound stream");
-  } else if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(p->stream_); got != nullptr) {
-    p->granted_ = static_cast<int>(got->tlength / sizeof(std::int16_t));
+  } else {
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(p->stream_); got != nullptr) {
+      p->granted_ = static_cast<int>(got->tlength / sizeof(std::int16_t));
+    }
+    p->opened_ = true;
   }
   pa_threaded_mainloop_unlock(p->loop_);
   if (answer < 0) return Result::unavailable;
@@ -161,6 +178,8 @@ void PulseStream::cork(bool corked) {
 PulseStream::~PulseStream() {
   // The thread first, so that no callback runs while the stream goes; it ends without the server's answer.
   if (started_) pa_threaded_mainloop_stop(loop_);
+  // Let go on purpose: no one is told of a loss.
+  lost_ = nullptr;
   if (stream_ != nullptr) {
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_state_callback(stream_, nullptr, nullptr);

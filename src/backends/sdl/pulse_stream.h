@@ -30,6 +30,8 @@ class PulseStream {
   using Fill = std::function<bool(std::int16_t* out, std::size_t n)>;
   // Whether the open should give up (asked now and then while the server is waited for).
   using GiveUp = std::function<bool()>;
+  // Told on the stream's thread, once, when a stream that played is lost (the server went away).
+  using Lost = std::function<void()>;
 
   enum class Result {
     opened,
@@ -43,7 +45,7 @@ class PulseStream {
 
   // Connects to the server libpulse finds (PULSE_SERVER, the user's runtime directory), mono 16-bit at
   // `rate`, and starts playing (uncorked), `fill` called on the stream's thread for every request.
-  static Result open(int rate, int latency_samples, const std::string& app_name, Fill fill,
+  static Result open(int rate, int latency_samples, const std::string& app_name, Fill fill, Lost lost,
                      const GiveUp& give_up, std::unique_ptr<PulseStream>& stream, std::string& reason);
 
   PulseStream(const PulseStream&) = delete;
@@ -64,7 +66,13 @@ class PulseStream {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  // Told of a lost stream once it has opened (and only then).
+  void check_lost();
+
   Fill fill_;
+  Lost lost_;
+  bool opened_ = false;  // guarded by the loop's lock
+  bool told_lost_ = false;
   bool started_ = false;
   int granted_ = 0;
 };

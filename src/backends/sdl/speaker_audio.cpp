@@ -129,6 +129,12 @@ void SpeakerAudio::run_device(Shared& s) {
       lock.unlock();
       if (id != 0) SDL_CloseAudioDevice(id);
       pulse.reset();
+      {
+        // A lost stream is gone with it: the changes wait for the next one again.
+        std::lock_guard<std::mutex> sound(s.sound);
+        s.lost = false;
+        if (s.probe != nullptr) s.probe->on_rest(s.clock->now());
+      }
       lock.lock();
     }
     s.changed.notify_all();
@@ -158,6 +164,7 @@ bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
   s.buffer = buffer;
   s.placement = StreamPlacement(rate, platform::SpeakerSynth::kReach);
   s.corked = false;
+  s.lost = false;
   s.last_sound = s.clock->now();
   return true;
 }
@@ -176,6 +183,14 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
     std::string why;
     const PulseStream::Result opened = PulseStream::open(
         kRate, latency, "amoba", [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
+        [&s] {
+          // The server went away: the changes are dropped as they come, as a lost device of SDL's drops
+          // them, until the device rests and is taken again (from the server that is there then).
+          std::lock_guard<std::mutex> lock(s.sound);
+          s.lost = true;
+          s.corked = false;
+          s.pending.clear();
+        },
         [&s] {
           std::lock_guard<std::mutex> lock(s.control);
           return s.quit || !s.want_open;
@@ -270,6 +285,7 @@ void SpeakerAudio::change(platform::Micros at, std::uint32_t divisor) {
   const platform::Micros real = probe_ != nullptr ? clock_.now() : 0;
   {
     std::lock_guard<std::mutex> lock(shared_->sound);
+    if (shared_->lost) return;
     shared_->pending.push_back(Pending{at, real, divisor});
     // A queue that no device takes (a server that does not answer) keeps only its last changes.
     if (shared_->pending.size() > 4096) {

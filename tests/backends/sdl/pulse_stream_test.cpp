@@ -106,6 +106,10 @@ class StreamProbe final : public backends::sdl::AudioProbe {
     std::lock_guard<std::mutex> lock(mutex);
     changes.push_back(Change{place, last_first});
   }
+  void on_rest(platform::Micros /*real_us*/) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++rests;
+  }
   void on_pause(platform::Micros /*real_us*/) override {
     std::lock_guard<std::mutex> lock(mutex);
     ++pauses;
@@ -122,6 +126,7 @@ class StreamProbe final : public backends::sdl::AudioProbe {
   int buffer = 0;
   int buffers = 0;
   int pauses = 0;
+  int rests = 0;
   int buffers_at_pause = 0;
   std::int64_t last_first = -1;
   std::vector<Change> changes;
@@ -214,6 +219,41 @@ TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
   const auto [start, end] = tone(audio, 60000);
   EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
   audio.close();
+}
+
+// A server that goes away takes the stream with it: the changes are dropped rather than kept waiting, so the
+// device rests as a silent one does, and the next tone takes a stream from the server that is there then.
+TEST_F(PulseStreamServer, AServerThatGoesAwayIsLetGoAndTheNextOneServes) {
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
+  tone(audio, 20000);
+  pulse_.stop();
+  // Tones while there is no server: nothing to play them, nothing kept.
+  for (int i = 0; i < 10; ++i) {
+    audio.change(clock_.now(), platform::kTimerHz / 880);
+    audio.change(clock_.now() + 5000, 0);
+    std::this_thread::sleep_for(10ms);
+  }
+  // Long silent (as the device's rest reckons it): let go.
+  audio.rest(clock_.now() + 6000000);
+  ASSERT_TRUE(wait_for([&] { return probe_.rests == 1; })) << "the lost stream was not let go";
+  ASSERT_EQ(pulse_.start(dir_.file("pulse")), "");
+  // The next tone opens again, on the new server, and keeps its length.
+  std::size_t placed = 0;
+  {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    placed = probe_.changes.size();
+  }
+  const auto [start, end] = tone(audio, 60000);
+  {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    EXPECT_EQ(probe_.opens, 2);
+    EXPECT_EQ(probe_.changes.size(), placed + 2) << "changes made without a server were kept";
+  }
+  EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
+  audio.close();
+  EXPECT_FALSE(audio.abandoned());
 }
 
 // SDL's PulseAudio driver keeps memory it never frees (on its own threads, out of a LeakGuard's reach): the
