@@ -173,10 +173,9 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
   const int asked = s.options.buffer_samples > 0 ? s.options.buffer_samples : 0;
   if (s.options.own_stream && PulseStream::wanted_by_environment()) {
     {
-      // The stream asks for sound from its first moment, before it is set up: the place of the changes
-      // is taken afresh at its first request.
+      // The stream asks for sound from its first moment, before it is set up: silence until it is.
       std::lock_guard<std::mutex> lock(s.sound);
-      s.placement.reset();
+      s.stream_ready = false;
     }
     const int latency = asked > 0 ? asked : kStreamLatencySamples;
     std::unique_ptr<PulseStream> pulse;
@@ -207,6 +206,10 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
         probe = s.probe;
       }
       if (probe != nullptr) probe->on_open(kRate, pulse->buffer_samples());
+      {
+        std::lock_guard<std::mutex> lock(s.sound);
+        s.stream_ready = true;
+      }
       std::lock_guard<std::mutex> lock(s.control);
       s.pulse = std::move(pulse);
       return std::nullopt;
@@ -326,6 +329,13 @@ void SpeakerAudio::fill(Shared& s, std::int16_t* out, std::size_t n) {
 }
 
 bool SpeakerAudio::fill_stream(Shared& s, std::int16_t* out, std::size_t n) {
+  {
+    std::lock_guard<std::mutex> lock(s.sound);
+    if (!s.stream_ready) {
+      std::memset(out, 0, n * sizeof(std::int16_t));
+      return false;
+    }
+  }
   fill(s, out, n);
   std::lock_guard<std::mutex> lock(s.sound);
   if (s.silenced || !s.synth || !s.pending.empty() || !s.synth->silent()) return false;

@@ -110,6 +110,7 @@ class SpeakerAudio {
     std::unique_ptr<platform::SpeakerSynth> synth;
     bool corked = false;           // the stream pauses while nothing sounds
     platform::Micros resumed = 0;  // real time the stream last came back from its pause
+    bool stream_ready = false;     // the PulseAudio stream is set up (it asks for sound before that)
     bool lost = false;             // the stream went with its server: changes are dropped until it rests
     StreamPlacement placement{kRate, platform::SpeakerSynth::kReach};
     std::int64_t handed = 0;  // samples handed to the device

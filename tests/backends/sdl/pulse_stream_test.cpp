@@ -257,8 +257,11 @@ TEST_F(PulseStreamServer, AServerThatGoesAwayIsLetGoAndTheNextOneServes) {
 }
 
 // SDL's PulseAudio driver keeps memory it never frees (on its own threads, out of a LeakGuard's reach): the
-// device is tried in a child process of its own, which ends without the leak report, saying what failed.
+// device is tried in a child process of its own, which ends without the leak report, saying what failed. The
+// child is the test program started afresh (with a server of its own): libpulse refuses a process forked
+// after it was used, as this one is when the tests run in one process.
 TEST_F(PulseStreamServer, SdlsDeviceServesWhenTheOwnStreamIsNotWanted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto play = [&]() -> std::string {
     platform::SoundOptions options;
     options.own_stream = false;
