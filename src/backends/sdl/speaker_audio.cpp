@@ -358,8 +358,8 @@ void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(shared_->sound);
-      // A paused stream has played all there was.
-      if (shared_->corked && shared_->pending.empty()) return;
+      // A paused stream has played all there was; a lost one plays nothing more.
+      if ((shared_->corked && shared_->pending.empty()) || shared_->lost) return;
       if (shared_->placement.anchored() && shared_->pending.empty()) {
         const double rate = shared_->rate;
         // The last change's fade, the step's reach and one more buffer for the device to play it.
