@@ -85,35 +85,35 @@ class SpeakerAudio {
     // The device's state, guarded by `control`.
     std::mutex control;
     std::condition_variable changed;
+    std::string reason;                  // the last request to open failed for this reason
+    std::unique_ptr<PulseStream> pulse;  // touched by the device's thread only: the stream, or ...
+    SDL_AudioDeviceID device = 0;        // ... SDL's device instead
     bool want_open = false;
     bool quit = false;
-    bool done = false;                   // the thread has closed everything and ends
-    bool answered = false;               // the last request to open has been answered
-    bool failed = false;                 // ... with no device
-    std::string reason;                  // ... for this reason
-    SDL_AudioDeviceID device = 0;        // touched by the device's thread only
-    std::unique_ptr<PulseStream> pulse;  // ... or this stream instead of SDL's device
-    bool uncork = false;                 // the stream is wanted back from its pause
-    bool has_device() const { return device != 0 || pulse != nullptr; }
+    bool done = false;       // the thread has closed everything and ends
+    bool answered = false;   // the last request to open has been answered
+    bool failed = false;     // ... with no device
+    bool uncork = false;     // the stream is wanted back from its pause
     bool subsystem = false;  // SDL's audio is initialised (by the device's thread)
     platform::SoundOptions options;
+    bool has_device() const { return device != 0 || pulse != nullptr; }
 
-    // The sound, guarded by `sound`; used by SDL's audio thread in the callback.
+    // The sound, guarded by `sound`; used by SDL's audio thread in the callback (or the stream's).
     std::mutex sound;
     const RealClock* clock;
     AudioProbe* probe;
-    bool silenced = false;            // let go: the callback writes silence and touches nothing else
-    platform::Micros last_sound = 0;  // real time of the last buffer with sound
-    int rate = kRate;
-    int buffer = kBufferSamples;
     std::vector<Pending> pending;
     std::unique_ptr<platform::SpeakerSynth> synth;
-    bool corked = false;           // the stream pauses while nothing sounds
-    platform::Micros resumed = 0;  // real time the stream last came back from its pause
-    bool stream_ready = false;     // the PulseAudio stream is set up (it asks for sound before that)
-    bool lost = false;             // the stream went with its server: changes are dropped until it rests
     StreamPlacement placement{kRate, platform::SpeakerSynth::kReach};
-    std::int64_t handed = 0;  // samples handed to the device
+    platform::Micros last_sound = 0;  // real time of the last buffer with sound
+    platform::Micros resumed = 0;     // real time the stream last came back from its pause
+    std::int64_t handed = 0;          // samples handed to the device
+    int rate = kRate;
+    int buffer = kBufferSamples;
+    bool silenced = false;      // let go: the callback writes silence and touches nothing else
+    bool corked = false;        // the stream pauses while nothing sounds
+    bool stream_ready = false;  // the PulseAudio stream is set up (it asks for sound before that)
+    bool lost = false;          // the stream went with its server: changes are dropped until it rests
   };
 
   static void SDLCALL callback(void* self, Uint8* stream, int len);
