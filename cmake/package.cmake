@@ -1,5 +1,11 @@
 # The manual page, the package's documents and the Debian package (make deb, through CPack).
 
+# Whoever publishes the package names its maintainer here (-DAMOBA_MAINTAINER="Name <address>"): the package's
+# control file, its changelog and its copyright file's contact all take it from this one setting.
+set(AMOBA_MAINTAINER "amoba developers <amoba@example.org>" CACHE STRING "The Debian package's maintainer")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+
 # The manual page names the directory compiled into the program and where the documents are, so it is made
 # at configure time.
 set(AMOBA_INSTALLED_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/amoba)
@@ -23,8 +29,8 @@ if(AMOBA_GZIP)
     DEPENDS ${CMAKE_BINARY_DIR}/packaging/amoba.6
     VERBATIM)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    COMMAND ${AMOBA_GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMAND ${AMOBA_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
     VERBATIM)
   list(APPEND AMOBA_DOC_OUTPUTS ${CMAKE_BINARY_DIR}/packaging/amoba.6.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/amoba.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -33,13 +39,12 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/packaging/amoba.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 add_custom_target(amoba_docs ALL DEPENDS ${AMOBA_DOC_OUTPUTS})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/amoba)
 # What lintian --pedantic --info still says of the package, each with its reason.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME amoba)
 
 # The package: its dependencies are found by dpkg-shlibdeps from the program's shared libraries.
-set(AMOBA_MAINTAINER "amoba developers <amoba@example.org>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME amoba)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

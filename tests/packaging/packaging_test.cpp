@@ -295,6 +295,17 @@ TEST(Packaging, DebianPackageHoldsTheGameAndRunsFromAnyDirectory) {
         fs::path("doc/amoba/headless.md")}) {
     EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
   }
+  // One maintainer: the control file's, the copyright file's contact and the changelog's signature agree.
+  std::string maintainer;
+  ASSERT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Maintainer", maintainer), 0) << maintainer;
+  while (!maintainer.empty() && maintainer.back() == '\n') maintainer.pop_back();
+  ASSERT_FALSE(maintainer.empty());
+  EXPECT_NE(read_text(share / "doc/amoba/copyright").find("\nUpstream-Contact: " + maintainer + "\n"),
+            std::string::npos)
+      << maintainer;
+  std::string changelog;
+  ASSERT_EQ(shell("gzip -dc " + quoted(share / "doc/amoba/changelog.gz"), changelog), 0) << changelog;
+  EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
   std::string manual;
   ASSERT_EQ(shell("gzip -dc " + quoted(share / "man/man6/amoba.6.gz"), manual), 0) << manual;
   EXPECT_EQ(manual, read_text(build / "packaging" / "amoba.6"));
@@ -389,7 +400,7 @@ TEST(Packaging, DesktopEntryAndMetainfoPassTheirValidators) {
 // The copyright file is in Debian's machine-readable format: a header paragraph, then paragraphs of files
 // each naming a licence whose text is given in a stand-alone paragraph; the fonts keep the Hershey notice.
 TEST(Packaging, CopyrightFileIsMachineReadable) {
-  const std::string text = read_text(kSource / "packaging" / "copyright");
+  const std::string text = read_text(fs::path(AMOBA_BINARY).parent_path() / "packaging" / "copyright");
   ASSERT_EQ(text.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
             0u);
   std::vector<std::string> paragraphs;
