@@ -125,7 +125,7 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::
     return Result::unavailable;
   }
 
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
+  const pa_sample_spec sample_format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
   const auto bytes =
       static_cast<std::uint32_t>(static_cast<std::size_t>(latency_samples) * sizeof(std::int16_t));
   // The whole latency asked for; the server splits it between its buffer and the sink's, and asks for a
@@ -133,7 +133,7 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::
   const pa_buffer_attr attr{static_cast<std::uint32_t>(-1), bytes, static_cast<std::uint32_t>(-1),
                             static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1)};
   pa_threaded_mainloop_lock(p->loop_);
-  p->stream_ = pa_stream_new(p->context_, "speaker", &spec, nullptr);
+  p->stream_ = pa_stream_new(p->context_, "speaker", &sample_format, nullptr);
   if (p->stream_ == nullptr) {
     reason = context_error(p->context_, "no sound stream");
     pa_threaded_mainloop_unlock(p->loop_);
