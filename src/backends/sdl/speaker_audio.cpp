@@ -339,6 +339,8 @@ bool SpeakerAudio::fill_stream(Shared& s, std::int16_t* out, std::size_t n) {
   fill(s, out, n);
   std::lock_guard<std::mutex> lock(s.sound);
   if (s.silenced || !s.synth || !s.pending.empty() || !s.synth->silent()) return false;
+  // Asked again while the pause is on its way (requests the server sent in a row): silence, paused already.
+  if (s.corked) return true;
   const platform::Micros now = s.clock->now();
   if (now - std::max(s.last_sound, s.resumed) < kPauseAfter) return false;
   // Paused: the stream's place against the clock is taken afresh when it plays again.

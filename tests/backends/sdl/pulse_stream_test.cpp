@@ -113,7 +113,6 @@ class StreamProbe final : public backends::sdl::AudioProbe {
   void on_pause(platform::Micros /*real_us*/) override {
     std::lock_guard<std::mutex> lock(mutex);
     ++pauses;
-    buffers_at_pause = buffers;
   }
 
   struct Change {
@@ -127,7 +126,6 @@ class StreamProbe final : public backends::sdl::AudioProbe {
   int buffers = 0;
   int pauses = 0;
   int rests = 0;
-  int buffers_at_pause = 0;
   std::int64_t last_first = -1;
   std::vector<Change> changes;
 };
@@ -154,6 +152,25 @@ class PulseStreamServer : public ::testing::Test {
       std::this_thread::sleep_for(2ms);
     }
     return false;
+  }
+
+  int buffers() {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    return probe_.buffers;
+  }
+
+  // Waits until the stream has not been asked for sound for `spell`.
+  bool falls_quiet(std::chrono::milliseconds spell) {
+    int seen = -1;
+    auto since = std::chrono::steady_clock::now();
+    return wait_for([&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (probe_.buffers != seen) {
+        seen = probe_.buffers;
+        since = now;
+      }
+      return now - since >= spell;
+    });
   }
 
   // A tone of `length` microseconds from now; the places its two changes took.
@@ -200,11 +217,10 @@ TEST_F(PulseStreamServer, TheStreamPausesWhenSilentAndComesBackWithEveryToneItsL
       std::lock_guard<std::mutex> lock(probe_.mutex);
       for (const auto& c : probe_.changes) EXPECT_GE(c.place, static_cast<double>(c.buffer_before));
     }
-    // Silent: the stream pauses, and the server asks for nothing more until the next tone.
+    // Silent: the stream pauses, and once the requests already on their way are answered the server asks
+    // for nothing more until the next tone (unpaused, it asks every few milliseconds).
     ASSERT_TRUE(wait_for([&] { return probe_.pauses == round + 1; })) << "the stream did not pause";
-    std::this_thread::sleep_for(100ms);
-    std::lock_guard<std::mutex> lock(probe_.mutex);
-    EXPECT_EQ(probe_.buffers, probe_.buffers_at_pause) << "a paused stream was asked for sound";
+    EXPECT_TRUE(falls_quiet(300ms)) << "a paused stream was still asked for sound";
   }
   audio.close();
   EXPECT_FALSE(audio.abandoned());
@@ -214,10 +230,35 @@ TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
   SpeakerAudio audio(clock_, &probe_);
   ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
   ASSERT_TRUE(wait_for([&] { return probe_.pauses == 1; })) << "the stream did not pause";
+  ASSERT_TRUE(falls_quiet(200ms)) << "still asked while paused";
+  const int paused_at = buffers();
   audio.wake();
-  ASSERT_TRUE(wait_for([&] { return probe_.buffers > probe_.buffers_at_pause; })) << "not asked again";
+  ASSERT_TRUE(wait_for([&] { return probe_.buffers > paused_at; })) << "not asked again";
   const auto [start, end] = tone(audio, 60000);
   EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
+  audio.close();
+}
+
+// A server held up (a loaded machine) catches up with requests in a row: those that come while the pause is
+// on its way are answered with silence, and the stream pauses once.
+TEST_F(PulseStreamServer, RequestsPiledUpBehindAPauseAreAnsweredSilentAndPauseItOnce) {
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
+  for (int round = 0; round < 8; ++round) {
+    pulse_.pause();
+    std::this_thread::sleep_for(250ms);
+    pulse_.resume();
+    ASSERT_TRUE(wait_for([&] { return probe_.pauses >= round + 1; })) << "round " << round;
+    ASSERT_TRUE(falls_quiet(200ms)) << "round " << round;
+    {
+      std::lock_guard<std::mutex> lock(probe_.mutex);
+      ASSERT_EQ(probe_.pauses, round + 1) << "round " << round;
+    }
+    const int paused_at = buffers();
+    audio.wake();
+    ASSERT_TRUE(wait_for([&] { return probe_.buffers > paused_at; })) << "round " << round;
+  }
   audio.close();
 }
 
