@@ -19,6 +19,7 @@
 #include "backends/sdl/probes.h"
 #include "backends/sdl/real_clock.h"
 #include "backends/sdl/speaker_audio.h"
+#include "support/audio_probe.h"
 #include "support/case_name.h"
 #include "support/pulse.h"
 #include "support/temp_dir.h"
@@ -88,48 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"Pipewire", "pipewire", false}),
     testing_support::CaseName{});
 
-// What the sound told its probe, with the real time of each buffer.
-class StreamProbe final : public backends::sdl::AudioProbe {
- public:
-  void on_open(int r, int b) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++opens;
-    rate = r;
-    buffer = b;
-  }
-  void on_buffer(platform::Micros /*real_us*/, std::int64_t first) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++buffers;
-    last_first = first;
-  }
-  void on_change(platform::Micros /*real_us*/, double place) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    changes.push_back(Change{place, last_first});
-  }
-  void on_rest(platform::Micros /*real_us*/) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++rests;
-  }
-  void on_pause(platform::Micros /*real_us*/) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++pauses;
-  }
-
-  struct Change {
-    double place;
-    std::int64_t buffer_before;
-  };
-  std::mutex mutex;
-  int opens = 0;
-  int rate = 0;
-  int buffer = 0;
-  int buffers = 0;
-  int pauses = 0;
-  int rests = 0;
-  std::int64_t last_first = -1;
-  std::vector<Change> changes;
-};
-
 class PulseStreamServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,7 +152,7 @@ class PulseStreamServer : public ::testing::Test {
   PulseServer pulse_;
   ScopedEnvironment env_;
   backends::sdl::RealClock clock_;
-  StreamProbe probe_;
+  testing_support::RecordingAudioProbe probe_;
 };
 
 TEST_F(PulseStreamServer, TheStreamPausesWhenSilentAndComesBackWithEveryToneItsLength) {

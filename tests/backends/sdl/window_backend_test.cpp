@@ -24,6 +24,7 @@
 #include "platform/mouse_functions.h"
 #include "platform/scan_codes.h"
 #include "platform/text_screen.h"
+#include "support/audio_probe.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
 #include "texts/texts.h"
@@ -69,38 +70,6 @@ class CountingWindowProbe final : public backends::sdl::WindowProbe {
   int keys = 0;
   int clicks = 0;
   int ends = 0;
-};
-
-// What an audio probe was told; the device's thread calls most of it.
-class RecordingAudioProbe final : public backends::sdl::AudioProbe {
- public:
-  void on_open(int device_rate, int buffer_samples) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++opens;
-    rate = device_rate;
-    buffer = buffer_samples;
-  }
-  void on_buffer(platform::Micros /*real_us*/, std::int64_t first_sample) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++buffers;
-    last_first = first_sample;
-  }
-  void on_change(platform::Micros /*real_us*/, double place) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    changes.push_back(Change{place, last_first});
-  }
-
-  struct Change {
-    double place;
-    std::int64_t buffer_before;  // the first sample of the last buffer handed over before it came
-  };
-  std::mutex mutex;
-  int opens = 0;
-  int rate = 0;
-  int buffer = 0;
-  int buffers = 0;
-  std::int64_t last_first = -1;
-  std::vector<Change> changes;
 };
 
 // The backend in this process, on the fixture's display.
@@ -306,7 +275,7 @@ TEST_F(SdlWindow, EachChangeOfTheScreenIsShownAndNoFrameComesWithoutOne) {
 }
 
 TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHandedOver) {
-  RecordingAudioProbe probe;
+  testing_support::RecordingAudioProbe probe;
   open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {nullptr, &probe});
   {
     std::lock_guard<std::mutex> lock(probe.mutex);
