@@ -549,6 +549,8 @@
   share_button.addEventListener('click', () => {
     share().catch((e) => console.warn('share: ' + e));
   });
+  // A game's end screen and the farewell may be shared; the offer goes with any other screen.
+  window.addEventListener('amoba-screen', (e) => offer_share(e.detail.kind === 'end' || e.detail.kind === 'farewell'));
   // The link's box takes its own keys: they do not reach the game.
   share_link.addEventListener('keydown', (e) => e.stopPropagation());
   window.addEventListener('keydown', () => {
@@ -622,7 +624,6 @@
       debug_state.runs += 1;
       menu_seen = false;
       again.style.display = 'block';
-      offer_share(true);
     },
     wait_play(wake_up) {
       play_again = () => {
@@ -683,14 +684,12 @@
     pinned_time() {
       return pinned.length > 0 ? pinned.shift() : null;
     },
+    // A screen begins, as the backend names it: "opening", "menu", "board", "end" or "farewell".
+    screen(kind) {
+      window.dispatchEvent(new CustomEvent('amoba-screen', { detail: { kind } }));
+    },
     trace_line(line) {
       if (debug && debug_state.trace.length < 200000) debug_state.trace.push(line);
-      // A game's end screen begins: it may be shared. The menu or the board again: the offer goes.
-      if (line.includes('"ev":"screen"')) {
-        offer_share(true);
-      } else if (line.includes('"ev":"picture"') || line.includes('"ev":"first"')) {
-        offer_share(false);
-      }
     },
     take_replay(done) {
       link_recording.then(({ text, problem }) => {

@@ -66,6 +66,7 @@ int read_record(int fd, FEL& record) {
 // drawn only as far as they reach (its whole rows, then the part row the record holds).
 void BEJ(FastLoad& unit, ResultPictures& pictures) {
   KBE(unit, "fokep.tom");
+  platform::scene(platform::Scene::opening);
 
   const platform::files::Opened opened = platform::files::open_for_reading(platform::data_path(kFileName));
   if (opened.handle < 0) runtime_error(opened.error, 0, Operation::open);

@@ -5,6 +5,7 @@
 #include "game/move_number.h"
 #include "opponent/computer_move.h"
 #include "platform/crt.h"
+#include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "rules/win.h"
@@ -37,6 +38,7 @@ void DEMO(Program& p) {
   rules::TABLA ATMEN{};
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
+  platform::scene(platform::Scene::board);
   g.LEPES = 1;
   g.S.clear();
   do {

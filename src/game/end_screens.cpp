@@ -27,10 +27,16 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
   if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
 }
 
+// An end screen begins: the trace says which, and the backend hears of it.
+void end_screen_begins(const char* name) {
+  platform::trace("screen", {{"name", name}});
+  platform::scene(platform::Scene::end_screen);
+}
+
 }  // namespace
 
 void NYERTJAT(Program& p) {
-  platform::trace("screen", {{"name", "player-won"}});
+  end_screen_begins("player-won");
   platform::PUTIMAGE(layout::kPlayerWonPicture.x, layout::kPlayerWonPicture.y, p.results.NY,
                      platform::NORMALPUT);
   for (std::uint8_t I = 1;; ++I) {
@@ -51,7 +57,7 @@ void NYERTJAT(Program& p) {
 }
 
 void NYERTGEP(Program& p) {
-  platform::trace("screen", {{"name", "computer-won"}});
+  end_screen_begins("computer-won");
   platform::PUTIMAGE(layout::kComputerWonPicture.x, layout::kComputerWonPicture.y, p.results.NYT,
                      platform::NORMALPUT);
   for (std::uint8_t I = 255;; --I) {
@@ -69,7 +75,7 @@ void NYERTGEP(Program& p) {
 }
 
 void DONTETLEN(Program& p) {
-  platform::trace("screen", {{"name", "draw"}});
+  end_screen_begins("draw");
   platform::PUTIMAGE(layout::kDrawPicture.x, layout::kDrawPicture.y, p.results.DN, platform::NORMALPUT);
   wait_at_end_screen(p);
   // The frequency is the difference taken in 16 bits: 4092 down to 0, then 65535 down to 61445.

@@ -31,6 +31,7 @@ void play_game(Program& p) {
   rules::GameState& g = p.state;
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
+  platform::scene(platform::Scene::board);
   if (p.controls.screens_explain) screen::draw_comfort_keys(p.texts);
   g.LEPES = 1;
   g.S.clear();

@@ -68,6 +68,10 @@ class Backend {
 
   virtual void cursor(bool visible) = 0;
 
+  // A screen of the game begins (platform::scene). The picture needs nothing of it; a backend that shows more
+  // than the picture follows it (the page offers a finished game for sharing on its end screen).
+  virtual void scene(Scene /*s*/) {}
+
   // The time of day at clock time `now`.
   virtual TimeOfDay time_of_day(Micros now) = 0;
 

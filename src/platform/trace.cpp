@@ -57,4 +57,9 @@ void trace(std::string_view ev, std::initializer_list<TraceField> fields) {
   if (m.trace != nullptr) m.trace->event(m.now(), ev, fields);
 }
 
+void scene(Scene s) {
+  Machine& m = machine();
+  if (m.has_backend()) m.backend().scene(s);
+}
+
 }  // namespace platform

@@ -41,4 +41,8 @@ std::string json_string(std::string_view cp437_text);
 // Records an event at the machine's current time if a trace is attached; does nothing otherwise.
 void trace(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
+// A screen of the game begins: the machine's backend hears of it, whether or not a trace is attached (the
+// trace has the screen's own event beside it).
+void scene(Scene s);
+
 }  // namespace platform

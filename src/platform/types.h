@@ -35,6 +35,10 @@ struct TextStyle {
   int size = 1;
 };
 
+// The screens of the game that a backend may follow as they begin (Backend::scene): the opening picture, the
+// title menu, the board (a game's or the demonstration's) and a game's end screen.
+enum class Scene : std::uint8_t { opening, menu, board, end_screen };
+
 struct TimeOfDay {
   int hours = 0;
   int minutes = 0;

@@ -67,6 +67,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
   for (;;) {
     g.KI = false;
     assets::KBE(files, "menu.tom");
+    platform::scene(platform::Scene::menu);
     if (g.KEZDO) capture_images(menu, g);
     g.KEZDO = false;
     ECURBE();

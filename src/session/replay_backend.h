@@ -32,6 +32,7 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
   void speaker(platform::Micros at, std::uint32_t divisor) override { shown_.speaker(at, divisor); }
   void cursor(bool visible) override { shown_.cursor(visible); }
+  void scene(platform::Scene s) override { shown_.scene(s); }
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override { shown_.leave_graphics(); }
   void text_line(int column, int row, std::string_view cp437_text) override {

@@ -17,6 +17,8 @@
 #include "platform/cp437.h"
 #include "platform/exit.h"
 #include "platform/machine.h"
+#include "session/script.h"
+#include "support/fixture_data.h"
 #include "support/recording_observer.h"
 #include "support/trace_reader.h"
 
@@ -35,6 +37,26 @@ class EndingBackend : public backends::headless::HeadlessBackend {
 
  private:
   std::function<void()> end_;
+};
+
+// A headless backend that notes each screen it hears of, with the trace's last line at that moment.
+class ScreenNotes : public backends::headless::HeadlessBackend {
+ public:
+  struct Heard {
+    platform::Scene scene;
+    std::string last_line;
+  };
+  ScreenNotes(session::InputScript script, platform::TimeOfDay clock, const std::ostringstream& trace)
+      : HeadlessBackend(std::move(script), clock), trace_(trace) {}
+  void scene(platform::Scene s) override {
+    std::string written = trace_.str();
+    if (!written.empty() && written.back() == '\n') written.pop_back();
+    heard.push_back({s, written.substr(written.rfind('\n') + 1)});
+  }
+  std::vector<Heard> heard;
+
+ private:
+  const std::ostringstream& trace_;
 };
 
 struct WayOut {
@@ -90,6 +112,45 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"OutputFailed", [] { throw platform::OutputFailed{"cannot write the snapshot x.png"}; },
                platform::exit_code::kOutput, "", false, "amoba: cannot write the snapshot x.png\n", false}),
     [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+
+// The backend hears of each screen of the game as it begins, just as the trace tells of it: the opening
+// picture, the menu, the board (here the demonstration's), its end screen, and the menu again.
+TEST(Run, TheBackendHearsOfEachScreenAsItBegins) {
+  const flow_test::FixtureData data;
+  std::ostringstream trace;
+  run::Plan plan;
+  plan.data_dir = data.dir();
+  plan.trace_out = &trace;
+  // The demonstration at this time of day ends with the player's side winning.
+  session::Script script = session::read_script("at 0 key d\nat 20000 key esc\n", "script");
+  ScreenNotes* notes = nullptr;
+  run::Run program_run(std::move(plan), [&] {
+    auto backend = std::make_unique<ScreenNotes>(session::InputScript(std::move(script.events)),
+                                                 platform::TimeOfDay{12, 0, 10, 0}, trace);
+    notes = backend.get();
+    return backend;
+  });
+  EXPECT_EQ(program_run.play(), 0);
+  ASSERT_NE(notes, nullptr);
+  struct Want {
+    platform::Scene scene;
+    const char* ev;
+    const char* name;
+  };
+  const std::vector<Want> want = {{platform::Scene::opening, "picture", "fokep.tom"},
+                                  {platform::Scene::menu, "picture", "menu.tom"},
+                                  {platform::Scene::board, "picture", "tabla.tom"},
+                                  {platform::Scene::end_screen, "screen", "player-won"},
+                                  {platform::Scene::menu, "picture", "menu.tom"}};
+  ASSERT_EQ(notes->heard.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(notes->heard[i].scene, want[i].scene) << "screen " << i;
+    const std::optional<flow_test::TraceEvent> last = flow_test::parse_trace_line(notes->heard[i].last_line);
+    ASSERT_TRUE(last.has_value()) << notes->heard[i].last_line;
+    EXPECT_EQ(last->ev, want[i].ev) << "screen " << i;
+    EXPECT_EQ(last->str("name"), want[i].name) << "screen " << i;
+  }
+}
 
 TEST(Run, TheMachineLivesExactlyAsLongAsTheRun) {
   EXPECT_THROW(platform::machine(), std::logic_error);

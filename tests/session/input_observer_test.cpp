@@ -7,6 +7,7 @@
 
 #include "backends/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/trace.h"
 #include "session/input_script.h"
 #include "session/replay_backend.h"
 
@@ -57,6 +58,7 @@ class Scripted : public platform::Backend {
   };
   std::vector<Call> calls;
   std::size_t next = 0;
+  std::vector<platform::Scene> scenes;  // the screens heard of
 
   Micros serve(platform::Machine& m, Micros now) {
     if (next >= calls.size()) return now;
@@ -74,6 +76,7 @@ class Scripted : public platform::Backend {
   Micros wait_for_input(platform::Machine& m, Micros now) override { return serve(m, now); }
   void speaker(Micros, std::uint32_t) override {}
   void cursor(bool) override {}
+  void scene(platform::Scene s) override { scenes.push_back(s); }
   platform::TimeOfDay time_of_day(Micros) override { return {}; }
   void leave_graphics() override {}
   void text_line(int, int, std::string_view) override {}
@@ -174,6 +177,17 @@ TEST(ReplayBackend, GoesOnAloneOnceTheRecordingHasRunOut) {
   // A loop that keeps drawing at one instant, as a held button over a full column does.
   for (int i = 0; i < 1000; ++i) EXPECT_NO_THROW(m.pump());
   EXPECT_EQ(m.keys.read(), 'j');
+}
+
+// The screens of the game reach the backend the replay is shown in (the page offers the watched game for
+// sharing on its end screens).
+TEST(ReplayBackend, PassesTheScreensOnToTheBackendItIsShownIn) {
+  Scripted shown;
+  session::ReplayBackend replay(shown, InputScript({key_at(0, 0, 'j')}), platform::TimeOfDay{});
+  platform::Machine m(&replay);
+  platform::scene(platform::Scene::menu);
+  platform::scene(platform::Scene::end_screen);
+  EXPECT_EQ(shown.scenes, (std::vector<platform::Scene>{platform::Scene::menu, platform::Scene::end_screen}));
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ export async function pointer_shown(page) {
   return page.$eval('#stage', (e) => getComputedStyle(e).cursor !== 'none');
 }
 
+// Whether the page offers to share the game (its "share" button shows).
+export async function share_offered(page) {
+  return page.$eval('#share', (e) => getComputedStyle(e).display !== 'none');
+}
+
 // The page point at the centre of the screen pixel that the mouse driver's (x, y) names.
 export async function driver_point(page, x, y) {
   const r = await page.evaluate(() => {

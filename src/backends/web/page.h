@@ -47,7 +47,10 @@ int amoba_page_controls();
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
 
-// A line of the run's trace (JSON, without its line end): the page offers to share a game on an end screen.
+// A screen begins: "opening", "menu", "board", "end" (a game's end screen) or, once the run has ended,
+// "farewell". The page offers to share the game on an end screen and at the farewell.
+void amoba_page_screen(const char* kind);
+// For the page's tests: a line of the run's trace (JSON, without its line end).
 void amoba_page_trace_line(const char* line);
 // The recording that the page's address carries (#r=...), unpacked, or null when it carries none or a link
 // that is no good (then *refused is 1: the page has said why). Blocks (yielding to the browser) while the

@@ -74,6 +74,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 3] = t[3];
     return 1;
   },
+  amoba_page_screen: function (kind) {
+    amoba_page.screen(UTF8ToString(kind));
+  },
   amoba_page_trace_line: function (line) {
     amoba_page.trace_line(UTF8ToString(line));
   },

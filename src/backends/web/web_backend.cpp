@@ -45,6 +45,22 @@ constexpr platform::Micros kDrainLimit = 300000;
 
 constexpr const char* kStage = "#stage";
 
+// The page's names of the screens (amoba_page_screen).
+constexpr const char* kFarewell = "farewell";
+const char* screen_kind(platform::Scene s) {
+  switch (s) {
+    case platform::Scene::opening:
+      return "opening";
+    case platform::Scene::menu:
+      return "menu";
+    case platform::Scene::board:
+      return "board";
+    case platform::Scene::end_screen:
+      return "end";
+  }
+  return "";
+}
+
 class WebBackend;
 // The backend of the run, for the page's back control (one run at a time).
 WebBackend* g_current = nullptr;
@@ -62,6 +78,7 @@ class WebBackend final : public platform::Backend {
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
   void speaker(platform::Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
+  void scene(platform::Scene s) override { amoba_page_screen(screen_kind(s)); }
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
@@ -531,6 +548,7 @@ platform::TimeOfDay start_of_day() {
 }
 
 void wait_for_play_again(int code) {
+  amoba_page_screen(kFarewell);
   amoba_page_finished(code);
   amoba_page_wait_play();
 }

@@ -19,7 +19,7 @@ std::unique_ptr<platform::Backend> make_backend(const platform::TimeOfDay& start
 // The page's time of day now.
 platform::TimeOfDay start_of_day();
 
-// The page's own waits between runs: until the player asks for another.
+// The page's own waits between runs: the farewell, then until the player asks for another.
 void wait_for_play_again(int code);
 
 // Whether the page asks for the grey palette (`?m` in the address).
