@@ -53,10 +53,11 @@ target_link_options(amoba_speaker_module PRIVATE
   -sTOTAL_STACK=65536
   "-sEXPORTED_FUNCTIONS=['_amoba_synth_start','_amoba_synth_set','_amoba_synth_render','_amoba_synth_rendered','_amoba_synth_horizon','_amoba_synth_silent']")
 
-# The page's own files beside the module, the app's manifest and icons, then the service worker with the
-# site's version and the precompressed copies (cmake/web_site.cmake).
-set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-    ${CMAKE_SOURCE_DIR}/web/speaker-worklet.js ${CMAKE_SOURCE_DIR}/web/texts.js
+# The page's own files beside the module (index.html, its scripts and modules: every web/*.js), the app's
+# manifest and icons, then the service worker with the site's version and the precompressed copies
+# (cmake/web_site.cmake, which lists the same scripts).
+file(GLOB AMOBA_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+set(AMOBA_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${AMOBA_PAGE_SCRIPTS}
     ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
 file(GLOB AMOBA_PAGE_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 add_custom_target(amoba_site ALL

@@ -4,8 +4,10 @@
 # precompressed files (make serve does).
 cmake_minimum_required(VERSION 3.20)
 
-set(files index.html page.js texts.js speaker-worklet.js speaker-synth.wasm manifest.webmanifest icon.png amoba.js amoba.wasm
-    amoba.data)
+# The page's scripts and modules are every web/*.js, as cmake/web.cmake copies them.
+file(GLOB scripts RELATIVE ${SOURCE}/web ${SOURCE}/web/*.js)
+list(SORT scripts)
+set(files index.html ${scripts} speaker-synth.wasm manifest.webmanifest icon.png amoba.js amoba.wasm amoba.data)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/icons/*.png)
 list(SORT icons)
 list(APPEND files ${icons})

@@ -12,7 +12,7 @@
 //
 // The lengths tell a cut link (fewer bytes than said) from a damaged one (a stream that does not unpack,
 // or unpacks to another length or CRC), and a link too large from its header, before anything is unpacked.
-// web/page.js reads and writes the same format.
+// web/share.js reads and writes the same format.
 #pragma once
 
 #include <cstddef>

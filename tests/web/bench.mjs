@@ -157,8 +157,9 @@ try {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       site.counters.sent = 0;
+      // Without the tests' hooks, which are no part of a load: the loading line goes with the first frame.
       await page.goto(site.url + 'index.html' + query, { waitUntil: 'load', timeout: 120000 });
-      await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
+      await page.waitForFunction(() => document.getElementById('status').style.display === 'none', { timeout: 120000 });
       if (!query) await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready).catch(() => {});
       await sleep(1000);
       console.log(`  transfer size of a first load as served, ${label}: ${(site.counters.sent / 1024).toFixed(1)} KiB`);
@@ -167,7 +168,7 @@ try {
     const times = [];
     const inputs = [];
     for (let i = 0; i < loads; ++i) {
-      const page = await open_game(browser, site.url, '?nosw');
+      const page = await open_game(browser, site.url, '?nosw&debug');
       times.push(await page.evaluate(() => window.amoba_debug.first_frame_ms));
       await settle(page);
       await page.keyboard.press('x');
@@ -192,7 +193,7 @@ try {
   // stream started by the key still runs for its 5 s before it rests), the second is the menu left alone.
   {
     const { browser, close } = await launch_browser();
-    const page = await open_game(browser, site.url, '?nosw');
+    const page = await open_game(browser, site.url, '?nosw&debug');
     await settle(page);
     await page.keyboard.press('x');
     await settle(page);
@@ -208,7 +209,7 @@ try {
   // before the shown canvas drew desynchronized.
   for (const [width, height, target, at_goal, last] of [[960, 720, 3, '23-25', '14.7'], [3840, 2160, 6, '54-66', '21.7']]) {
     const { browser, close } = await launch_browser();
-    const page = await open_game(browser, site.url, '?nosw', { width, height });
+    const page = await open_game(browser, site.url, '?nosw&debug', { width, height });
     await settle(page);
     await page.keyboard.press('x');
     await settle(page);

@@ -1,5 +1,6 @@
 // What the browser tests and the web benchmark share: the site served on 127.0.0.1 (a free port), Debian's
-// chromium driven through puppeteer-core, and the page's debug hooks.
+// chromium driven through puppeteer-core, and the page's hooks for its tests (`amoba_debug`, web/debug.js,
+// which the page loads with `?debug`).
 import { spawn, spawnSync } from 'node:child_process';
 import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
@@ -88,8 +89,10 @@ export async function launch_browser(extra_args = []) {
   return { browser, close };
 }
 
-// A page of the site at 960 x 720 CSS pixels (the picture fills it, 4:3), the query appended to the address.
-export async function open_game(browser, base_url, query = '', viewport = { width: 960, height: 720 }) {
+// A page of the site at 960 x 720 CSS pixels (the picture fills it, 4:3), the query appended to the address:
+// it asks for the tests' hooks (`?debug`), which the page has once its first frame is up.
+export async function open_game(browser, base_url, query = '?debug', viewport = { width: 960, height: 720 }) {
+  if (!/^\?(.*&)?debug(&|#|$)/.test(query)) throw new Error(`open_game: the query ${query} does not ask for the tests' hooks (?debug)`);
   const page = await browser.newPage();
   await page.setViewport({ deviceScaleFactor: 1, ...viewport });
   const errors = [];

@@ -6,7 +6,7 @@ const out = process.argv[2] || 'web-chromium.png';
 const site = await serve_site();
 const { browser, close } = await launch_browser();
 try {
-  const page = await open_game(browser, site.url, '');
+  const page = await open_game(browser, site.url, '?debug');
   await settle(page);
   for (const keys of [['x'], ['j'], ['+', '+', 'space'], ['+', 'space'], ['-']]) {
     await play_input(page, { input: keys.map((key) => ({ key })) });

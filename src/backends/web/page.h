@@ -1,5 +1,5 @@
-// The page's side of the web backend (page_bridge.js, which calls the page script's `amoba_page`): the
-// canvas, the text screen, the sound's queue, the waits and the time of day.
+// The page's side of the web backend (page_bridge.js, which calls the page's `amoba_page`, web/bridge.js):
+// the canvas, the text screen, the sound's queue, the waits, the screens and the time of day.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The page's side of the web backend: thin calls into the page script's `amoba_page` object (web/page.js),
-// which owns the document. The waits suspend the program (ASYNCIFY) and give the browser its turn.
+// The page's side of the web backend: thin calls into the page's `amoba_page` object (web/bridge.js), which
+// hands each to the part of the page that owns it. The waits suspend the program (ASYNCIFY) and give the
+// browser its turn.
 mergeInto(LibraryManager.library, {
   amoba_page_viewport: function (out) {
     var v = amoba_page.viewport();

@@ -26,7 +26,7 @@ export default async ({ browser }) => {
 
     let site = await serve_site(dir);
     const url = site.url;
-    const page = await open_game(browser, url, '');
+    const page = await open_game(browser, url, '?debug');
     await controlled(page);
     const version = /const VERSION = '([^']+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
     assert.deepEqual(await page.evaluate(() => caches.keys()), [`amoba-${version}`]);

@@ -1,0 +1,139 @@
+// The page's own controls: the bar (back to the menu, sound, settings, fullscreen), the settings panel, and
+// "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
+// Enter) never press them.
+import { set_gain } from './audio.js';
+import { params, settings, store } from './settings.js';
+
+const $ = (id) => document.getElementById(id);
+const back = $('back');
+const mute_button = $('mute');
+const settings_form = $('settings');
+
+function show_mute() {
+  mute_button.setAttribute('aria-pressed', settings.muted ? 'true' : 'false');
+  settings_form.elements.sound.checked = !settings.muted;
+}
+function set_muted(muted) {
+  settings.muted = muted;
+  store('amoba-mute', muted ? '1' : '0');
+  set_gain(muted);
+  show_mute();
+}
+mute_button.addEventListener('click', () => set_muted(!settings.muted));
+
+export function toggle_fullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else if (document.documentElement.requestFullscreen) {
+    document.documentElement.requestFullscreen().catch(() => {});
+  }
+}
+$('fullscreen').addEventListener('click', toggle_fullscreen);
+
+// The way back to the menu on a touch screen, where there is no Esc: shown once the screen is touched, on
+// every screen but the opening one and the menu (where Esc would end the program).
+let touched = params.has('touch') || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+let menu_seen = false;
+let pointer_visible = false;
+let graphics_on = false;
+function show_back() {
+  back.hidden = !(touched && graphics_on && menu_seen && !pointer_visible);
+}
+window.addEventListener('touchstart', () => {
+  if (!touched) {
+    touched = true;
+    show_back();
+  }
+}, { capture: true, passive: true });
+back.addEventListener('click', () => {
+  if (window.Module && window.Module._amoba_back) window.Module._amoba_back();
+});
+
+// The program shows the pointer or hides it; graphics mode or the text screen.
+export function pointer_shown(visible) {
+  pointer_visible = visible;
+  if (visible && graphics_on) menu_seen = true;
+  show_back();
+}
+export function graphics_shown(on) {
+  graphics_on = on;
+  show_back();
+}
+
+// The settings panel.
+function open_settings() {
+  settings_form.elements.controls.value = settings.controls;
+  settings_form.elements.sound.checked = !settings.muted;
+  settings_form.elements.grey.checked = settings.grey;
+  settings_form.hidden = false;
+}
+$('settings-open').addEventListener('click', () => {
+  if (settings_form.hidden) open_settings();
+  else settings_form.hidden = true;
+});
+$('settings-close').addEventListener('click', () => {
+  settings_form.hidden = true;
+});
+$('settings-restart').addEventListener('click', () => {
+  // A fresh load with the stored settings (the address's own settings would override them).
+  const url = new URL(location.href);
+  url.searchParams.delete('controls');
+  url.searchParams.delete('m');
+  location.replace(url.toString());
+});
+settings_form.addEventListener('change', (e) => {
+  const f = settings_form.elements;
+  if (e.target.name === 'controls') {
+    settings.controls = f.controls.value === 'comfort' ? 'comfort' : 'classic';
+    store('amoba-controls', settings.controls);
+  } else if (e.target.name === 'sound') {
+    set_muted(!f.sound.checked);
+  } else if (e.target.name === 'grey') {
+    settings.grey = f.grey.checked;
+    store('amoba-grey', settings.grey ? '1' : '0');
+  }
+});
+// Keys typed while the panel is open are the panel's, not the game's (this listener comes before the
+// program's, and before the rest of the page's but the sound's start); Esc closes it.
+window.addEventListener('keydown', (e) => {
+  if (settings_form.hidden) return;
+  e.stopImmediatePropagation();
+  if (e.key === 'Escape') {
+    e.preventDefault();
+    settings_form.hidden = true;
+  }
+}, { capture: true });
+show_mute();
+for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) b.addEventListener('focus', () => b.blur());
+
+// Playing again after the end of a run.
+const again = $('again');
+let play_again = null;
+function start_again() {
+  again.style.display = 'none';
+  const p = play_again;
+  play_again = null;
+  if (p) p();
+}
+again.addEventListener('click', start_again);
+// At the text screen Enter or Space plays again too.
+window.addEventListener('keydown', (e) => {
+  if (play_again && (e.key === 'Enter' || e.key === ' ') && !e.repeat) {
+    e.preventDefault();
+    start_again();
+  }
+});
+
+// The run has ended: "play again" shows. The menu is to be seen again before the way back is offered.
+export function run_ended() {
+  menu_seen = false;
+  again.style.display = 'block';
+}
+// What "play again" does, once.
+export function offer_again(play) {
+  play_again = play;
+}
+
+// The page itself does not scroll, zoom or open menus while playing.
+document.addEventListener('contextmenu', (e) => e.preventDefault());
+document.addEventListener('gesturestart', (e) => e.preventDefault());

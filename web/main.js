@@ -1,0 +1,26 @@
+// The page around the program: the picture's canvas, the text screen, sound, the page's own controls and
+// settings, loading, sharing, and the program's waits, each a module of its own:
+//   settings.js  the settings, the address's overrides and the page's language (its words: texts.js)
+//   loading.js   the loading's progress and failures, the emscripten module's settings, the service worker
+//   picture.js   the picture and the text screen
+//   audio.js     the sound stream (its synthesis: speaker-worklet.js)
+//   bar.js       the bar of the page's controls, the settings panel, "play again"
+//   share.js     the links that carry a recording (link_format.js), sharing one and watching one
+//   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
+//   gamepad.js   a game pad's buttons as keys
+// and, with `?debug` only, debug.js: the tests' hooks, in place before the program starts. A part the page
+// gains later (a new control in the bar, a panel) goes beside them the same way. Listeners of one event run
+// in the order the modules are imported here: the sound starts on the first key, then the settings panel
+// takes the keys typed in it before the rest of the page and the program do.
+import { params } from './settings.js';
+import { hold_start } from './loading.js';
+import './picture.js';
+import './audio.js';
+import './bar.js';
+import './share.js';
+import './bridge.js';
+import './gamepad.js';
+
+if (params.has('debug')) {
+  hold_start(import('./debug.js').catch((e) => console.warn('the tests\' hooks: ' + e)));
+}

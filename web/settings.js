@@ -1,0 +1,63 @@
+// The page's settings and its language.
+//
+// Settings: remembered between visits where the page may keep them; the address overrides them for one visit
+// (`?controls=comfort`, `?controls=classic`, `?m`).
+export const params = new URLSearchParams(location.search);
+
+function stored(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+export function store(key, value) {
+  try {
+    localStorage.setItem(key, value);
+  } catch {
+    // storage refused: the setting lasts for this page only
+  }
+}
+export const settings = {
+  controls: params.get('controls') === 'comfort' || params.get('controls') === 'classic'
+    ? params.get('controls') : (stored('amoba-controls') === 'comfort' ? 'comfort' : 'classic'),
+  muted: stored('amoba-mute') === '1',
+  grey: params.has('m') || stored('amoba-grey') === '1',
+};
+
+// The page's words in the language the address asks for (`?lang=en`), else the game's own; every element
+// with data-text, data-title or data-label takes its words from the table of texts (texts.js), and so does
+// every message of the page (`say`). The bar's buttons show signs: their words are their titles and labels.
+// Should texts.js not come, the page keeps the words its HTML is written with, and its message says only
+// which file is missing.
+export const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
+const asked = params.get('lang');
+if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
+export const language = table.languages[asked] ? asked : table.default;
+const words = table.languages[language];
+document.documentElement.lang = language;
+if (words.title !== undefined) document.title = words.title;
+const put = (selector, name, set) => {
+  for (const e of document.querySelectorAll(selector)) if (words[e.dataset[name]] !== undefined) set(e, words[e.dataset[name]]);
+};
+put('[data-text]', 'text', (e, w) => { e.textContent = w; });
+put('[data-title]', 'title', (e, w) => { e.title = w; });
+put('[data-label]', 'label', (e, w) => e.setAttribute('aria-label', w));
+// A text of the table with what the page puts in its places ("{file}"); without the table, only those.
+export const say = (name, values = {}) => (words[name] === undefined ? Object.values(values).join(' ')
+  : words[name].replace(/\{(\w+)\}/g, (m, k) => (k in values ? String(values[k]) : m)));
+
+// The language's choice: another one starts the page again in it.
+const chooser = document.getElementById('language');
+for (const [code, t] of Object.entries(table.languages)) chooser.add(new Option(t.name, code, false, code === language));
+// The game's keys never move the choice: a key that comes to it goes to the game instead.
+chooser.addEventListener('keydown', (e) => {
+  e.preventDefault();
+  chooser.blur();
+});
+chooser.addEventListener('change', () => {
+  const url = new URL(location.href);
+  if (chooser.value === table.default) url.searchParams.delete('lang');
+  else url.searchParams.set('lang', chooser.value);
+  location.replace(url);
+});
