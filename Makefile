@@ -109,9 +109,10 @@ fuzz:
 data:
 	@scripts/install-deps.sh tools
 	cmake --preset dev >/dev/null
-	cmake --build --preset dev -j $(JOBS) --target amoba_datagen amoba_pagetexts
+	cmake --build --preset dev -j $(JOBS) --target amoba_datagen amoba_pagetexts amoba_linkformat
 	./build/dev/tools/amoba_datagen data
 	./build/dev/tools/amoba_pagetexts web/texts.js
+	./build/dev/tools/amoba_linkformat web/link_format.js
 
 docs: build
 	scripts/make-screenshots.sh build/dev/amoba docs

@@ -1,5 +1,9 @@
 // Sharing a game, and watching one: the links that carry a recording, the "share this game" offer, the
 // replay's mark and the messages about a link.
+import {
+  crc_at, header_bytes, link_parameter, link_version, max_fragment, max_recording, packed_length_at, text_length_at,
+  version_at, version_end,
+} from './link_format.js';
 import { probe } from './probe.js';
 import { say } from './settings.js';
 
@@ -11,13 +15,9 @@ const share_link = $('share-link');
 const notice_box = $('notice');
 const replay_mark = $('replay-mark');
 
-// Links that carry a recording (src/session/link.h holds the format): "#r=" and base64url of a header (the
-// version word, the packed length, the text's length, its CRC-32, all big-endian) and the text packed as raw
-// deflate.
-const link_version = 1;
-const max_recording = 1 << 20;
-const max_fragment = 3 << 19;
-const header_bytes = 14;
+// Links that carry a recording (src/session/link.h holds the format, link_format.js its constants): "#r="
+// and base64url of a header (the version word, the packed length, the text's length, its CRC-32, all
+// big-endian) and the text packed as raw deflate.
 const crc_table = (() => {
   const t = new Uint32Array(256);
   for (let n = 0; n < 256; ++n) {
@@ -57,12 +57,12 @@ async function link_fragment(text) {
   const packed = await through(bytes, new CompressionStream('deflate-raw'));
   const out = new Uint8Array(header_bytes + packed.length);
   const view = new DataView(out.buffer);
-  view.setUint16(0, link_version);
-  view.setUint32(2, packed.length);
-  view.setUint32(6, bytes.length);
-  view.setUint32(10, crc32(bytes));
+  view.setUint16(version_at, link_version);
+  view.setUint32(packed_length_at, packed.length);
+  view.setUint32(text_length_at, bytes.length);
+  view.setUint32(crc_at, crc32(bytes));
   out.set(packed, header_bytes);
-  return 'r=' + base64url(out);
+  return link_parameter + '=' + base64url(out);
 }
 const damaged = say('link_damaged');
 const truncated = say('link_truncated');
@@ -73,14 +73,16 @@ async function read_link(value) {
   if (value.length > max_fragment) return no(too_large);
   const bytes = from_base64url(value);
   if (bytes === null) return no(damaged);
-  if (bytes.length < 2) return no(truncated);
+  if (bytes.length < version_end) return no(truncated);
   const view = new DataView(bytes.buffer);
-  const version = view.getUint16(0);
+  const version = view.getUint16(version_at);
   if (version !== link_version) {
     return no(say('link_version', { version, known: link_version }));
   }
   if (bytes.length < header_bytes) return no(truncated);
-  const packed_length = view.getUint32(2), length = view.getUint32(6), crc = view.getUint32(10);
+  const packed_length = view.getUint32(packed_length_at);
+  const length = view.getUint32(text_length_at);
+  const crc = view.getUint32(crc_at);
   if (length > max_recording) return no(too_large);
   const have = bytes.length - header_bytes;
   if (have < packed_length) return no(truncated);
@@ -96,7 +98,7 @@ async function read_link(value) {
 }
 // The recording of the address the page was opened with, read as the page loads.
 const link_recording = (() => {
-  const value = new URLSearchParams(location.hash.slice(1)).get('r');
+  const value = new URLSearchParams(location.hash.slice(1)).get(link_parameter);
   if (value === null) return Promise.resolve({ text: null, problem: null });
   return read_link(value).catch(() => ({ text: null, problem: damaged }));
 })();

@@ -25,13 +25,24 @@ int alphabet_value(char c) {
   return -1;
 }
 
-void put32(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+// The bytes of the header's 32-bit fields.
+constexpr std::size_t kField32 = 4;
+
+// `v` big-endian in `out` from `at` on, `bytes` of it.
+void put_at(std::string& out, std::size_t at, std::uint32_t v, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) {
+    out[at + i] = static_cast<char>((v >> (8 * (bytes - 1 - i))) & 0xFF);
+  }
+}
+
+// The fragment's parameter with its '=': "r=".
+std::string link_field() {
+  return std::string(kLinkParameter) + '=';
 }
 
 std::uint32_t get32(std::string_view in, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(in[at + i]);
+  for (std::size_t i = 0; i < kField32; ++i) v = (v << 8) | static_cast<std::uint8_t>(in[at + i]);
   return v;
 }
 
@@ -119,10 +130,11 @@ std::string_view trimmed(std::string_view text) {
 
 // The value of "r=" in a fragment of '&'-separated parameters; nothing when there is none.
 std::optional<std::string_view> r_parameter(std::string_view fragment) {
+  const std::string field = link_field();
   while (!fragment.empty()) {
     const std::size_t amp = fragment.find('&');
     const std::string_view part = fragment.substr(0, amp);
-    if (part.starts_with("r=")) return part.substr(2);
+    if (part.starts_with(field)) return part.substr(field.size());
     if (amp == std::string_view::npos) break;
     fragment.remove_prefix(amp + 1);
   }
@@ -135,7 +147,7 @@ std::optional<std::string_view> link_value(std::string_view text) {
   if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
     return r_parameter(text.substr(hash + 1));
   }
-  if (text.starts_with("r=")) return text.substr(2);
+  if (const std::string field = link_field(); text.starts_with(field)) return text.substr(field.size());
   return std::nullopt;
 }
 
@@ -193,15 +205,14 @@ std::string link_fragment(std::string_view recording) {
                                                 std::to_string(kMaxLinkRecordingBytes) + " bytes");
   }
   const std::string packed = pack(recording);
-  std::string bytes;
+  std::string bytes(kLinkHeaderBytes, '\0');
   bytes.reserve(kLinkHeaderBytes + packed.size());
-  bytes.push_back(static_cast<char>(kLinkVersion >> 8));
-  bytes.push_back(static_cast<char>(kLinkVersion & 0xFF));
-  put32(bytes, static_cast<std::uint32_t>(packed.size()));
-  put32(bytes, static_cast<std::uint32_t>(recording.size()));
-  put32(bytes, crc_of(recording));
+  put_at(bytes, kLinkVersionAt, kLinkVersion, kLinkVersionEnd - kLinkVersionAt);
+  put_at(bytes, kLinkPackedLengthAt, static_cast<std::uint32_t>(packed.size()), kField32);
+  put_at(bytes, kLinkTextLengthAt, static_cast<std::uint32_t>(recording.size()), kField32);
+  put_at(bytes, kLinkCrcAt, crc_of(recording), kField32);
   bytes += packed;
-  return "r=" + base64url_encode(bytes);
+  return link_field() + base64url_encode(bytes);
 }
 
 std::string share_link(std::string_view site, std::string_view recording) {
@@ -238,11 +249,11 @@ std::string read_link(std::string_view text) {
   if (!base64url_decode(v, bytes)) {
     damaged("it holds a character that no link has (letters, digits, '-' and '_' only)");
   }
-  if (bytes.size() < 2) {
+  if (bytes.size() < kLinkVersionEnd) {
     throw LinkError(LinkProblem::truncated, "is cut short: it ends before its format version");
   }
-  const std::uint32_t version =
-      (std::uint32_t{static_cast<std::uint8_t>(bytes[0])} << 8) | static_cast<std::uint8_t>(bytes[1]);
+  const std::uint32_t version = (std::uint32_t{static_cast<std::uint8_t>(bytes[kLinkVersionAt])} << 8) |
+                                static_cast<std::uint8_t>(bytes[kLinkVersionAt + 1]);
   if (version != kLinkVersion) {
     throw LinkError(LinkProblem::other_version,
                     "is of format version " + std::to_string(version) + "; this program reads version " +
@@ -252,9 +263,9 @@ std::string read_link(std::string_view text) {
   if (bytes.size() < kLinkHeaderBytes) {
     throw LinkError(LinkProblem::truncated, "is cut short: it ends inside its header");
   }
-  const std::uint32_t packed_length = get32(bytes, 2);
-  const std::uint32_t length = get32(bytes, 6);
-  const std::uint32_t crc = get32(bytes, 10);
+  const std::uint32_t packed_length = get32(bytes, kLinkPackedLengthAt);
+  const std::uint32_t length = get32(bytes, kLinkTextLengthAt);
+  const std::uint32_t crc = get32(bytes, kLinkCrcAt);
   if (length > kMaxLinkRecordingBytes) {
     throw LinkError(LinkProblem::too_large, "is too large: its recording is " + std::to_string(length) +
                                                 " bytes long; a link carries at most " +
@@ -282,7 +293,8 @@ std::optional<std::string> link_in_file(const std::string& path) {
   if (text.size() > kLongest) return std::nullopt;
   const std::string_view line = trimmed(text);
   if (line.find('\n') != std::string_view::npos) return std::nullopt;
-  if (!(line.starts_with("http") || line.starts_with("r=") || line.starts_with("#r=")) ||
+  const std::string field = link_field();
+  if (!(line.starts_with("http") || line.starts_with(field) || line.starts_with("#" + field)) ||
       !looks_like_link(line)) {
     return std::nullopt;
   }

@@ -2,17 +2,15 @@
 // game recorded anywhere (the window, a headless run, the page) opens in the page with one click and
 // replays headless from the same link.
 //
-// After "r=" comes base64url (RFC 4648 section 5, no padding) of:
-//
-//   bytes 0-1    the format version word, big-endian: kLinkVersion
-//   bytes 2-5    the length of the packed text that follows, big-endian
-//   bytes 6-9    the length of the recording's text, big-endian, at most kMaxLinkRecordingBytes
-//   bytes 10-13  the CRC-32 (ISO-HDLC, as zlib's and PNG's) of the recording's text, big-endian
-//   bytes 14-    the text, packed as a raw deflate stream (RFC 1951, as CompressionStream "deflate-raw")
+// After "r=" comes base64url (RFC 4648 section 5, no padding) of a header, its fields big-endian where the
+// constants below place them (the format version word, 16 bits; the length of the packed text that
+// follows, the length of the recording's text and its CRC-32, ISO-HDLC as zlib's and PNG's, 32 bits each),
+// then the text, packed as a raw deflate stream (RFC 1951, as CompressionStream "deflate-raw").
 //
 // The lengths tell a cut link (fewer bytes than said) from a damaged one (a stream that does not unpack,
 // or unpacks to another length or CRC), and a link too large from its header, before anything is unpacked.
-// web/share.js reads and writes the same format.
+// web/share.js reads and writes the same format, with these constants as tools/linkformat.cpp writes them
+// (web/link_format.js).
 #pragma once
 
 #include <cstddef>
@@ -26,6 +24,15 @@
 namespace session {
 
 inline constexpr std::uint16_t kLinkVersion = 1;
+// The fragment's parameter that carries the recording ("#r=...").
+inline constexpr std::string_view kLinkParameter = "r";
+// The header's fields: where each begins.
+inline constexpr std::size_t kLinkVersionAt = 0;       // the format version word
+inline constexpr std::size_t kLinkPackedLengthAt = 2;  // the length of the packed text
+inline constexpr std::size_t kLinkTextLengthAt = 6;    // the length of the recording's text
+inline constexpr std::size_t kLinkCrcAt = 10;          // the CRC-32 of the recording's text
+// Where the version word ends: a link shorter than that is cut short before its version.
+inline constexpr std::size_t kLinkVersionEnd = kLinkVersionAt + 2;
 // The largest recording a link carries: a long session, and a link that stays below the 2 MiB that
 // browsers keep of an address (its packed form is at most a little larger than the text, base64 a third).
 inline constexpr std::size_t kMaxLinkRecordingBytes = std::size_t{1} << 20;
@@ -33,6 +40,9 @@ inline constexpr std::size_t kMaxLinkRecordingBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxLinkFragmentChars = std::size_t{3} << 19;
 // The header's length in bytes, before the packed text.
 inline constexpr std::size_t kLinkHeaderBytes = 14;
+static_assert(kLinkVersionEnd == kLinkPackedLengthAt && kLinkPackedLengthAt + 4 == kLinkTextLengthAt &&
+                  kLinkTextLengthAt + 4 == kLinkCrcAt && kLinkCrcAt + 4 == kLinkHeaderBytes,
+              "the header's fields follow one another");
 // The address `make serve` serves the site at: the default site of a link.
 inline constexpr std::string_view kDefaultSite = "http://127.0.0.1:8000/";
 

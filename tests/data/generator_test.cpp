@@ -87,14 +87,31 @@ TEST_F(Generator, RefusesABadCommandLine) {
   EXPECT_NE(std::system(none.c_str()), 0);
 }
 
-// The page's words are the table's: the committed web/texts.js is what amoba_pagetexts writes.
-TEST(PageTexts, TheCommittedFileIsTheTables) {
-  testing_support::TempDir out("pagetexts");
-  const fs::path made = out.path() / "texts.js";
-  const std::string cmd = std::string("\"") + AMOBA_PAGETEXTS + "\" \"" + made.string() + "\"";
+// The page's files made from the program's own: the committed file is what its tool writes.
+struct MadeForThePage {
+  const char* name;
+  const char* tool;
+  const char* file;  // in web/
+  const char* from;
+};
+
+class PageFile : public testing::TestWithParam<MadeForThePage> {};
+
+TEST_P(PageFile, TheCommittedFileIsWhatItsToolWrites) {
+  const MadeForThePage& c = GetParam();
+  testing_support::TempDir out("pagefile");
+  const fs::path made = out.path() / c.file;
+  const std::string cmd = std::string("\"") + c.tool + "\" \"" + made.string() + "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(read_bytes(made), read_bytes(fs::path(AMOBA_SOURCE_DIR) / "web" / "texts.js"))
-      << "web/texts.js differs from the table of texts: run `make data` and commit it";
+  EXPECT_EQ(read_bytes(made), read_bytes(fs::path(AMOBA_SOURCE_DIR) / "web" / c.file))
+      << "web/" << c.file << " differs from " << c.from << ": run `make data` and commit it";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Made, PageFile,
+    testing::Values(MadeForThePage{"Texts", AMOBA_PAGETEXTS, "texts.js", "the table of texts"},
+                    MadeForThePage{"LinkFormat", AMOBA_LINKFORMAT, "link_format.js",
+                                   "the links' format (session/link.h)"}),
+    [](const testing::TestParamInfo<MadeForThePage>& param) { return std::string(param.param.name); });
 
 }  // namespace
