@@ -1,6 +1,7 @@
 # The everyday commands. `make run` starts the game, `make test` runs `make check` and then every test in the
 # normal and the sanitizer build (the browser tests in the normal one), `make check` fails on a file that
-# differs from .clang-format or on a clang-tidy finding in src/ (scripts/check-style.sh), `make deb` builds a
+# differs from .clang-format, on a clang-tidy finding in src/, on an ESLint finding in the JavaScript or on a
+# shellcheck finding in the shell scripts (scripts/check-style.sh), `make deb` builds a
 # Debian package, `make web` builds the browser site in build/web/site and `make serve` serves it. They
 # install missing Debian packages first (scripts/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -67,7 +68,8 @@ run: deps-build
 
 test: deps-test check test-dev test-asan
 
-# The layout of every C++ file and clang-tidy over src/, on the dev build's compile_commands.json.
+# The layout of every C++ file and clang-tidy over src/, on the dev build's compile_commands.json; ESLint and
+# shellcheck.
 check: deps-check
 	@cmake --preset dev >/dev/null
 	@JOBS=$(JOBS) scripts/check-style.sh

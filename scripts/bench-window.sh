@@ -52,9 +52,10 @@ xvfb_pid=""
 game_pid=""
 pulse_pid=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in "$game_pid" "$pulse_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -65,7 +66,8 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$work/display
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "bench-window: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 # The runs keep their settings to themselves: the user's file is neither read nor written.
 export XDG_CONFIG_HOME="$work/config"
 
@@ -95,7 +97,7 @@ keys_seen() {
 most_threads=0
 count_threads() {
   local n
-  n=$(ls "/proc/$game_pid/task" 2>/dev/null | wc -l)
+  n=$(find "/proc/$game_pid/task" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
   [ "$n" -gt "$most_threads" ] && most_threads=$n
   return 0
 }

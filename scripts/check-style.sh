@@ -2,8 +2,13 @@
 # The source's own checks, which `make check` (and so `make test`) runs:
 #   format  every C++ file of src, tests, tools, fuzz and bench is as .clang-format lays it out;
 #   tidy    every file of src/ that the dev build compiles passes .clang-tidy, which makes each finding an
-#           error; it reads the dev build's compile_commands.json (cmake --preset dev writes it).
-# Usage: scripts/check-style.sh [format|tidy|all|fix]   (default all; fix rewrites the files' layout)
+#           error; it reads the dev build's compile_commands.json (cmake --preset dev writes it);
+#   js      the project's JavaScript (the page's web/*.js, the web backend's src/backends/web/*.js, the
+#           browser tests' tests/web/**/*.mjs) passes ESLint (eslint.config.mjs: the recommended rules), not
+#           one warning; ESLint is the one package-lock.json pins (scripts/install-deps.sh check installs it);
+#   shell   scripts/*.sh and .ci/run pass shellcheck.
+# Usage: scripts/check-style.sh [format|tidy|js|shell|all|fix]   (default all; fix rewrites the C++ files'
+# layout)
 # JOBS sets how many files clang-tidy reads at once (default: the number of processors).
 set -euo pipefail
 
@@ -58,10 +63,44 @@ for f in sorted({e["file"] for e in json.load(open(sys.argv[1]))}):
   echo "check-style: clang-tidy finds nothing in the $(printf '%s\n' "$files" | wc -l) files of src/"
 }
 
+check_js() {
+  local eslint=$root/node_modules/.bin/eslint
+  if [ ! -x "$eslint" ]; then
+    echo "check-style: ESLint is missing; scripts/install-deps.sh check installs it (npm ci)" >&2
+    return 1
+  fi
+  if ! "$eslint" --max-warnings 0 web src/backends/web tests/web >&2; then
+    echo "check-style: ESLint found the problems above (eslint.config.mjs)" >&2
+    return 1
+  fi
+  echo "check-style: ESLint finds nothing in the page, the web backend's bridge and the browser tests"
+}
+
+check_shell() {
+  if ! command -v shellcheck >/dev/null 2>&1; then
+    echo "check-style: shellcheck is missing; scripts/install-deps.sh check installs it" >&2
+    return 1
+  fi
+  local scripts=(scripts/*.sh .ci/run)
+  if ! shellcheck "${scripts[@]}" >&2; then
+    echo "check-style: shellcheck found the problems above" >&2
+    return 1
+  fi
+  echo "check-style: shellcheck finds nothing in the ${#scripts[@]} shell scripts"
+}
+
 case "$what" in
   format) check_format ;;
   tidy) check_tidy ;;
-  all) status=0; check_format || status=1; check_tidy || status=1; exit $status ;;
+  js) check_js ;;
+  shell) check_shell ;;
+  all)
+    status=0
+    check_format || status=1
+    check_tidy || status=1
+    check_js || status=1
+    check_shell || status=1
+    exit $status ;;
   fix) cxx_files | xargs -0 "$clang_format" -i ;;
-  *) echo "check-style: unknown check '$what' (format, tidy, all or fix)" >&2; exit 2 ;;
+  *) echo "check-style: unknown check '$what' (format, tidy, js, shell, all or fix)" >&2; exit 2 ;;
 esac

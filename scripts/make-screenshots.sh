@@ -23,11 +23,11 @@ moves() {
   done
 }
 
-run() {  # name, script[, options]; the run starts at 12:00:00.00 so the computer's choices are always the same
+run() {  # name, script[, option...]; the run starts at 12:00:00.00 so the computer's choices are always the same
   local name=$1
   printf '%s\n' "$2" >"$work/$name.txt"
   "$bin" --headless --data "$root/data" --clock 12:00:00.00 --script "$work/$name.txt" --snap-dir "$out" \
-    ${3:-} >/dev/null
+    "${@:3}" >/dev/null
 }
 
 run opening "at 100 snap opening
@@ -63,11 +63,11 @@ at 61000 key esc"
 # The English menu and board (--lang en): the same input, the same game.
 run menu-en "at 0 key x
 at 300 snap menu-en
-at 400 key esc" "--lang en"
+at 400 key esc" --lang en
 run game-en "at 0 key p
 $(moves 1221342)
 at 16500 snap game-en
 at 16600 key esc
-at 16700 key esc" "--lang en"
+at 16700 key esc" --lang en
 
 ls "$out"/*.png

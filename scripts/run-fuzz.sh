@@ -47,7 +47,7 @@ status=0
 names=()
 pids=()
 for exe in "${targets[@]}"; do
-  [ -x "$exe" ] && [ -f "$exe" ] || continue
+  if [ ! -x "$exe" ] || [ ! -f "$exe" ]; then continue; fi
   name=$(basename "$exe")
   corpus="$scratch/$name/corpus"
   artifacts="$scratch/$name/artifacts"

@@ -69,7 +69,7 @@ function renderer_ticks(browser_pid) {
 function renderer_thread_ticks(browser_pid) {
   const by_name = new Map();
   for (const pid of renderer_ticks(browser_pid).keys()) {
-    let tasks = [];
+    let tasks;
     try {
       tasks = readdirSync(`/proc/${pid}/task`);
     } catch {
