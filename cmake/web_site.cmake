@@ -12,6 +12,20 @@ file(GLOB icons RELATIVE ${SITE} ${SITE}/icons/*.png)
 list(SORT icons)
 list(APPEND files ${icons})
 
+# Every module that main.js imports is preloaded by index.html, so that none waits for main.js to come.
+file(STRINGS ${SOURCE}/web/main.js imports REGEX "^import .*'\\./[a-z_]+\\.js'")
+file(READ ${SOURCE}/web/index.html page)
+foreach(line IN LISTS imports)
+  if(NOT line MATCHES "'\\./([a-z_]+\\.js)'")
+    continue()  # what the line's semicolon left of it
+  endif()
+  set(module ${CMAKE_MATCH_1})
+  string(FIND "${page}" "<link rel=\"modulepreload\" href=\"${module}\">" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "web/index.html does not preload ${module}, which web/main.js imports")
+  endif()
+endforeach()
+
 set(digests "")
 set(listed "'./'")
 foreach(f IN LISTS files)

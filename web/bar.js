@@ -94,7 +94,7 @@ settings_form.addEventListener('change', (e) => {
   }
 });
 // Keys typed while the panel is open are the panel's, not the game's (this listener comes before the
-// program's, and before the rest of the page's but the sound's start); Esc closes it.
+// program's, and before the message's of share.js, which main.js imports after this); Esc closes it.
 window.addEventListener('keydown', (e) => {
   if (settings_form.hidden) return;
   e.stopImmediatePropagation();

@@ -17,7 +17,7 @@ function show_progress(done, total) {
   status_text.textContent = total > 0 ? `${say('loading')} ${Math.floor((100 * done) / total)}%` : say('loading');
 }
 
-export function fail(what) {
+function fail(what) {
   if (failed) return;
   failed = true;
   status.style.display = 'block';

@@ -8,15 +8,20 @@
 //   share.js     the links that carry a recording (link_format.js), sharing one and watching one
 //   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
 //   gamepad.js   a game pad's buttons as keys
+//   probe.js     where the tests' hooks look into the parts (they do nothing without them)
 // and, with `?debug` only, debug.js: the tests' hooks, in place before the program starts. A part the page
 // gains later (a new control in the bar, a panel) goes beside them the same way. Listeners of one event run
 // in the order the modules are imported here: the sound starts on the first key, then the settings panel
-// takes the keys typed in it before the rest of the page and the program do.
+// takes the keys typed in it before the rest of the page and the program do. Every module is imported here,
+// those the others import too, and index.html preloads each, so that the browser fetches them all at once
+// with main.js (cmake/web_site.cmake refuses a site whose index.html misses one).
 import { params } from './settings.js';
 import { hold_start } from './loading.js';
 import './picture.js';
+import './probe.js';
 import './audio.js';
 import './bar.js';
+import './link_format.js';
 import './share.js';
 import './bridge.js';
 import './gamepad.js';

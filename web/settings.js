@@ -30,7 +30,7 @@ export const settings = {
 // every message of the page (`say`). The bar's buttons show signs: their words are their titles and labels.
 // Should texts.js not come, the page keeps the words its HTML is written with, and its message says only
 // which file is missing.
-export const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
+const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
 const asked = params.get('lang');
 if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
 export const language = table.languages[asked] ? asked : table.default;
