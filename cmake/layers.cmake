@@ -7,25 +7,26 @@
 #    call of their own: files, messages, exits, the clock and threads go through the platform layer.
 
 # Each folder and the folders it may include from.
-set(AMOBA_LAYER_platform "")
+set(AMOBA_LAYER_host "")
+set(AMOBA_LAYER_platform host)
 set(AMOBA_LAYER_layout "")
 set(AMOBA_LAYER_texts "")
-set(AMOBA_LAYER_assets layout platform)
-set(AMOBA_LAYER_rules layout platform)
-set(AMOBA_LAYER_opponent rules layout platform)
-set(AMOBA_LAYER_screen assets rules texts layout platform)
-set(AMOBA_LAYER_game screen opponent assets rules texts layout platform)
-set(AMOBA_LAYER_session platform)
-set(AMOBA_LAYER_run game screen opponent assets rules texts layout session platform)
-set(AMOBA_LAYER_backends/common platform)
-set(AMOBA_LAYER_backends/headless backends/common session platform)
-set(AMOBA_LAYER_backends/sdl backends/common session texts platform)
-set(AMOBA_LAYER_backends/web backends/common platform)
+set(AMOBA_LAYER_assets layout platform host)
+set(AMOBA_LAYER_rules layout platform host)
+set(AMOBA_LAYER_opponent rules layout platform host)
+set(AMOBA_LAYER_screen assets rules texts layout platform host)
+set(AMOBA_LAYER_game screen opponent assets rules texts layout platform host)
+set(AMOBA_LAYER_session platform host)
+set(AMOBA_LAYER_run game screen opponent assets rules texts layout session platform host)
+set(AMOBA_LAYER_backends/common platform host)
+set(AMOBA_LAYER_backends/headless backends/common session platform host)
+set(AMOBA_LAYER_backends/sdl backends/common session texts platform host)
+set(AMOBA_LAYER_backends/web backends/common platform host)
 set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent assets
-    rules texts layout platform)
+    rules texts layout platform host)
 set(AMOBA_LAYER_app/web run backends/web backends/common session game screen opponent assets rules texts layout
-    platform)
-set(AMOBA_LAYERS platform layout texts assets rules opponent screen game session run backends/common
+    platform host)
+set(AMOBA_LAYERS host platform layout texts assets rules opponent screen game session run backends/common
     backends/headless backends/sdl backends/web app app/web)
 
 set(AMOBA_GAME_SIDE layout texts assets rules opponent screen game)

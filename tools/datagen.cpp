@@ -21,10 +21,10 @@
 #include "assets/picture.h"
 #include "cell_art.h"
 #include "font_build.h"
+#include "host/data_search.h"
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/data_dir.h"
-#include "platform/data_search.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -88,12 +88,12 @@ class Generator {
         differing.push_back(name);
       }
       // What the program looks for in a language's folder is exactly what differs.
-      std::vector<std::string> expected = platform::language_file_names();
+      std::vector<std::string> expected = host::language_file_names();
       std::sort(expected.begin(), expected.end());
       std::sort(differing.begin(), differing.end());
       if (differing != expected) {
         throw std::logic_error("the files of " + code +
-                               " that differ are not the language files that platform/data_search.cpp names");
+                               " that differ are not the language files that host/data_search.cpp names");
       }
     }
   }

@@ -8,7 +8,7 @@
 namespace platform {
 
 std::string json_string(std::string_view cp437_text) {
-  const std::string utf8 = cp437::to_utf8(cp437_text);
+  const std::string utf8 = platform::cp437_to_utf8(cp437_text);
   std::string out = "\"";
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);

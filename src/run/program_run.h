@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/program.h"
+#include "host/files.h"
 #include "platform/backend.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
 #include "platform/types.h"
@@ -85,7 +85,7 @@ class Run {
   int close_outputs(int code);
 
   Plan plan_;
-  platform::files::LineFileStream trace_file_;
+  host::LineFileStream trace_file_;
   std::unique_ptr<platform::Backend> backend_;
   std::optional<session::ReplayBackend> replayer_;
   session::SessionRecorder recorder_;
