@@ -29,7 +29,6 @@ class WavWriter {
 
   bool is_open() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
-  std::uint64_t samples_written() const { return samples_; }
 
  private:
   std::FILE* file_ = nullptr;

@@ -41,8 +41,6 @@ class Video {
   host::Status open(const backends::common::WindowOptions& options, const char* title);
   void close();
   bool is_open() const { return window_ != nullptr; }
-  // Whether one of SDL's renderers draws (not the program's scaler into the window's surface).
-  bool uses_renderer() const { return renderer_ != nullptr; }
 
   // Shows the screen where it changed (`changed`), or all of it after a new layout or a lost picture.
   void present(const platform::Screen& s, const platform::ScreenRect& changed);
