@@ -84,11 +84,12 @@ class Run {
   int play_game();
   int close_outputs(int code);
 
+  // In the order the parts are made, so that they are destroyed in the reverse one.
   Plan plan_;
-  host::LineFileStream trace_file_;
   std::unique_ptr<platform::Backend> backend_;
   std::optional<session::ReplayBackend> replayer_;
   session::SessionRecorder recorder_;
+  host::LineFileStream trace_file_;
   std::optional<platform::Machine> machine_;
   std::optional<platform::Trace> trace_;
   std::optional<game::Program> program_;
