@@ -54,7 +54,7 @@ class Generator {
  public:
   explicit Generator(Options o) : o_(std::move(o)) {}
 
-  void run() {
+  void generate() {
     fs::create_directories(o_.out);
     make_font("triplex", tools::triplex_recipe(), "rowmant.jhf");
     make_font("small", tools::small_recipe(), "rowmans.jhf");
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     return 64;
   }
   try {
-    Generator(o).run();
+    Generator(o).generate();
   } catch (const std::exception& e) {
     std::cerr << "amoba_datagen: " << e.what() << "\n";
     return 1;

@@ -259,8 +259,8 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   return plan;
 }
 
-int run_headless(const app::Options& options, const std::filesystem::path& data_dir,
-                 const std::vector<std::string>& args) {
+int launch_headless(const app::Options& options, const std::filesystem::path& data_dir,
+                    const std::vector<std::string>& args) {
   auto script = read_script(options.script);
   if (!script) return host::exit_code::kUsage;
   const auto settings = settle(options, args, &script->settings, options.script);
@@ -283,8 +283,8 @@ int run_headless(const app::Options& options, const std::filesystem::path& data_
   return play_claimed(program_run, claims);
 }
 
-int run_window(const app::Options& options, const std::filesystem::path& data_dir,
-               const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
+int launch_window(const app::Options& options, const std::filesystem::path& data_dir,
+                  const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
   std::optional<session::Script> replay;
   if (!options.replay.empty()) {
     replay = read_script(options.replay);
@@ -329,7 +329,7 @@ void use_settings(app::Options& options) {
 
 namespace app {
 namespace {
-int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window);
+int launch_unguarded(const std::vector<std::string>& args, const WindowBackendMaker& make_window);
 }  // namespace
 
 std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
@@ -346,7 +346,7 @@ int launch(const std::vector<std::string>& args, const WindowBackendMaker& make_
   // Before anything that can take time: an interrupt from the first moment on is heeded.
   host::install_stop_signal();
   try {
-    return run_checked(args, make_window);
+    return launch_unguarded(args, make_window);
   } catch (const std::exception& e) {
     // Nothing the program knows of ends here; what does is said in one line, never as an abort.
     std::cerr << "amoba: internal error: " << e.what() << "\n";
@@ -382,7 +382,7 @@ int share(const Options& options) {
   return host::exit_code::kOutput;
 }
 
-int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
+int launch_unguarded(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
   if (!options.share.empty()) return share(options);
@@ -390,8 +390,8 @@ int run_checked(const std::vector<std::string>& args, const WindowBackendMaker& 
   const auto data = choose_data_dir(options);
   if (!data) return host::exit_code::kDataFile;
   // The palette loader reads the first argument itself ("m": grey).
-  return options.headless ? run_headless(options, *data, args)
-                          : run_window(options, *data, args, make_window);
+  return options.headless ? launch_headless(options, *data, args)
+                          : launch_window(options, *data, args, make_window);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void shutdown(const texts::Texts& words) {
 
 namespace {
 
-void run(Program& p) {
+void main_block(Program& p) {
   screen::INIT256();
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
@@ -98,7 +98,7 @@ int play_program(std::optional<Program>& program, const screen::Controls& contro
   try {
     try {
       program.emplace(controls, language);
-      run(*program);
+      main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with
       // the language's farewell.

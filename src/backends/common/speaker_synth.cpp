@@ -128,12 +128,12 @@ void SpeakerSynth::apply(const Change& c) {
     return;
   }
   const double half = static_cast<double>(c.divisor) * rate_ / (2.0 * platform::kTimerHz);
-  if (running_) {
+  if (oscillating_) {
     // The wave goes on from where it is, at the new pace.
     const double left = (next_edge_ - c.at) / half_period_;
     next_edge_ = c.at + left * half;
   } else {
-    running_ = true;
+    oscillating_ = true;
     step(c.at, 1.0);
     naive_ = 1.0;
     next_edge_ = c.at + half;
@@ -146,7 +146,7 @@ void SpeakerSynth::advance_cursor() {
   const auto end = static_cast<double>(cursor_ + 1);
   for (;;) {
     const bool change_due = !changes_.empty() && changes_.front().at < end;
-    const bool edge_due = running_ && next_edge_ < end;
+    const bool edge_due = oscillating_ && next_edge_ < end;
     if (!change_due && !edge_due) break;
     if (change_due && (!edge_due || changes_.front().at <= next_edge_)) {
       apply(changes_.front());
@@ -162,11 +162,11 @@ void SpeakerSynth::advance_cursor() {
   } else if (envelope_ > target_) {
     envelope_ = std::max(target_, envelope_ - ramp_step_);
   }
-  if (running_ && envelope_ == 0.0 && target_ == 0.0) {
+  if (oscillating_ && envelope_ == 0.0 && target_ == 0.0) {
     // Faded out: the wave stops.
     step(static_cast<double>(cursor_), -naive_);
     naive_ = 0.0;
-    running_ = false;
+    oscillating_ = false;
   }
   env_[static_cast<std::size_t>(cursor_) & (kRing - 1)] = envelope_;
   ++cursor_;
@@ -180,13 +180,13 @@ float SpeakerSynth::next_sample() {
   jump_[slot] = 0.0;
   corr_[slot] = 0.0;
   env_[slot] = 0.0;
-  if (model_ == SpeakerModel::filtered) y = low_pass_.run(high_pass_.run(y));
+  if (model_ == SpeakerModel::filtered) y = low_pass_.filter(high_pass_.filter(y));
   ++out_pos_;
   return static_cast<float>(y * level_);
 }
 
 bool SpeakerSynth::silent() const {
-  if (running_ || envelope_ != 0.0 || !changes_.empty()) return false;
+  if (oscillating_ || envelope_ != 0.0 || !changes_.empty()) return false;
   if (plain_ != 0.0) return false;
   for (std::size_t i = 0; i < kRing; ++i) {
     if (corr_[i] != 0.0 || jump_[i] != 0.0 || env_[i] != 0.0) return false;

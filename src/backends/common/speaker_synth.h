@@ -59,7 +59,7 @@ class SpeakerSynth {
   struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double z1 = 0, z2 = 0;
-    double run(double x) {
+    double filter(double x) {
       const double y = b0 * x + z1;
       z1 = b1 * x - a1 * y + z2;
       z2 = b2 * x - a2 * y;
@@ -92,7 +92,7 @@ class SpeakerSynth {
   double last_at_ = 0;
 
   // The oscillator.
-  bool running_ = false;
+  bool oscillating_ = false;
   double naive_ = 0;        // the plain square wave's value: -1, 0 (stopped) or +1
   double half_period_ = 0;  // in samples
   double next_edge_ = 0;

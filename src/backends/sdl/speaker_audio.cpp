@@ -90,11 +90,11 @@ void SpeakerAudio::check_answer() {
 
 int SDLCALL SpeakerAudio::device_thread(void* data) {
   const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(data));
-  run_device(**shared);
+  device_loop(**shared);
   return 0;
 }
 
-void SpeakerAudio::run_device(Shared& s) {
+void SpeakerAudio::device_loop(Shared& s) {
   std::unique_lock<std::mutex> lock(s.control);
   for (;;) {
     s.changed.wait(lock, [&s] {

@@ -120,7 +120,7 @@ class SpeakerAudio {
   // The device's thread: an SDL thread, so that what SDL keeps for the thread (its error text) is freed as
   // it ends. `data` is a std::shared_ptr<Shared> of its own, deleted as the thread ends.
   static int SDLCALL device_thread(void* data);
-  static void run_device(Shared& s);
+  static void device_loop(Shared& s);
   static host::Status open_device(Shared& s);
   static void fill(Shared& s, std::int16_t* out, std::size_t n);
   // For the PulseAudio stream: fill, then whether it may pause (long enough silent).
