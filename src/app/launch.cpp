@@ -338,7 +338,7 @@ std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 #else
   // A build without the window backend has no display: the graphics start-up says so.
   static_cast<void>(options);
-  return std::make_unique<NoWindowBackend>();
+  return std::make_unique<backends::headless::NoWindowBackend>();
 #endif
 }
 
