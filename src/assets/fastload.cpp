@@ -7,7 +7,7 @@
 #include "host/exit.h"
 #include "host/files.h"
 #include "platform/crt.h"
-#include "platform/machine.h"
+#include "platform/graphics.h"
 
 namespace assets {
 namespace {
@@ -26,7 +26,7 @@ int direct_read(FASTFILE& f, int& error) {
     host::close_file(f.FVAR.handle);
     f.FVAR.handle = -1;
   }
-  if (platform::machine().graphics_mode) platform::TEXTMODE(platform::CO80);
+  if (platform::in_graphics_mode()) platform::TEXTMODE(platform::CO80);
   host::write_err("amoba: " + message + "\n");
   host::halt(host::exit_code::kDataFile);
 }

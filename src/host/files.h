@@ -2,11 +2,10 @@
 // system's error numbers (errno), and a few of the port's own for a path that names no file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <span>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -102,52 +101,6 @@ class LineFile {
   int handle_ = -1;
   std::int64_t written_ = 0;  // the bytes of whole lines in the file
   int error_ = 0;
-};
-
-// A stream of text into a LineFile: what is written between two flushes goes out in one write (each line
-// flushed on its own comes out whole or not at all).
-class LineFileStream : public std::ostream {
- public:
-  LineFileStream() : std::ostream(&buffer_) {}
-  LineFileStream(const LineFileStream&) = delete;
-  LineFileStream& operator=(const LineFileStream&) = delete;
-
-  int open(const std::string& path) { return file_.open(path); }
-  bool is_open() const { return file_.is_open(); }
-  // Flushes and closes the file: 0, or the first error met.
-  int close() {
-    flush();
-    return file_.close();
-  }
-
- private:
-  class Buffer : public std::streambuf {
-   public:
-    explicit Buffer(LineFile& file) : file_(file) {}
-
-   protected:
-    int_type overflow(int_type c) override {
-      if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
-      return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-      pending_.append(s, static_cast<std::size_t>(n));
-      return n;
-    }
-    int sync() override {
-      if (pending_.empty()) return 0;
-      const bool written = file_.write(pending_);
-      pending_.clear();
-      return written ? 0 : -1;
-    }
-
-   private:
-    LineFile& file_;
-    std::string pending_;
-  };
-
-  LineFile file_;
-  Buffer buffer_{file_};
 };
 
 // The system's words for an error number, and the port's for its own.

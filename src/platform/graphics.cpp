@@ -58,6 +58,10 @@ const std::string& graph_error_reason() {
   return machine().driver.reason;
 }
 
+bool in_graphics_mode() {
+  return machine().graphics_mode;
+}
+
 void INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
   Machine& m = machine();
   GraphicsDriver& d = m.driver;

@@ -1,9 +1,11 @@
 #include "platform/trace.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/trace_writer.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/trace_writer.h"
 #include "support/data_files.h"
 
 namespace {
