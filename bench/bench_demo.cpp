@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "backends/headless/headless_run.h"
+#include "backends/headless/headless_setup.h"
+#include "host/exit.h"
 #include "platform/crt.h"
 #include "platform/data_dir.h"
-#include "platform/exit.h"
 #include "run/program_run.h"
 #include "session/script.h"
 
@@ -27,18 +27,18 @@ std::filesystem::path data_dir() {
 
 // One 'd' every 100 s of virtual time: a demo game lasts well under a minute and then waits at its end
 // screen; the next 'd' ends that screen and the menu takes it for the next demo. Esc quits at the end.
-backends::headless::HeadlessRun demo_run() {
+backends::headless::HeadlessSetup demo_run() {
   std::ostringstream script;
   for (int i = 0; i < kDemos; ++i) script << "at " << i * 100000 << " key d\n";
   script << "at " << kDemos * 100000 << " key esc\n";
-  backends::headless::HeadlessRun run;
+  backends::headless::HeadlessSetup run;
   run.events = session::parse_script(script.str(), "demo bench");
   run.clock = platform::TimeOfDay{9, 30, 0, 0};
   return run;
 }
 
 // The whole program on `headless`'s script, its trace to `trace` when given.
-int play(const backends::headless::HeadlessRun& headless, std::ostream* trace = nullptr) {
+int play(const backends::headless::HeadlessSetup& headless, std::ostream* trace = nullptr) {
   run::Plan plan;
   plan.data_dir = data_dir();
   plan.arguments = {"amoba"};
@@ -48,7 +48,7 @@ int play(const backends::headless::HeadlessRun& headless, std::ostream* trace = 
 }
 
 void BM_WholeDemoGames(benchmark::State& state) {
-  const backends::headless::HeadlessRun run = demo_run();
+  const backends::headless::HeadlessSetup run = demo_run();
   // Once with a trace, to be sure each demo played to its end screen.
   {
     std::ostringstream trace;

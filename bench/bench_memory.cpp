@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "backends/headless/headless_run.h"
+#include "backends/headless/headless_setup.h"
 #include "run/program_run.h"
 #include "session/script.h"
 
@@ -48,7 +48,7 @@ int run_demos(int games) {
   script << "at " << std::int64_t{games} * 100000 << " key esc\n";
   CountingSink sink;
   std::ostream trace(&sink);
-  backends::headless::HeadlessRun headless;
+  backends::headless::HeadlessSetup headless;
   headless.events = session::parse_script(script.str(), "memory bench");
   run::Plan plan;
   plan.data_dir = data_dir();

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "backends/headless/headless_run.h"
+#include "backends/headless/headless_setup.h"
 #include "run/program_run.h"
 #include "session/script.h"
 
@@ -48,7 +48,7 @@ std::uintmax_t write_script(const std::filesystem::path& path, std::uint64_t eve
 }
 
 int run_script(const std::filesystem::path& path) {
-  backends::headless::HeadlessRun headless;
+  backends::headless::HeadlessSetup headless;
   headless.events = session::read_script_file(path.string()).events;
   run::Plan plan;
   plan.data_dir = data_dir();

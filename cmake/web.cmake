@@ -34,7 +34,7 @@ set_property(TARGET amoba_web_app APPEND PROPERTY LINK_DEPENDS ${AMOBA_WEB_BRIDG
 
 # The speaker's synthesis for the page's sound thread: a standalone module of its own (no JavaScript, no
 # file system), instantiated by the AudioWorklet.
-add_executable(amoba_speaker_module src/backends/web/speaker_module.cpp src/platform/speaker_synth.cpp)
+add_executable(amoba_speaker_module src/backends/web/speaker_module.cpp src/backends/common/speaker_synth.cpp)
 set_target_properties(amoba_speaker_module PROPERTIES OUTPUT_NAME speaker-synth SUFFIX ".wasm"
                       RUNTIME_OUTPUT_DIRECTORY ${AMOBA_SITE})
 target_include_directories(amoba_speaker_module PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -10,7 +10,7 @@
 
 #include "app/options.h"
 #include "fuzz_support.h"
-#include "platform/data_search.h"
+#include "host/data_search.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::Options options;
   static_cast<void>(app::parse_options(args, options));
 
-  platform::DataSearch search;
+  host::DataSearch search;
   search.current_dir = fuzz_support::scratch_data_dir();
   search.program_dir = fuzz_support::scratch_data_dir() / "bin";
   search.getenv = [&env](const char* name) -> std::optional<std::string> {
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return at == env.end() ? std::nullopt : std::optional<std::string>(at->second);
   };
   search.installed_dir = options.data_dir;
-  const auto places = platform::data_dir_candidates(search);
+  const auto places = host::data_dir_candidates(search);
   if (places.empty()) __builtin_trap();
-  static_cast<void>(platform::find_data_dir(search));
+  static_cast<void>(host::find_data_dir(search));
   return 0;
 }

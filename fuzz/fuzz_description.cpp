@@ -5,7 +5,7 @@
 
 #include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "screen/description.h"
 #include "screen/mouse.h"
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen::MouseState mouse;
   try {
     screen::ISMERTETO(mouse);
-  } catch (const platform::Stall&) {
+  } catch (const host::Stall&) {
     // A description screen that waits for a second key: the script has only one.
   }
   return 0;

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "game/end_screens.h"
 #include "game/program.h"
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "screen/graphics_startup.h"
 
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game::DONTETLEN(p);
         break;
     }
-  } catch (const platform::Stall&) {
-  } catch (const platform::ProgramExit&) {
+  } catch (const host::Stall&) {
+  } catch (const host::ProgramExit&) {
   }
   return 0;
 }

@@ -8,8 +8,8 @@
 #include "assets/palette.h"
 #include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
+#include "host/exit.h"
 #include "platform/crt.h"
-#include "platform/exit.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   assets::FastLoad unit;
   try {
     assets::PALETTABE(unit);
-  } catch (const platform::ProgramExit&) {
+  } catch (const host::ProgramExit&) {
     // Ending the program with its message is an allowed outcome.
   }
   return 0;

@@ -12,8 +12,8 @@
 #include "assets/result_pictures.h"
 #include "backends/headless/headless_backend.h"
 #include "fuzz_support.h"
+#include "host/exit.h"
 #include "layout/geometry.h"
-#include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   assets::ResultPictures pictures;
   try {
     assets::BEJ(unit, pictures);
-  } catch (const platform::ProgramExit&) {
+  } catch (const host::ProgramExit&) {
     // Ending the program with its runtime error line is an allowed outcome.
     return 0;
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/headless/headless_run.h"
+#include "backends/headless/headless_setup.h"
 #include "fuzz_support.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
@@ -25,7 +25,7 @@ constexpr platform::Micros kLongestRun = 600'000'000;
 // there.
 std::string run_once(const session::EventList& events, const platform::TimeOfDay& clock,
                      const screen::Controls& controls, bool grey, const std::string* record) {
-  backends::headless::HeadlessRun headless;
+  backends::headless::HeadlessSetup headless;
   headless.events = events;
   headless.clock = clock;
   headless.on_snap = [](const std::string&, const platform::Machine&) {};

@@ -21,10 +21,10 @@
 #include "assets/picture.h"
 #include "cell_art.h"
 #include "font_build.h"
+#include "host/data_search.h"
 #include "layout/geometry.h"
 #include "look.h"
 #include "platform/data_dir.h"
-#include "platform/data_search.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -54,7 +54,7 @@ class Generator {
  public:
   explicit Generator(Options o) : o_(std::move(o)) {}
 
-  void run() {
+  void generate() {
     fs::create_directories(o_.out);
     make_font("triplex", tools::triplex_recipe(), "rowmant.jhf");
     make_font("small", tools::small_recipe(), "rowmans.jhf");
@@ -88,12 +88,12 @@ class Generator {
         differing.push_back(name);
       }
       // What the program looks for in a language's folder is exactly what differs.
-      std::vector<std::string> expected = platform::language_file_names();
+      std::vector<std::string> expected = host::language_file_names();
       std::sort(expected.begin(), expected.end());
       std::sort(differing.begin(), differing.end());
       if (differing != expected) {
         throw std::logic_error("the files of " + code +
-                               " that differ are not the language files that platform/data_search.cpp names");
+                               " that differ are not the language files that host/data_search.cpp names");
       }
     }
   }
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     return 64;
   }
   try {
-    Generator(o).run();
+    Generator(o).generate();
   } catch (const std::exception& e) {
     std::cerr << "amoba_datagen: " << e.what() << "\n";
     return 1;

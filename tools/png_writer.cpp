@@ -12,7 +12,7 @@ void write_png(const platform::Screen& screen, const std::string& path,
   if (grey) {
     for (platform::Rgb& c : shown.palette) c = assets::grey(c);
   }
-  if (const platform::Status failed = backends::common::write_png(path, shown, region, zoom)) {
+  if (const host::Status failed = backends::common::write_png(path, shown, region, zoom)) {
     throw std::runtime_error(path + ": " + failed->reason);
   }
 }

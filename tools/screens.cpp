@@ -29,7 +29,7 @@ constexpr int kColumns = rules::SZEL;
 constexpr int kRows = rules::HOSSZ;
 
 std::string cp(std::string_view utf8) {
-  return platform::cp437::from_utf8(utf8);
+  return platform::cp437_from_utf8(utf8);
 }
 
 // The same game's name in code page 437, where ô stands for ő.

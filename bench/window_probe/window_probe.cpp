@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run.h"
+#include "app/launch.h"
 #include "backends/sdl/probes.h"
 #include "backends/sdl/sdl_backend.h"
 
@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
   const backends::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
   const std::string buffer = env_path("AMOBA_AUDIO_BUFFER");
   const bool via_sdl = env_path("AMOBA_AUDIO_VIA") == "sdl";
-  const int code = app::run(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
-    platform::SoundOptions sound = options.sound;
+  const int code = app::launch(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
+    backends::common::SoundOptions sound = options.sound;
     if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());
     if (via_sdl) sound.own_stream = false;
     return backends::sdl::make_backend(options.window, sound, probes, options.window_title);

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "app/launch.h"
 
 int main(int argc, char** argv) {
-  return app::run(std::vector<std::string>(argv, argv + argc));
+  return app::launch(std::vector<std::string>(argv, argv + argc));
 }

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "backends/headless/headless_run.h"
-#include "platform/exit.h"
-#include "platform/printable.h"
+#include "backends/headless/headless_setup.h"
+#include "host/exit.h"
+#include "host/printable.h"
 #include "session/link.h"
 #include "texts/texts.h"
 
@@ -199,7 +199,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   auto* volume =
       describe(cli.add_option("--volume", out.sound.volume)->check(CLI::Range(0, 100)), Group::play,
                "--volume 0..100", "Loudness in even steps of 0.3 dB: 100 full, 50 is -15 dB, 0 silent.",
-               "(default: " + std::to_string(platform::kDefaultVolume) + ")");
+               "(default: " + std::to_string(backends::common::kDefaultVolume) + ")");
   auto* mute = describe(cli.add_flag("--mute", out.sound.mute), Group::play, "--mute", "No sound.");
   std::string speaker = "filtered";
   auto* speaker_option =
@@ -272,9 +272,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     const bool empty_next =
         eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
     if (empty_inline || empty_next) {
-      std::cerr << "amoba: " << platform::printable(name)
+      std::cerr << "amoba: " << host::printable(name)
                 << ": the value is empty (amoba --help lists the options)\n";
-      return platform::exit_code::kUsage;
+      return host::exit_code::kUsage;
     }
   }
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
@@ -283,7 +283,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     std::vector<std::string> ignored;
     for (const std::string& word : cli.remaining()) {
       if (word.size() > 2 && word.rfind("--", 0) == 0) {
-        throw CLI::ParseError("'" + platform::printable(word) + "' is no option; the nearest is " +
+        throw CLI::ParseError("'" + host::printable(word) + "' is no option; the nearest is " +
                                   nearest_option(word, names) + " (amoba --help lists them)",
                               CLI::ExitCodes::ExtrasError);
       }
@@ -291,33 +291,35 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     }
     if (asked_help) {
       std::cout << help_text(help);
-      return platform::exit_code::kOk;
+      return host::exit_code::kOk;
     }
     if (asked_version) {
       std::cout << "amoba " << AMOBA_VERSION << "\n";
-      return platform::exit_code::kOk;
+      return host::exit_code::kOk;
     }
     if (!ignored.empty()) {
       std::cerr << "amoba: ignored:";
-      for (const auto& word : ignored) std::cerr << " '" << platform::printable(word) << "'";
+      for (const auto& word : ignored) std::cerr << " '" << host::printable(word) << "'";
       std::cerr << " (only a first argument \"m\" means something to the game: grey)\n";
     }
     if (out.headless && out.script.empty()) {
       throw CLI::ValidationError("--headless", "needs --script FILE");
     }
   } catch (const CLI::ParseError& e) {
-    std::cerr << "amoba: " << platform::printable(e.what())
+    std::cerr << "amoba: " << host::printable(e.what())
               << (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::ExtrasError)
                       ? "\n"
                       : " (amoba --help lists the options)\n");
-    return platform::exit_code::kUsage;
+    return host::exit_code::kUsage;
   }
   session::parse_clock(out.clock, out.start);
   out.clock_given = clock->count() > 0;
   out.controls_given = controls->count() > 0;
   out.window.aspect = !no_aspect;
-  out.window.filter = filter == "nearest" ? platform::Filter::nearest : platform::Filter::sharp;
-  out.sound.model = speaker == "raw" ? platform::SpeakerModel::raw : platform::SpeakerModel::filtered;
+  out.window.filter =
+      filter == "nearest" ? backends::common::Filter::nearest : backends::common::Filter::sharp;
+  out.sound.model =
+      speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
       {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
       {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},

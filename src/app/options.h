@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/window_options.h"
 #include "platform/types.h"
-#include "platform/window_options.h"
 
 namespace app {
 
@@ -27,9 +27,9 @@ struct Options {
   bool controls_given = false;
   std::string language;  // --lang: a language's code; empty: the game's own
   std::string data_dir;
-  platform::WindowOptions window;
+  backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own
-  platform::SoundOptions sound;
+  backends::common::SoundOptions sound;
   // The player's options given on the command line ("controls", "fullscreen", "scale", "aspect", "filter",
   // "volume", "mute", "speaker"): they win over the settings file.
   std::vector<std::string> given;

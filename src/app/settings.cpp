@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/files.h"
+#include "host/files.h"
 #include "texts/texts.h"
 
 namespace app {
@@ -112,7 +112,7 @@ std::string yes_no(bool b) {
   return b ? "yes" : "no";
 }
 
-std::string window_value(const platform::WindowState& state) {
+std::string window_value(const backends::common::WindowState& state) {
   if (state.width <= 0 || state.height <= 0) return "";
   return std::to_string(state.width) + "x" + std::to_string(state.height);
 }
@@ -144,7 +144,7 @@ Settings read_settings(const std::filesystem::path& path, std::ostream& err) {
   };
   if (!std::filesystem::is_regular_file(status)) return refuse("no file");
   if (std::filesystem::file_size(path, ec) > kMaxBytes) return refuse("larger than a settings file can be");
-  const std::optional<std::string> text = platform::files::read_whole(path.string(), kMaxBytes);
+  const std::optional<std::string> text = host::read_whole(path.string(), kMaxBytes);
   if (!text) return refuse("cannot be read");
   std::istringstream in(*text);
   int number_of_line = 0;
@@ -203,17 +203,19 @@ void apply_settings(const Settings& settings, Options& options) {
   }
   if (const auto v = value("aspect")) options.window.aspect = *v == "yes";
   if (const auto v = value("filter")) {
-    options.window.filter = *v == "nearest" ? platform::Filter::nearest : platform::Filter::sharp;
+    options.window.filter =
+        *v == "nearest" ? backends::common::Filter::nearest : backends::common::Filter::sharp;
   }
   if (const auto v = value("volume"))
-    options.sound.volume = number(*v, 0, 100).value_or(platform::kDefaultVolume);
+    options.sound.volume = number(*v, 0, 100).value_or(backends::common::kDefaultVolume);
   if (const auto v = value("mute")) options.sound.mute = *v == "yes";
   if (const auto v = value("speaker")) {
-    options.sound.model = *v == "raw" ? platform::SpeakerModel::raw : platform::SpeakerModel::filtered;
+    options.sound.model =
+        *v == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   }
 }
 
-std::string settings_template(const platform::WindowState& state) {
+std::string settings_template(const backends::common::WindowState& state) {
   std::string out =
       "# The settings of Dirmegos amoba (the window game): the defaults of the player's options.\n"
       "# Each setting is a line NAME = VALUE; a line that starts with # is a comment. An option on the\n"
@@ -229,7 +231,8 @@ std::string settings_template(const platform::WindowState& state) {
   return out;
 }
 
-bool save_window_state(const Settings& settings, const platform::WindowState& state, std::ostream& err) {
+bool save_window_state(const Settings& settings, const backends::common::WindowState& state,
+                       std::ostream& err) {
   if (!settings.usable || settings.path.empty()) return true;
   std::string text;
   if (!settings.present) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "platform/window_options.h"
+#include "backends/common/window_options.h"
 
 namespace app {
 
@@ -43,9 +43,10 @@ void apply_settings(const Settings& settings, Options& options);
 // Writes the window's state into the file: its `window` and `fullscreen` lines (every other line as it was),
 // or, where there is no file yet, the whole commented file with the defaults. A damaged file is not
 // written. False, with one line on `err`, when it cannot be written.
-bool save_window_state(const Settings& settings, const platform::WindowState& state, std::ostream& err);
+bool save_window_state(const Settings& settings, const backends::common::WindowState& state,
+                       std::ostream& err);
 
 // The file the program writes where there is none: every setting, commented, at its default.
-std::string settings_template(const platform::WindowState& state);
+std::string settings_template(const backends::common::WindowState& state);
 
 }  // namespace app

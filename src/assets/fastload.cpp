@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/console.h"
+#include "host/console.h"
+#include "host/exit.h"
+#include "host/files.h"
 #include "platform/crt.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/graphics.h"
 
 namespace assets {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // The one direct read: up to 512 bytes from the handle into the record's buffer. Returns the number of bytes
 // read, fewer than 512 only at the end of the file, or -1 with `error` set.
 int direct_read(FASTFILE& f, int& error) {
-  const platform::files::Read r = platform::files::read_up_to(f.FVAR.handle, f.BUFFER);
+  const host::Read r = host::read_up_to(f.FVAR.handle, f.BUFFER);
   error = r.error;
   return r.error != 0 ? -1 : static_cast<int>(r.bytes);
 }
@@ -23,16 +23,16 @@ int direct_read(FASTFILE& f, int& error) {
 // The program ends: back to the text screen, one line naming the file and the cause, the data-file exit code.
 [[noreturn]] void FERROR(FASTFILE& f, const std::string& message) {
   if (f.FVAR.handle >= 0) {
-    platform::files::close(f.FVAR.handle);
+    host::close_file(f.FVAR.handle);
     f.FVAR.handle = -1;
   }
-  if (platform::machine().graphics_mode) platform::TEXTMODE(platform::CO80);
-  platform::console::write_err("amoba: " + message + "\n");
-  platform::halt(platform::exit_code::kDataFile);
+  if (platform::in_graphics_mode()) platform::TEXTMODE(platform::CO80);
+  host::write_err("amoba: " + message + "\n");
+  host::halt(host::exit_code::kDataFile);
 }
 
 std::string because(const std::string& what, const FASTFILE& f, int error) {
-  return what + " " + f.FVAR.path + ": " + platform::files::error_text(error);
+  return what + " " + f.FVAR.path + ": " + host::error_text(error);
 }
 
 std::int16_t result_code(int error) {
@@ -55,7 +55,7 @@ void FASTASSIGN(FASTFILE& FILEID, std::string_view NAME) {
 void FASTRESET(FastLoad& unit, FASTFILE& FILEID) {
   if (FILEID.STATE != 'C') FERROR(FILEID, FILEID.FVAR.path + ": file reset twice");
   FileVar& v = FILEID.FVAR;
-  const platform::files::Opened opened = platform::files::open_for_reading(v.path);
+  const host::Opened opened = host::open_for_reading(v.path);
   if (opened.handle < 0) {
     v.open_error = opened.error;
     unit.FASTRESULT = result_code(opened.error);
@@ -66,7 +66,7 @@ void FASTRESET(FastLoad& unit, FASTFILE& FILEID) {
   v.opened = true;
   unit.FASTRESULT = 0;
   FILEID.STATE = 'R';
-  const std::int64_t size = platform::files::size(opened.handle);
+  const std::int64_t size = host::file_size(opened.handle);
   FILEID.SIZE =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
   int error = 0;
@@ -113,7 +113,7 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
   // The byte just delivered was the buffer's last: a short block was the file's last; a full one may have
   // ended exactly at the end of the file, which the handle's position tells.
   if (f.BCOUNT == f.BMAX &&
-      (f.BMAX < kBlockBytes || platform::files::position(f.FVAR.handle) == std::int64_t{f.SIZE})) {
+      (f.BMAX < kBlockBytes || host::file_position(f.FVAR.handle) == std::int64_t{f.SIZE})) {
     f.EOF_ = true;
   }
 }
@@ -124,7 +124,7 @@ void FASTCLOSE(FastLoad& unit, FASTFILE& FILEID) {
     if (v.open_error != 0) FERROR(FILEID, because("cannot open", FILEID, v.open_error));
     FERROR(FILEID, v.path + (v.opened ? ": file closed twice" : ": file closed before it was opened"));
   }
-  const int error = platform::files::close(v.handle);
+  const int error = host::close_file(v.handle);
   // The handle is gone even when close reports an error, so it is never closed a second time.
   v.handle = -1;
   unit.FASTRESULT = error == 0 ? std::int16_t{0} : result_code(error);

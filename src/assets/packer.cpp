@@ -7,11 +7,11 @@ namespace assets {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 14;  // 12 skipped, 1 discarded, the escape value
-constexpr std::size_t kMaxRun = 255;      // the count byte's largest value
+constexpr std::size_t kMaxCount = 255;    // the count byte's largest value
 
-// Calls f(colour, length) for each run of equal pixels.
+// Calls f(colour, length) for each stretch of equal pixels.
 template <class F>
-void for_each_run(std::span<const std::uint8_t, platform::kScreenPixels> screen, F f) {
+void for_each_stretch(std::span<const std::uint8_t, platform::kScreenPixels> screen, F f) {
   std::size_t i = 0;
   while (i < screen.size()) {
     std::size_t j = i + 1;
@@ -24,12 +24,12 @@ void for_each_run(std::span<const std::uint8_t, platform::kScreenPixels> screen,
 }  // namespace
 
 std::vector<std::uint8_t> pack_picture(std::span<const std::uint8_t, platform::kScreenPixels> screen) {
-  // With escape colour e, every other pixel takes one byte and each item of e (a run of up to 255) two.
+  // With escape colour e, every other pixel takes one byte and each item of e (a stretch of up to 255) two.
   std::array<std::size_t, 256> pixels{};
   std::array<std::size_t, 256> items{};
-  for_each_run(screen, [&](std::uint8_t colour, std::size_t length) {
+  for_each_stretch(screen, [&](std::uint8_t colour, std::size_t length) {
     pixels[colour] += length;
-    items[colour] += (length + kMaxRun - 1) / kMaxRun;
+    items[colour] += (length + kMaxCount - 1) / kMaxCount;
   });
   std::size_t best = 0;
   std::size_t best_size = SIZE_MAX;
@@ -46,13 +46,13 @@ std::vector<std::uint8_t> pack_picture(std::span<const std::uint8_t, platform::k
   std::vector<std::uint8_t> out(kHeaderBytes - 1, 0);
   out.reserve(kHeaderBytes + best_size);
   out.push_back(escape);
-  for_each_run(screen, [&](std::uint8_t colour, std::size_t length) {
+  for_each_stretch(screen, [&](std::uint8_t colour, std::size_t length) {
     if (colour != escape) {
       out.insert(out.end(), length, colour);
       return;
     }
     for (std::size_t left = length; left > 0;) {
-      const std::size_t n = std::min(left, kMaxRun);
+      const std::size_t n = std::min(left, kMaxCount);
       out.push_back(escape);
       out.push_back(static_cast<std::uint8_t>(n));
       left -= n;

@@ -3,7 +3,7 @@
 // A packed picture: 12 header bytes the loader skips, one more it reads and discards, the escape value E,
 // then the pixel stream up to the end of the file. Each item is a byte b != E (one pixel of colour b) or
 // E followed by a count byte n (n pixels of colour E, the one E stands for included). Pixel p goes to
-// screen byte p, row after row; runs continue across row ends.
+// screen byte p, row after row; a stretch continues across row ends.
 #pragma once
 
 #include <cstddef>

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "assets/picture.h"
-#include "platform/console.h"
+#include "host/console.h"
+#include "host/exit.h"
+#include "host/files.h"
 #include "platform/data_dir.h"
-#include "platform/exit.h"
-#include "platform/files.h"
 #include "platform/trace.h"
 
 namespace assets {
@@ -30,8 +30,7 @@ enum class Operation { open, read, close };
 [[noreturn]] void runtime_error(int code, std::size_t offset, Operation what) {
   std::string number = std::to_string(code);
   if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
-  platform::console::write_out("Runtime error " + number + " at " + kFileName + ":" + std::to_string(offset) +
-                               ".\n");
+  host::write_out("Runtime error " + number + " at " + kFileName + ":" + std::to_string(offset) + ".\n");
   const std::string path = platform::data_path(kFileName);
   std::string why;
   if (code == kShortRecord) {
@@ -44,16 +43,16 @@ enum class Operation { open, read, close };
                                                  : "cannot close";
     why = std::string(verb) + " the result pictures file" +
           (what == Operation::read ? " at byte " + std::to_string(offset) : std::string()) + ": " +
-          platform::files::error_text(code);
+          host::error_text(code);
   }
-  platform::console::write_err("amoba: " + path + ": " + why + "\n");
+  host::write_err("amoba: " + path + ": " + why + "\n");
   platform::trace("runtime_error", {{"code", code}, {"at", static_cast<int>(offset)}});
-  platform::halt(code);
+  host::halt(code);
 }
 
 // Reads one whole record; returns 0 or the error code.
 int read_record(int fd, FEL& record) {
-  const platform::files::Read r = platform::files::read_up_to(fd, record);
+  const host::Read r = host::read_up_to(fd, record);
   if (r.error != 0) return r.error;
   return r.bytes < record.size() ? kShortRecord : 0;
 }
@@ -68,19 +67,18 @@ void BEJ(FastLoad& unit, ResultPictures& pictures) {
   KBE(unit, "fokep.tom");
   platform::scene(platform::Scene::opening);
 
-  const platform::files::Opened opened = platform::files::open_for_reading(platform::data_path(kFileName));
+  const host::Opened opened = host::open_for_reading(platform::data_path(kFileName));
   if (opened.handle < 0) runtime_error(opened.error, 0, Operation::open);
   const int fd = opened.handle;
   std::size_t offset = 0;
   for (FEL* record : {&pictures.NY, &pictures.NYT, &pictures.DN}) {
     if (const int error = read_record(fd, *record); error != 0) {
-      platform::files::close(fd);
+      host::close_file(fd);
       runtime_error(error, offset, Operation::read);
     }
     offset += kRecordBytes;
   }
-  if (const int error = platform::files::close(fd); error != 0)
-    runtime_error(error, offset, Operation::close);
+  if (const int error = host::close_file(fd); error != 0) runtime_error(error, offset, Operation::close);
 }
 
 }  // namespace assets

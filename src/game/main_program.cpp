@@ -9,10 +9,10 @@
 #include "game/end_screens.h"
 #include "game/move_number.h"
 #include "game/player_move.h"
+#include "host/exit.h"
 #include "opponent/computer_move.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "platform/exit.h"
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/win.h"
@@ -24,7 +24,7 @@
 namespace game {
 
 std::string farewell_line(const texts::Texts& words) {
-  return platform::cp437::from_utf8(words.farewell);
+  return platform::cp437_from_utf8(words.farewell);
 }
 
 void play_game(Program& p) {
@@ -74,7 +74,7 @@ void shutdown(const texts::Texts& words) {
 
 namespace {
 
-void run(Program& p) {
+void main_block(Program& p) {
   screen::INIT256();
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
@@ -94,18 +94,19 @@ void run(Program& p) {
 
 }  // namespace
 
-int run_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language) {
+int play_program(std::optional<Program>& program, const screen::Controls& controls,
+                 texts::Language language) {
   try {
     try {
       program.emplace(controls, language);
-      run(*program);
-    } catch (const platform::QuitRequest&) {
+      main_block(*program);
+    } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with
       // the language's farewell.
       shutdown(texts::of(language));
     }
-    return platform::exit_code::kOk;
-  } catch (const platform::ProgramExit& e) {
+    return host::exit_code::kOk;
+  } catch (const host::ProgramExit& e) {
     return e.code;
   }
 }

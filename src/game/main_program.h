@@ -20,12 +20,12 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 
 // Runs the whole program on the run's machine and returns its exit code: 0 after the shutdown (the menu's
 // quit, or a request to quit from the backend, which runs the shutdown too), or a fatal stop's own code
-// (platform::ProgramExit). The program's state is made in `program` when the program starts (making it
+// (host::ProgramExit). The program's state is made in `program` when the program starts (making it
 // reads the mouse, which may already see the request to quit) and stays there for the caller to look at
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
-int run_program(std::optional<Program>& program, const screen::Controls& controls,
-                texts::Language language = texts::kDefaultLanguage);
+int play_program(std::optional<Program>& program, const screen::Controls& controls,
+                 texts::Language language = texts::kDefaultLanguage);
 
 }  // namespace game

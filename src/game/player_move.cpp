@@ -97,13 +97,13 @@ void move_with(Program& p, const screen::Controls& c) {
     } else if (c.column_keys && CH == 0) {
       // A key without a character: its scan code follows.
       switch (platform::READKEY()) {
-        case platform::scan::kLeft:
+        case platform::kScanLeft:
           marked = static_cast<std::int16_t>(std::max(1, marked - 1));
           break;
-        case platform::scan::kRight:
+        case platform::kScanRight:
           marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
           break;
-        case platform::scan::kDown:
+        case platform::kScanDown:
           drop = true;
           break;
         default:

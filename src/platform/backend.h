@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/status.h"
 #include "platform/key_queue.h"
 #include "platform/mouse_driver.h"
-#include "platform/status.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -43,9 +43,9 @@ class Backend {
 
   // Registering the display driver asks whether there is a display at all: nothing when there is, otherwise
   // the reason there is none.
-  virtual Status probe_display() = 0;
+  virtual host::Status probe_display() = 0;
   // Enters the 320 x 200 x 256 mode showing m.screen; nothing on success, otherwise the reason it failed.
-  virtual Status enter_graphics(Machine& m) = 0;
+  virtual host::Status enter_graphics(Machine& m) = 0;
   // Whether a pointing device is there; without one the mouse driver reports a resting pointer.
   virtual bool has_mouse() const { return true; }
 

@@ -4,7 +4,7 @@
 
 #include "platform/graphics.h"
 
-namespace platform::builtin_font {
+namespace platform {
 namespace {
 
 // A character drawn as rows of dots: '#' ink, '.' none, rows from the top separated by '|'.
@@ -158,10 +158,10 @@ constexpr Capital kCapitals[] = {
 constexpr const char* kCedilla = "...#....";
 
 // Reads rows of art into `rows`, from row `from` on; returns the row after the last.
-std::size_t read_rows(const char* art, std::array<std::uint8_t, kCell>& rows, std::size_t from) {
+std::size_t read_rows(const char* art, std::array<std::uint8_t, kBuiltinCell>& rows, std::size_t from) {
   std::size_t r = from;
   int bit = 7;
-  for (const char* p = art; *p != '\0' && r < kCell; ++p) {
+  for (const char* p = art; *p != '\0' && r < kBuiltinCell; ++p) {
     if (*p == '|') {
       ++r;
       bit = 7;
@@ -173,10 +173,10 @@ std::size_t read_rows(const char* art, std::array<std::uint8_t, kCell>& rows, st
   return r + 1;
 }
 
-std::optional<std::array<std::uint8_t, kCell>> ascii(char c) {
+std::optional<std::array<std::uint8_t, kBuiltinCell>> ascii(char c) {
   for (const Art& a : kAscii) {
     if (a.code == c) {
-      std::array<std::uint8_t, kCell> rows{};
+      std::array<std::uint8_t, kBuiltinCell> rows{};
       read_rows(a.rows, rows, 0);
       return rows;
     }
@@ -186,11 +186,11 @@ std::optional<std::array<std::uint8_t, kCell>> ascii(char c) {
 
 }  // namespace
 
-std::optional<std::array<std::uint8_t, kCell>> glyph(std::uint8_t code) {
+std::optional<std::array<std::uint8_t, kBuiltinCell>> builtin_glyph(std::uint8_t code) {
   if (code >= 32 && code <= 126) return ascii(static_cast<char>(code));
   for (const Small& s : kSmall) {
     if (s.code != code) continue;
-    std::array<std::uint8_t, kCell> rows = *ascii(s.base);
+    std::array<std::uint8_t, kBuiltinCell> rows = *ascii(s.base);
     rows[0] = 0;
     rows[1] = 0;
     read_rows(s.accent.rows, rows, 0);
@@ -198,34 +198,34 @@ std::optional<std::array<std::uint8_t, kCell>> glyph(std::uint8_t code) {
   }
   for (const Capital& c : kCapitals) {
     if (c.code != code) continue;
-    std::array<std::uint8_t, kCell> rows{};
+    std::array<std::uint8_t, kBuiltinCell> rows{};
     read_rows(c.accent, rows, 0);
     read_rows(c.body, rows, 1);
     return rows;
   }
   if (code == 128 || code == 135) {  // C and c with a cedilla
-    std::array<std::uint8_t, kCell> rows = *ascii(code == 128 ? 'C' : 'c');
+    std::array<std::uint8_t, kBuiltinCell> rows = *ascii(code == 128 ? 'C' : 'c');
     read_rows(kCedilla, rows, 7);
     return rows;
   }
   return std::nullopt;
 }
 
-void draw(int x, int y, std::string_view cp437_text, int scale, std::uint8_t colour) {
+void draw_builtin_text(int x, int y, std::string_view cp437_text, int scale, std::uint8_t colour) {
   if (scale < 1) scale = 1;
   int left = x;
   for (char ch : cp437_text) {
-    if (const auto rows = glyph(static_cast<std::uint8_t>(ch))) {
-      for (int r = 0; r < kCell; ++r) {
+    if (const auto rows = builtin_glyph(static_cast<std::uint8_t>(ch))) {
+      for (int r = 0; r < kBuiltinCell; ++r) {
         const unsigned bits = (*rows)[static_cast<std::size_t>(r)];
         // Each run of dots in a row is one line per pixel row of the dot's height.
-        for (int c = 0; c < kCell;) {
+        for (int c = 0; c < kBuiltinCell;) {
           if ((bits & (0x80u >> c)) == 0) {
             ++c;
             continue;
           }
           int end = c;
-          while (end + 1 < kCell && (bits & (0x80u >> (end + 1))) != 0) ++end;
+          while (end + 1 < kBuiltinCell && (bits & (0x80u >> (end + 1))) != 0) ++end;
           for (int k = 0; k < scale; ++k) {
             const int py = y + r * scale + k;
             draw_line(left + c * scale, py, left + (end + 1) * scale - 1, py, colour);
@@ -234,12 +234,12 @@ void draw(int x, int y, std::string_view cp437_text, int scale, std::uint8_t col
         }
       }
     }
-    left += kCell * scale;
+    left += kBuiltinCell * scale;
   }
 }
 
-int width(std::string_view cp437_text, int scale) {
-  return static_cast<int>(cp437_text.size()) * kCell * (scale < 1 ? 1 : scale);
+int builtin_text_width(std::string_view cp437_text, int scale) {
+  return static_cast<int>(cp437_text.size()) * kBuiltinCell * (scale < 1 ? 1 : scale);
 }
 
-}  // namespace platform::builtin_font
+}  // namespace platform

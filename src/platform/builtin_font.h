@@ -7,18 +7,18 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::builtin_font {
+namespace platform {
 
-constexpr int kCell = 8;  // dots a side of one character cell
+constexpr int kBuiltinCell = 8;  // dots a side of one character cell
 
 // The eight rows of a character from the top, bit 7 the leftmost dot; none for a byte without a glyph.
 // It has glyphs for the bytes 32..126 and for the accented letters of code page 437 in 128..165.
-std::optional<std::array<std::uint8_t, kCell>> glyph(std::uint8_t code);
+std::optional<std::array<std::uint8_t, kBuiltinCell>> builtin_glyph(std::uint8_t code);
 
 // Draws the text with its top-left corner at (x, y), each dot `scale` x `scale` pixels.
-void draw(int x, int y, std::string_view cp437_text, int scale, std::uint8_t colour);
+void draw_builtin_text(int x, int y, std::string_view cp437_text, int scale, std::uint8_t colour);
 
 // The width of the text in pixels: every byte takes one cell, with or without a glyph.
-int width(std::string_view cp437_text, int scale);
+int builtin_text_width(std::string_view cp437_text, int scale);
 
-}  // namespace platform::builtin_font
+}  // namespace platform

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/utf8.h"
+#include "host/utf8.h"
 
-namespace platform::cp437 {
+namespace platform {
 namespace {
 
 // The glyphs of the control bytes 0..31 and 127 are the ones the PC showed on its text screen.
@@ -32,11 +32,11 @@ constexpr std::array<char32_t, 256> kTable = {
 
 }  // namespace
 
-char32_t to_unicode(std::uint8_t byte) {
+char32_t cp437_to_unicode(std::uint8_t byte) {
   return kTable[byte];
 }
 
-std::optional<std::uint8_t> from_unicode(char32_t c) {
+std::optional<std::uint8_t> cp437_from_unicode(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
   for (std::size_t i = 0x80; i < kTable.size(); ++i) {
     if (kTable[i] == c) return static_cast<std::uint8_t>(i);
@@ -44,24 +44,24 @@ std::optional<std::uint8_t> from_unicode(char32_t c) {
   return std::nullopt;
 }
 
-std::string to_utf8(std::string_view cp437_text) {
+std::string cp437_to_utf8(std::string_view cp437_text) {
   std::string out;
   out.reserve(cp437_text.size() * 2);
   for (char ch : cp437_text) {
     const auto byte = static_cast<std::uint8_t>(ch);
     // Plain ASCII and the control bytes pass as they are; only the PC's special glyphs are translated.
-    utf8::append(out, byte < 0x80 ? char32_t{byte} : kTable[byte]);
+    host::utf8_append(out, byte < 0x80 ? char32_t{byte} : kTable[byte]);
   }
   return out;
 }
 
-std::string from_utf8(std::string_view utf8_text) {
+std::string cp437_from_utf8(std::string_view utf8_text) {
   std::string out;
   for (std::size_t i = 0; i < utf8_text.size();) {
-    const std::optional<char32_t> c = utf8::decode(utf8_text, i);
+    const std::optional<char32_t> c = host::utf8_decode(utf8_text, i);
     if (c && *c < 0x80) {
       out += static_cast<char>(*c);
-    } else if (const auto b = c ? from_unicode(*c) : std::nullopt) {
+    } else if (const auto b = c ? cp437_from_unicode(*c) : std::nullopt) {
       out += static_cast<char>(*b);
     } else {
       out += '?';
@@ -70,4 +70,4 @@ std::string from_utf8(std::string_view utf8_text) {
   return out;
 }
 
-}  // namespace platform::cp437
+}  // namespace platform

@@ -103,11 +103,6 @@ std::uint32_t reseed_from_clock() {
 
 namespace platform {
 
-int PARAMCOUNT() {
-  const auto& args = machine().arguments;
-  return args.empty() ? 0 : static_cast<int>(args.size()) - 1;
-}
-
 std::string PARAMSTR(int i) {
   const auto& args = machine().arguments;
   if (i < 0 || i >= static_cast<int>(args.size())) return {};

@@ -48,7 +48,6 @@ TimeOfDay time_of_day();
 namespace platform {
 
 // The command line as the program was started (argument 0 is the program), from the machine.
-int PARAMCOUNT();
 std::string PARAMSTR(int i);
 
 }  // namespace platform

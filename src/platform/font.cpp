@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "host/console.h"
 #include "platform/builtin_font.h"
-#include "platform/console.h"
 #include "platform/data_dir.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -51,8 +51,8 @@ const StrokedFont* FontCache::stroked_font(int font) {
     if (load.font) {
       slot.font = std::move(load.font);
     } else if (!load.missing) {
-      console::write_err("amoba: the font file \"" + path + "\" is corrupt: " + load.error +
-                         "; its text is drawn in the built-in font\n");
+      host::write_err("amoba: the font file \"" + path + "\" is corrupt: " + load.error +
+                      "; its text is drawn in the built-in font\n");
     }
   }
   return slot.font ? &*slot.font : nullptr;
@@ -114,7 +114,7 @@ void draw_text(int x, int y, std::string_view cp437_text, const TextStyle& style
   if (const StrokedFont* f = stroked_font(style.font)) {
     draw_stroked(*f, x, y, cp437_text, scale_for_size(*f, style.size), colour);
   } else {
-    builtin_font::draw(x, y, cp437_text, builtin_scale(style.font, style.size), colour);
+    platform::draw_builtin_text(x, y, cp437_text, builtin_scale(style.font, style.size), colour);
   }
 }
 
@@ -122,7 +122,7 @@ int text_width(std::string_view cp437_text, const TextStyle& style) {
   if (const StrokedFont* f = stroked_font(style.font)) {
     return stroked_width(*f, cp437_text, scale_for_size(*f, style.size));
   }
-  return builtin_font::width(cp437_text, builtin_scale(style.font, style.size));
+  return platform::builtin_text_width(cp437_text, builtin_scale(style.font, style.size));
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include "platform/files.h"
+#include "host/files.h"
 
 #include <sstream>
 
@@ -176,21 +176,20 @@ FontLoad parse_font(std::span<const std::uint8_t> b) {
 }
 
 FontLoad load_font_file(const std::string& path) {
-  const files::Opened opened = files::open_for_reading(path);
+  const host::Opened opened = host::open_for_reading(path);
   if (opened.handle < 0) {
     // What is there but is no file is a damaged font file; only what cannot be opened counts as missing.
-    if (opened.error == files::kIsFifo || opened.error == files::kIsDevice ||
-        opened.error == files::kIsSocket) {
-      return fault("it cannot be read: " + files::error_text(opened.error));
+    if (opened.error == host::kIsFifo || opened.error == host::kIsDevice || opened.error == host::kIsSocket) {
+      return fault("it cannot be read: " + host::error_text(opened.error));
     }
     FontLoad r;
     r.missing = true;
     r.error = "it cannot be opened";
     return r;
   }
-  const std::int64_t length = files::size(opened.handle);
+  const std::int64_t length = host::file_size(opened.handle);
   if (length > static_cast<std::int64_t>(kMaxFileBytes)) {
-    files::close(opened.handle);
+    host::close_file(opened.handle);
     return fault("the file is " + std::to_string(length) + " bytes long, longer than any font file (" +
                  std::to_string(kMaxFileBytes) + ")");
   }
@@ -200,15 +199,15 @@ FontLoad load_font_file(const std::string& path) {
   std::vector<std::uint8_t> block(65536);
   for (;;) {
     const std::size_t want = std::min(block.size(), kMaxFileBytes + 1 - bytes.size());
-    const files::Read r = files::read_up_to(opened.handle, std::span<std::uint8_t>(block.data(), want));
+    const host::Read r = host::read_up_to(opened.handle, std::span<std::uint8_t>(block.data(), want));
     bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(r.bytes));
     if (r.error != 0) {
-      files::close(opened.handle);
-      return fault("it cannot be read: " + files::error_text(r.error));
+      host::close_file(opened.handle);
+      return fault("it cannot be read: " + host::error_text(r.error));
     }
     if (r.bytes < want || bytes.size() > kMaxFileBytes) break;
   }
-  files::close(opened.handle);
+  host::close_file(opened.handle);
   if (bytes.size() > kMaxFileBytes) {
     return fault("the file is longer than any font file (" + std::to_string(kMaxFileBytes) + " bytes)");
   }

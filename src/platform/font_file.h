@@ -56,7 +56,6 @@ constexpr std::size_t kPointBytes = 2;
 constexpr std::uint8_t kPenUp = 0x80;
 // Coordinates are signed bytes; -128 is the pen-up mark, so the box lies in -127..127.
 constexpr int kMinCoordinate = -127;
-constexpr int kMaxCoordinate = 127;
 constexpr std::size_t kMaxNoticeBytes = 4096;
 // A glyph reaches at most 65 535 points (its count is 16 bits), so 256 glyphs reach no more than this many;
 // a file that holds more is refused, and no valid font file is longer than kMaxFileBytes.

@@ -36,7 +36,7 @@ int INSTALLUSERDRIVER(std::string_view /*name*/, DetectFunction detect) {
   Machine& m = machine();
   GraphicsDriver& d = m.driver;
   d.reason.clear();
-  const Status failed = m.has_backend() ? m.backend().probe_display() : failure("no backend");
+  const host::Status failed = m.has_backend() ? m.backend().probe_display() : host::failure("no backend");
   if (failed) {
     d.result = GR_INVALID_DRIVER;
     d.reason = failed->reason;
@@ -58,6 +58,10 @@ const std::string& graph_error_reason() {
   return machine().driver.reason;
 }
 
+bool in_graphics_mode() {
+  return machine().graphics_mode;
+}
+
 void INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
   Machine& m = machine();
   GraphicsDriver& d = m.driver;
@@ -71,7 +75,7 @@ void INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
     d.reason = "no display driver was registered";
     return;
   }
-  const Status failed = m.has_backend() ? m.backend().enter_graphics(m) : failure("no backend");
+  const host::Status failed = m.has_backend() ? m.backend().enter_graphics(m) : host::failure("no backend");
   if (failed) {
     d.result = GR_NOT_DETECTED;
     d.reason = failed->reason;

@@ -40,6 +40,8 @@ int GRAPHRESULT();
 void INITGRAPH(int& driver, int& mode, std::string_view path);
 // Why the last failed display operation failed, in words.
 const std::string& graph_error_reason();
+// Whether the graphics mode is on (INITGRAPH enters it, TEXTMODE leaves it).
+bool in_graphics_mode();
 
 void CLEARDEVICE();
 void SETRGBPALETTE(int index, int red, int green, int blue);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/exit.h"
+#include "host/exit.h"
 
 namespace platform {
 namespace {
@@ -35,7 +35,7 @@ void Machine::check_quit() {
   // The quit request unwinds the game once; the shutdown that follows runs to its end.
   if (quit_requested_ && !quit_thrown_) {
     quit_thrown_ = true;
-    throw QuitRequest{};
+    throw host::QuitRequest{};
   }
 }
 

@@ -18,7 +18,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/text_screen.h"
-#include "platform/trace.h"
+#include "platform/trace_writer.h"
 #include "platform/types.h"
 
 namespace platform {

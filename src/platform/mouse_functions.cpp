@@ -42,4 +42,8 @@ PressInfo mouse_press_info(MouseButton b) {
   return info;
 }
 
+bool mouse_finger() {
+  return machine().mouse.finger();
+}
+
 }  // namespace platform

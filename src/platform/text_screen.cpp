@@ -63,11 +63,6 @@ void TextScreen::scroll() {
   std::fill(last.begin() + left_ - 1, last.begin() + right_, std::uint8_t{' '});
 }
 
-std::uint8_t TextScreen::char_at(int column, int row) const {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return 0;
-  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-}
-
 std::string TextScreen::row_text(int row) const {
   if (row < 1 || row > kRows) return {};
   const auto& r = cells_[static_cast<std::size_t>(row - 1)];

@@ -25,8 +25,7 @@ class TextScreen {
 
   int cursor_column() const { return cursor_x_; }  // 1-based, on the whole screen
   int cursor_row() const { return cursor_y_; }
-  std::uint8_t char_at(int column, int row) const;  // 1-based
-  std::string row_text(int row) const;              // the 80 characters of a row, code page 437
+  std::string row_text(int row) const;  // the 80 characters of a row, code page 437
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;
 

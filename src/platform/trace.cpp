@@ -1,14 +1,16 @@
 #include "platform/trace.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/trace_writer.h"
 
 namespace platform {
 
 std::string json_string(std::string_view cp437_text) {
-  const std::string utf8 = cp437::to_utf8(cp437_text);
+  const std::string utf8 = platform::cp437_to_utf8(cp437_text);
   std::string out = "\"";
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);

@@ -1,9 +1,9 @@
-// A record of what happened in a run, one JSON object a line: {"t": ms, "ev": name, ...fields}.
+// A record of what happened in a run, one JSON object a line: {"t": ms, "ev": name, ...fields}. What the
+// game records; the writer of the lines is platform/trace_writer.h.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,15 +24,6 @@ struct TraceField {
   TraceField(std::string_view n, std::string v) : name(n), value(std::move(v)) {}
   TraceField(std::string_view n, const char* v) : name(n), value(std::string(v)) {}
   TraceField(std::string_view n, std::vector<int> v) : name(n), value(std::move(v)) {}
-};
-
-class Trace {
- public:
-  explicit Trace(std::ostream& out) : out_(&out) {}
-  void event(Micros t, std::string_view ev, std::initializer_list<TraceField> fields = {});
-
- private:
-  std::ostream* out_;
 };
 
 // Text as a JSON string literal; bytes above 127 are taken as code page 437.

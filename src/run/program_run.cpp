@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "game/main_program.h"
-#include "platform/data_search.h"
-#include "platform/exit.h"
-#include "platform/printable.h"
-#include "platform/stop_signal.h"
+#include "host/data_search.h"
+#include "host/exit.h"
+#include "host/printable.h"
+#include "host/stop_signal.h"
 
 namespace run {
 namespace {
@@ -27,7 +27,7 @@ Run::~Run() = default;
 
 int Run::start(const BackendMaker& make_backend) {
   backend_ = make_backend();
-  if (!backend_) return platform::exit_code::kOutput;
+  if (!backend_) return host::exit_code::kOutput;
   platform::Backend* backend = backend_.get();
   if (plan_.replay) {
     replayer_.emplace(*backend_, session::InputScript(std::move(plan_.replay->events)), plan_.replay->clock);
@@ -41,24 +41,24 @@ int Run::start(const BackendMaker& make_backend) {
     header.grey = grey(plan_.arguments);
     header.controls = std::string(plan_.controls.name());
     header.language = std::string(texts::of(plan_.language).code);
-    if (const platform::Status failed = recorder_.open(plan_.record_path, header)) {
+    if (const host::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
-      return platform::exit_code::kOutput;
+      return host::exit_code::kOutput;
     }
   }
   if (!plan_.trace_path.empty()) {
     if (const int error = trace_file_.open(plan_.trace_path); error != 0) {
-      std::cerr << "amoba: --trace: cannot write " << platform::printable(plan_.trace_path) << ": "
-                << platform::files::error_text(error) << "\n";
-      return platform::exit_code::kOutput;
+      std::cerr << "amoba: --trace: cannot write " << host::printable(plan_.trace_path) << ": "
+                << host::error_text(error) << "\n";
+      return host::exit_code::kOutput;
     }
   }
   machine_.emplace(backend);
   machine_->data_dir = plan_.data_dir;
   if (plan_.language != texts::kDefaultLanguage) {
     const std::string_view code = texts::of(plan_.language).code;
-    platform::LanguageFiles files = platform::find_language_files(plan_.data_dir, code);
-    std::cerr << platform::missing_language_files_line(plan_.data_dir, code, files);
+    host::LanguageFiles files = host::find_language_files(plan_.data_dir, code);
+    std::cerr << host::missing_language_files_line(plan_.data_dir, code, files);
     machine_->data_files = std::move(files.found);
   }
   machine_->arguments = plan_.arguments;
@@ -69,7 +69,7 @@ int Run::start(const BackendMaker& make_backend) {
     machine_->trace = &*trace_;
   }
   machine_->input_observer = recorder_.is_open() ? &recorder_ : plan_.input_observer;
-  return platform::exit_code::kOk;
+  return host::exit_code::kOk;
 }
 
 int Run::play() {
@@ -85,25 +85,25 @@ int Run::play() {
 // that could not be written. The backend finishes what it wrote first (it may change the code, when an
 // output could not be finished), then the trace's last line gives the code the program ends with.
 int Run::play_game() {
-  int code = platform::exit_code::kOk;
+  int code = host::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::run_program(program_, plan_.controls, plan_.language);
-  } catch (const platform::Stopped& s) {
+    code = game::play_program(program_, plan_.controls, plan_.language);
+  } catch (const host::Stopped& s) {
     signal = s.signal;
-    code = platform::exit_code::kSignalBase + s.signal;
-  } catch (const platform::Stall&) {
+    code = host::exit_code::kSignalBase + s.signal;
+  } catch (const host::Stall&) {
     platform::trace("stall");
-    code = platform::exit_code::kStall;
-  } catch (const platform::OutputFailed& e) {
+    code = host::exit_code::kStall;
+  } catch (const host::OutputFailed& e) {
     std::cerr << "amoba: " << e.message << "\n";
-    code = platform::exit_code::kOutput;
+    code = host::exit_code::kOutput;
   }
   code = machine_->backend().finish(machine_->now(), code);
   // A recording that could not be written says so before the exit line, which gives the code it makes.
   if (machine_->input_observer != nullptr) code = machine_->input_observer->closing(code);
   if (signal != 0) {
-    platform::trace("exit", {{"code", code}, {"signal", platform::stop_signal::name(signal)}});
+    platform::trace("exit", {{"code", code}, {"signal", host::signal_name(signal)}});
   } else {
     platform::trace("exit", {{"code", code}});
   }
@@ -116,15 +116,15 @@ int Run::close_outputs(int code) {
   // A trace that could not be written has no exit line: nothing is written after the first line that failed.
   if (trace_file_.is_open()) {
     if (const int error = trace_file_.close(); error != 0) {
-      std::cerr << "amoba: --trace: cannot write " << platform::printable(plan_.trace_path) << ": "
-                << platform::files::error_text(error) << "\n";
-      if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+      std::cerr << "amoba: --trace: cannot write " << host::printable(plan_.trace_path) << ": "
+                << host::error_text(error) << "\n";
+      if (code == host::exit_code::kOk) code = host::exit_code::kOutput;
     }
   }
   code = recorder_.closing(code);
-  if (const platform::Status failed = recorder_.close()) {
+  if (const host::Status failed = recorder_.close()) {
     std::cerr << "amoba: --record: " << failed->reason << "\n";
-    if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+    if (code == host::exit_code::kOk) code = host::exit_code::kOutput;
   }
   return code;
 }

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "game/program.h"
+#include "host/files.h"
+#include "host/line_file_stream.h"
 #include "platform/backend.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "platform/trace_writer.h"
 #include "platform/types.h"
 #include "screen/controls.h"
 #include "session/recorder.h"
@@ -53,9 +55,9 @@ using BackendMaker = std::function<std::unique_ptr<platform::Backend>()>;
 
 // The run owns its parts and makes them in this order: the backend (and the replay that wraps it), the
 // recording, the trace's file (the outputs that write as they open first, so that a run refused at one
-// leaves those after it untouched), the machine (which, while it exists, is the one the platform operations
-// act on: platform::machine()), the trace. play() runs the game and takes every way out of it; the parts are
-// destroyed in the reverse order with the run.
+// leaves those after it untouched), the machine (which, while it exists, is the current machine, the one
+// the platform operations act on), the trace. play() runs the game and takes every way out of it; the parts
+// are destroyed in the reverse order with the run.
 class Run {
  public:
   Run(Plan plan, const BackendMaker& make_backend);
@@ -84,11 +86,12 @@ class Run {
   int play_game();
   int close_outputs(int code);
 
+  // In the order the parts are made, so that they are destroyed in the reverse one.
   Plan plan_;
-  platform::files::LineFileStream trace_file_;
   std::unique_ptr<platform::Backend> backend_;
   std::optional<session::ReplayBackend> replayer_;
   session::SessionRecorder recorder_;
+  host::LineFileStream trace_file_;
   std::optional<platform::Machine> machine_;
   std::optional<platform::Trace> trace_;
   std::optional<game::Program> program_;

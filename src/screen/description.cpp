@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "host/files.h"
 #include "layout/geometry.h"
 #include "platform/data_dir.h"
-#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "screen/controls.h"
@@ -46,8 +46,7 @@ void ISMERTETO(MouseState& mouse, const Controls& controls, const texts::Texts& 
   platform::SETTEXTSTYLE(platform::SMALLFONT, platform::HORIZDIR, 4);
   platform::CLEARDEVICE();
   std::int16_t Y = layout::kDescriptionTop;
-  const std::optional<std::string> ISM =
-      platform::files::read_whole(platform::data_path("ismer.doc"), kMaxFileBytes);
+  const std::optional<std::string> ISM = host::read_whole(platform::data_path("ismer.doc"), kMaxFileBytes);
   if (!ISM) return;
   platform::SETCOLOR(192);
   for (const std::string& S : description_lines(*ISM)) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "host/console.h"
+#include "host/exit.h"
 #include "platform/crt.h"
-#include "platform/exit.h"
 #include "platform/graphics.h"
 
 namespace screen {
@@ -15,9 +15,9 @@ int detect_for_driver() {
 }
 
 void explain(const char* what) {
-  platform::console::write_err(std::string("amoba: ") + what + ": " + platform::graph_error_reason() +
-                               "\namoba: without a display, run a scripted game with --headless --script "
-                               "FILE (see --help)\n");
+  host::write_err(std::string("amoba: ") + what + ": " + platform::graph_error_reason() +
+                  "\namoba: without a display, run a scripted game with --headless --script "
+                  "FILE (see --help)\n");
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void INIT256() {
     // The screen is still in text mode: the line goes to the standard output.
     platform::WRITELN("Error installing TestDriver");
     explain("no display");
-    platform::halt(platform::exit_code::kNoDisplay);
+    host::halt(host::exit_code::kNoDisplay);
   }
   int DRIVER = platform::DETECT;
   int MODE = 0;
@@ -42,7 +42,7 @@ void INIT256() {
   if (ERRCODE != platform::GROK) {
     // Every later step draws on the 320 x 200 screen; without it there is nothing to run.
     explain("cannot enter the 320 x 200 x 256 graphics mode");
-    platform::halt(platform::exit_code::kNoDisplay);
+    host::halt(host::exit_code::kNoDisplay);
   }
   platform::CLEARDEVICE();
 }

@@ -59,15 +59,15 @@ void draw_comfort_keys(const texts::Texts& words) {
   repaint_background(panel, layout::kKeyReminderStripX);
   int y = layout::kKeyReminderFirstLine;
   for (const std::string_view line : words.comfort_keys) {
-    shadowed_text(layout::kKeyReminderTextX, y, platform::cp437::from_utf8(line), kInk);
+    shadowed_text(layout::kKeyReminderTextX, y, platform::cp437_from_utf8(line), kInk);
     y += layout::kKeyReminderLineStep;
   }
   platform::frame_written();
 }
 
 void draw_go_on_line(GoOnPlace place, const texts::Texts& words) {
-  const std::array<std::string, 2> parts = {platform::cp437::from_utf8(words.go_on[0]),
-                                            platform::cp437::from_utf8(words.go_on[1])};
+  const std::array<std::string, 2> parts = {platform::cp437_from_utf8(words.go_on[0]),
+                                            platform::cp437_from_utf8(words.go_on[1])};
   if (place == GoOnPlace::end_screen) {
     const std::string line = parts[0] + " " + parts[1];
     const layout::Corners& band = layout::kOwnersBand;

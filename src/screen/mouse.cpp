@@ -1,7 +1,6 @@
 #include "screen/mouse.h"
 
 #include "platform/crt.h"
-#include "platform/machine.h"
 #include "platform/mouse_functions.h"
 
 namespace screen {
@@ -51,7 +50,7 @@ void forget_clicks() {
 }
 
 Controls in_effect(const Controls& chosen) {
-  return platform::machine().mouse.finger() ? chosen.for_finger() : chosen;
+  return platform::mouse_finger() ? chosen.for_finger() : chosen;
 }
 
 void take_esc() {

@@ -19,9 +19,9 @@ namespace session {
 class EventList {
  public:
   EventList() = default;
-  EventList(
-      const std::vector<ScriptEvent>& events);  // NOLINT(google-explicit-constructor): a list as written
-  EventList(std::initializer_list<ScriptEvent> events);  // NOLINT(google-explicit-constructor)
+  // Not explicit: a vector or a braced list of events is taken where a list is, as written.
+  EventList(const std::vector<ScriptEvent>& events);
+  EventList(std::initializer_list<ScriptEvent> events);
 
   void push_back(const ScriptEvent& ev);
   std::size_t size() const { return count_; }

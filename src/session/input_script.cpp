@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "session/observer.h"
 
@@ -73,13 +73,13 @@ platform::Micros InputScript::run_until(platform::Machine& m, platform::Micros n
   }
   // The run-on is counted from the clock's time when the last event came (an event due during a delay comes
   // at its end; a skip comes where it goes on to), which a recording of the run holds as the event's time.
-  if (exhausted() && now - passed_clock_ > run_on_limit) throw platform::Stall{};
+  if (exhausted() && now - passed_clock_ > run_on_limit) throw host::Stall{};
   return now;
 }
 
 platform::Micros InputScript::wait_for_input(platform::Machine& m, platform::Micros now,
                                              HeadlessObserver& observer) {
-  if (exhausted()) throw platform::Stall{};
+  if (exhausted()) throw host::Stall{};
   const ScriptEvent& next = next_event();
   const platform::Micros at = std::max(now, next.at);
   // A skip comes at the next look, as a jump of the clock of its own: the wait only reaches its time, so a

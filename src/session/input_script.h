@@ -32,7 +32,6 @@ class InputScript {
 
   void add(const ScriptEvent& ev);  // events must come in time order
   std::size_t events_left() const { return events_.size() - next_; }
-  std::size_t events_passed() const { return next_; }
   bool exhausted() const { return next_ >= events_.size(); }
   // When the next event comes; nothing once the script is exhausted.
   std::optional<platform::Micros> next_at() const;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/files.h"
+#include "host/files.h"
 
 namespace session {
 namespace {
@@ -315,8 +315,8 @@ std::string decoded(std::string_view link, const std::string& name) {
 // Whether `source` names no file but a link.
 bool names_a_link(const std::string& source) {
   if (!looks_like_link(source)) return false;
-  const platform::files::Opened opened = platform::files::open_for_reading(source);
-  if (opened.handle >= 0) platform::files::close(opened.handle);
+  const host::Opened opened = host::open_for_reading(source);
+  if (opened.handle >= 0) host::close_file(opened.handle);
   return opened.handle < 0 && opened.error == ENOENT;
 }
 

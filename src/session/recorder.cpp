@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/exit.h"
-#include "platform/printable.h"
+#include "host/exit.h"
+#include "host/printable.h"
 
 namespace session {
 namespace {
@@ -87,19 +87,19 @@ void MemoryRecorder::clock_jump(platform::Micros from, int call, platform::Micro
   line(skip_line(from, call, to));
 }
 
-platform::Status SessionRecorder::failure() const {
-  std::string reason = "cannot write the recording " + platform::printable(path_);
-  if (out_.error() != 0) reason += ": " + platform::files::error_text(out_.error());
-  return platform::failure(reason);
+host::Status SessionRecorder::failure() const {
+  std::string reason = "cannot write the recording " + host::printable(path_);
+  if (out_.error() != 0) reason += ": " + host::error_text(out_.error());
+  return host::failure(reason);
 }
 
-platform::Status SessionRecorder::open(const std::string& path, const ScriptSettings& settings) {
+host::Status SessionRecorder::open(const std::string& path, const ScriptSettings& settings) {
   path_ = path;
   good_ = true;
   told_ = false;
   if (const int error = out_.open(path); error != 0) {
-    return platform::failure("cannot write the recording " + platform::printable(path) + ": " +
-                             platform::files::error_text(error));
+    return host::failure("cannot write the recording " + host::printable(path) + ": " +
+                         host::error_text(error));
   }
   for (const std::string& l : recording_header(settings)) line(l);
   if (!good_) return failure();
@@ -117,7 +117,7 @@ int SessionRecorder::closing(int code) {
   if (good_ || told_) return code;
   told_ = true;
   std::fprintf(stderr, "amoba: --record: %s\n", failure()->reason.c_str());
-  return code == platform::exit_code::kOk ? platform::exit_code::kOutput : code;
+  return code == host::exit_code::kOk ? host::exit_code::kOutput : code;
 }
 
 void SessionRecorder::input(platform::Micros at, int call, const platform::InputEvent& ev) {
@@ -128,7 +128,7 @@ void SessionRecorder::clock_jump(platform::Micros from, int call, platform::Micr
   line(skip_line(from, call, to));
 }
 
-platform::Status SessionRecorder::close() {
+host::Status SessionRecorder::close() {
   if (!out_.is_open()) return std::nullopt;
   if (out_.close() != 0) good_ = false;
   if (good_ || told_) return std::nullopt;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "host/files.h"
+#include "host/status.h"
 #include "platform/machine.h"
-#include "platform/status.h"
 #include "session/script.h"
 
 namespace session {
@@ -22,7 +22,7 @@ class SessionRecorder : public platform::InputObserver {
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
   // Creates the file and writes its first lines: a comment, then the settings of the run.
-  platform::Status open(const std::string& path, const ScriptSettings& settings);
+  host::Status open(const std::string& path, const ScriptSettings& settings);
   bool is_open() const { return out_.is_open(); }
   // False once a line could not be written.
   bool good() const { return good_; }
@@ -36,14 +36,14 @@ class SessionRecorder : public platform::InputObserver {
   int closing(int code) override;
 
   // Closes the file; the reason when something could not be written.
-  platform::Status close();
+  host::Status close();
 
  private:
   void line(const std::string& text);
 
-  platform::Status failure() const;
+  host::Status failure() const;
 
-  platform::files::LineFile out_;
+  host::LineFile out_;
   std::string path_;
   bool good_ = true;
   bool told_ = false;  // the failure has been said

@@ -25,8 +25,8 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   // Whether the viewer ended the run (a key, or a press where it ends it) before the recording did.
   bool ended_by_viewer() const { return ended_by_viewer_; }
 
-  platform::Status probe_display() override { return shown_.probe_display(); }
-  platform::Status enter_graphics(platform::Machine& m) override { return shown_.enter_graphics(m); }
+  host::Status probe_display() override { return shown_.probe_display(); }
+  host::Status enter_graphics(platform::Machine& m) override { return shown_.enter_graphics(m); }
   bool has_mouse() const override { return true; }
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;

@@ -8,10 +8,10 @@
 #include <regex>
 #include <vector>
 
+#include "host/files.h"
+#include "host/utf8.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "platform/scan_codes.h"
-#include "platform/utf8.h"
 
 namespace session {
 namespace {
@@ -31,33 +31,33 @@ struct NamedKey {
 
 // Keys with a character give it; keys without one give 0 and their scan code.
 constexpr std::array<NamedKey, 27> kNamedKeys = {{
-    {"esc", platform::scan::kEscKey},
-    {"space", platform::scan::kSpaceKey},
-    {"enter", platform::scan::kEnterKey},
-    {"backspace", platform::scan::kBackspaceKey},
-    {"tab", platform::scan::kTabKey},
-    {"up", platform::scan::no_character(platform::scan::kUp)},
-    {"down", platform::scan::no_character(platform::scan::kDown)},
-    {"left", platform::scan::no_character(platform::scan::kLeft)},
-    {"right", platform::scan::no_character(platform::scan::kRight)},
-    {"home", platform::scan::no_character(platform::scan::kHome)},
-    {"end", platform::scan::no_character(platform::scan::kEnd)},
-    {"pgup", platform::scan::no_character(platform::scan::kPageUp)},
-    {"pgdn", platform::scan::no_character(platform::scan::kPageDown)},
-    {"ins", platform::scan::no_character(platform::scan::kInsert)},
-    {"del", platform::scan::no_character(platform::scan::kDelete)},
-    {"f1", platform::scan::no_character(platform::scan::kF1)},
-    {"f2", platform::scan::no_character(platform::scan::kF1 + 1)},
-    {"f3", platform::scan::no_character(platform::scan::kF1 + 2)},
-    {"f4", platform::scan::no_character(platform::scan::kF1 + 3)},
-    {"f5", platform::scan::no_character(platform::scan::kF1 + 4)},
-    {"f6", platform::scan::no_character(platform::scan::kF1 + 5)},
-    {"f7", platform::scan::no_character(platform::scan::kF1 + 6)},
-    {"f8", platform::scan::no_character(platform::scan::kF1 + 7)},
-    {"f9", platform::scan::no_character(platform::scan::kF1 + 8)},
-    {"f10", platform::scan::no_character(platform::scan::kF1 + 9)},
-    {"f11", platform::scan::no_character(platform::scan::kF11)},
-    {"f12", platform::scan::no_character(platform::scan::kF12)},
+    {"esc", platform::kEscKey},
+    {"space", platform::kSpaceKey},
+    {"enter", platform::kEnterKey},
+    {"backspace", platform::kBackspaceKey},
+    {"tab", platform::kTabKey},
+    {"up", platform::key_without_character(platform::kScanUp)},
+    {"down", platform::key_without_character(platform::kScanDown)},
+    {"left", platform::key_without_character(platform::kScanLeft)},
+    {"right", platform::key_without_character(platform::kScanRight)},
+    {"home", platform::key_without_character(platform::kScanHome)},
+    {"end", platform::key_without_character(platform::kScanEnd)},
+    {"pgup", platform::key_without_character(platform::kScanPageUp)},
+    {"pgdn", platform::key_without_character(platform::kScanPageDown)},
+    {"ins", platform::key_without_character(platform::kScanInsert)},
+    {"del", platform::key_without_character(platform::kScanDelete)},
+    {"f1", platform::key_without_character(platform::kScanF1)},
+    {"f2", platform::key_without_character(platform::kScanF1 + 1)},
+    {"f3", platform::key_without_character(platform::kScanF1 + 2)},
+    {"f4", platform::key_without_character(platform::kScanF1 + 3)},
+    {"f5", platform::key_without_character(platform::kScanF1 + 4)},
+    {"f6", platform::key_without_character(platform::kScanF1 + 5)},
+    {"f7", platform::key_without_character(platform::kScanF1 + 6)},
+    {"f8", platform::key_without_character(platform::kScanF1 + 7)},
+    {"f9", platform::key_without_character(platform::kScanF1 + 8)},
+    {"f10", platform::key_without_character(platform::kScanF1 + 9)},
+    {"f11", platform::key_without_character(platform::kScanF11)},
+    {"f12", platform::key_without_character(platform::kScanF12)},
 }};
 
 std::string lower(std::string_view s) {
@@ -71,7 +71,7 @@ std::string lower(std::string_view s) {
 std::optional<char32_t> single_character(std::string_view s) {
   if (s.empty()) return std::nullopt;
   std::size_t i = 0;
-  const std::optional<char32_t> c = platform::utf8::decode(s, i);
+  const std::optional<char32_t> c = host::utf8_decode(s, i);
   if (!c || i != s.size()) return std::nullopt;
   return c;
 }
@@ -210,11 +210,10 @@ std::optional<platform::KeyStroke> key_by_name(std::string_view name) {
   if (const auto c = single_character(name)) {
     if (*c >= 0x21 && *c < 0x7F) {
       const auto ch = static_cast<std::uint8_t>(*c);
-      return platform::KeyStroke{ch, platform::scan::of_character(ch)};
+      return platform::KeyStroke{ch, platform::scan_of_character(ch)};
     }
     if (*c >= 0x80) {
-      if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80)
-        return platform::KeyStroke{*b, 0};
+      if (const auto b = platform::cp437_from_unicode(*c); b && *b >= 0x80) return platform::KeyStroke{*b, 0};
     }
     return std::nullopt;
   }
@@ -223,7 +222,7 @@ std::optional<platform::KeyStroke> key_by_name(std::string_view name) {
     if (k.name == n) return k.key;
   }
   if (n.size() == 5 && n.starts_with("alt+") && n[4] >= 'a' && n[4] <= 'z') {
-    return platform::scan::no_character(platform::scan::of_letter(n[4]));
+    return platform::key_without_character(platform::scan_of_letter(n[4]));
   }
   return std::nullopt;
 }
@@ -234,7 +233,7 @@ std::optional<std::string> name_of_key(platform::KeyStroke key) {
       if (k.key.ch == 0 && k.key.scan == key.scan) return std::string(k.name);
     }
     for (char c = 'a'; c <= 'z'; ++c) {
-      if (platform::scan::of_letter(c) == key.scan) return std::string("alt+") + c;
+      if (platform::scan_of_letter(c) == key.scan) return std::string("alt+") + c;
     }
     return std::nullopt;
   }
@@ -244,7 +243,7 @@ std::optional<std::string> name_of_key(platform::KeyStroke key) {
   if (key.ch >= 0x21 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
   if (key.ch >= 0x80) {
     std::string out;
-    platform::utf8::append(out, platform::cp437::to_unicode(key.ch));
+    host::utf8_append(out, platform::cp437_to_unicode(key.ch));
     if (key_by_name(out) == platform::KeyStroke{key.ch, 0}) return out;
   }
   return std::nullopt;
@@ -445,12 +444,12 @@ std::vector<ScriptEvent> load_script(const std::string& path) {
 Script read_script_file(const std::string& path) {
   // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
   // directory fails at its first read.
-  const platform::files::Opened opened = platform::files::open_for_reading(path);
+  const host::Opened opened = host::open_for_reading(path);
   if (opened.handle < 0)
-    throw ScriptError(path, 0, "cannot open the script: " + platform::files::error_text(opened.error));
+    throw ScriptError(path, 0, "cannot open the script: " + host::error_text(opened.error));
   struct Closer {
     int handle;
-    ~Closer() { platform::files::close(handle); }
+    ~Closer() { host::close_file(handle); }
   } closer{opened.handle};
   // Read a block at a time and parsed a line at a time: what the reading costs is the block and the line
   // being read, and the events are packed as they come.
@@ -459,9 +458,8 @@ Script read_script_file(const std::string& path) {
   std::vector<std::uint8_t> block(65536);
   std::size_t total = 0;
   for (;;) {
-    const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
-    if (r.error != 0)
-      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+    const host::Read r = host::read_up_to(opened.handle, block);
+    if (r.error != 0) throw ScriptError(path, 0, "cannot read the script: " + host::error_text(r.error));
     total += r.bytes;
     if (total > kMaxScriptBytes) {
       throw ScriptError(path, 0,
@@ -494,21 +492,21 @@ Script read_script_file(const std::string& path) {
 std::string read_script_text(const std::string& path, std::size_t max_bytes) {
   // Opened as the data files are: a FIFO or a device is refused at once rather than waited on, and a
   // directory fails at its first read.
-  const platform::files::Opened opened = platform::files::open_for_reading(path);
+  const host::Opened opened = host::open_for_reading(path);
   if (opened.handle < 0)
-    throw ScriptError(path, 0, "cannot open the script: " + platform::files::error_text(opened.error));
+    throw ScriptError(path, 0, "cannot open the script: " + host::error_text(opened.error));
   std::string text;
   std::vector<std::uint8_t> block(65536);
   for (;;) {
-    const platform::files::Read r = platform::files::read_up_to(opened.handle, block);
+    const host::Read r = host::read_up_to(opened.handle, block);
     text.append(reinterpret_cast<const char*>(block.data()), r.bytes);
     if (r.error != 0) {
-      platform::files::close(opened.handle);
-      throw ScriptError(path, 0, "cannot read the script: " + platform::files::error_text(r.error));
+      host::close_file(opened.handle);
+      throw ScriptError(path, 0, "cannot read the script: " + host::error_text(r.error));
     }
     if (text.size() > max_bytes || r.bytes < block.size()) break;
   }
-  platform::files::close(opened.handle);
+  host::close_file(opened.handle);
   return text;
 }
 

@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/printable.h"
 #include "platform/key_queue.h"
-#include "platform/printable.h"
 #include "platform/types.h"
 #include "session/input_script.h"
 
@@ -43,7 +43,7 @@ namespace session {
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(platform::printable(where(file, line) + message)), line_(line) {}
+      : std::runtime_error(host::printable(where(file, line) + message)), line_(line) {}
   int line() const { return line_; }
 
  private:

@@ -183,7 +183,7 @@ TEST(CommandLine, ScriptErrorsNameTheFileAndLine) {
   EXPECT_NE(missing.err.find("none.txt: cannot open the script"), std::string::npos) << missing.err;
 }
 
-TEST(CommandLine, HeadlessRunWritesTraceFarewellAndSnapshot) {
+TEST(CommandLine, HeadlessSetupWritesTraceFarewellAndSnapshot) {
   FixtureData data;
   TempFiles files;
   const std::string script =
@@ -623,7 +623,7 @@ TEST(CommandLine, WithoutADisplay) {
 }
 
 // A headless run never reads or writes the settings file: a damaged one says nothing, and none is made.
-TEST(CommandLine, HeadlessRunsLeaveTheSettingsAlone) {
+TEST(CommandLine, HeadlessSetupsLeaveTheSettingsAlone) {
   TempFiles files;
   FixtureData data;
   const std::string script = files.file("s.txt", "at 0 key esc\n");

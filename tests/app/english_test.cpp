@@ -67,7 +67,7 @@ std::vector<std::string> words_of(const RunResult& r) {
 }
 
 std::string in_cp437(std::string_view utf8) {
-  return platform::cp437::to_utf8(platform::cp437::from_utf8(utf8));
+  return platform::cp437_to_utf8(platform::cp437_from_utf8(utf8));
 }
 
 // The result picture `index` of a result pictures file: its width, height and pixels.

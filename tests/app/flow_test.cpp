@@ -339,7 +339,7 @@ std::string with_snapshots(const std::string& script) {
 
 // Each scenario of the table is a test of its own: the facts of its trace, and the digests of everything
 // the run put out (trace, standard output, every screen, the WAV file), which must stay what they were
-// when the digests were recorded (golden_outputs.txt; AMOBA_UPDATE_GOLDEN=1 writes them anew).
+// when the digests were recorded (tests/app/golden; AMOBA_UPDATE_GOLDEN=1 writes them anew).
 void expect_facts_and_same_outputs(const FlowCase& c, const std::filesystem::path& data_dir,
                                    const std::string& name) {
   RunSetup setup;

@@ -1,6 +1,6 @@
 // The stand-in backend of a build without a window: no display, and the text screen's lines on standard
 // output.
-#include "app/no_window.h"
+#include "backends/headless/no_window.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ const std::string kNoWindowMessage =
 
 TEST(NoWindowBackend, HasNoDisplayAndSaysWhy) {
   std::ostringstream out;
-  app::NoWindowBackend backend(out);
-  EXPECT_EQ(platform::reason_of(backend.probe_display()), "this build of the program has no window backend");
+  backends::headless::NoWindowBackend backend(out);
+  EXPECT_EQ(host::reason_of(backend.probe_display()), "this build of the program has no window backend");
   platform::Machine machine(&backend);
   EXPECT_TRUE(backend.enter_graphics(machine).has_value());
   EXPECT_EQ(out.str(), "");
@@ -31,7 +31,7 @@ TEST(NoWindowBackend, HasNoDisplayAndSaysWhy) {
 
 TEST(NoWindowBackend, WritesTextLinesInUtf8) {
   std::ostringstream out;
-  app::NoWindowBackend backend(out);
+  backends::headless::NoWindowBackend backend(out);
   backend.text_line(3, 1, "K\x94sz\x94n\x94m");
   backend.text_line(1, 2, "");
   EXPECT_EQ(out.str(), "Köszönöm\n\n");
@@ -45,7 +45,8 @@ TEST(NoWindowBackend, GraphicsStartupSaysThereIsNoDisplayAndEndsWithCodeOne) {
   {
     run::Plan plan;
     plan.data_dir = data.dir();
-    run::Run program_run(std::move(plan), [&out] { return std::make_unique<app::NoWindowBackend>(out); });
+    run::Run program_run(std::move(plan),
+                         [&out] { return std::make_unique<backends::headless::NoWindowBackend>(out); });
     testing::internal::CaptureStderr();
     code = program_run.play();
     err = testing::internal::GetCapturedStderr();

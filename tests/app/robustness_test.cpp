@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "host/utf8.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
@@ -337,7 +337,7 @@ TEST_P(ScriptKeyInMalformedUtf8, IsRefusedWithFileAndLine) {
 TEST_P(ScriptKeyInMalformedUtf8, IsNoCharacter) {
   const std::string& bytes = GetParam().bytes;
   std::size_t i = 0;
-  EXPECT_FALSE(platform::utf8::decode(bytes, i).has_value());
+  EXPECT_FALSE(host::utf8_decode(bytes, i).has_value());
   EXPECT_EQ(i, 1u);
 }
 
@@ -361,7 +361,7 @@ TEST(Robustness, ShortestEncodingsAreCharacters) {
                                                      {"\xF0\x90\x80\x80", U'\U00010000'},
                                                      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'}}) {
     std::size_t i = 0;
-    EXPECT_EQ(platform::utf8::decode(bytes, i), std::optional<char32_t>(want)) << bytes;
+    EXPECT_EQ(host::utf8_decode(bytes, i), std::optional<char32_t>(want)) << bytes;
     EXPECT_EQ(i, bytes.size());
   }
 }

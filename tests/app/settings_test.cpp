@@ -81,7 +81,7 @@ TEST_F(SettingsFile, AMissingFileIsNoFault) {
 }
 
 TEST_F(SettingsFile, TheTemplateIsCommentedAndReadsBackAsTheDefaults) {
-  write_file(file(), app::settings_template(platform::WindowState{800, 600, false}));
+  write_file(file(), app::settings_template(backends::common::WindowState{800, 600, false}));
   std::string err;
   const app::Settings s = read(&err);
   EXPECT_EQ(err, "");
@@ -132,9 +132,9 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
   EXPECT_TRUE(o.window.fullscreen);
   EXPECT_EQ(o.sound.volume, 40);
   EXPECT_TRUE(o.sound.mute);
-  EXPECT_EQ(o.window.filter, platform::Filter::nearest);
+  EXPECT_EQ(o.window.filter, backends::common::Filter::nearest);
   EXPECT_FALSE(o.window.aspect);
-  EXPECT_EQ(o.sound.model, platform::SpeakerModel::raw);
+  EXPECT_EQ(o.sound.model, backends::common::SpeakerModel::raw);
   EXPECT_EQ(o.window.scale, 3);
   EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.window.width, 0) << "a scale of the file's own wins over the size the window had";
@@ -192,7 +192,7 @@ TEST_F(SettingsFile, ADamagedFileIsReportedInOneLineAndNotUsed) {
     app::apply_settings(s, o);
     EXPECT_EQ(o.controls, "classic") << c.name;
     // Never written over.
-    EXPECT_TRUE(app::save_window_state(s, platform::WindowState{640, 480, true}, std::cerr));
+    EXPECT_TRUE(app::save_window_state(s, backends::common::WindowState{640, 480, true}, std::cerr));
     EXPECT_EQ(read_file(file()), c.text + "controls = comfort\n") << c.name;
   }
 }
@@ -203,7 +203,7 @@ TEST_F(SettingsFile, NoFileInItsPlaceIsReportedAndLeftAlone) {
   const app::Settings s = read(&err);
   EXPECT_FALSE(s.usable);
   EXPECT_NE(err.find("no file"), std::string::npos) << err;
-  EXPECT_TRUE(app::save_window_state(s, platform::WindowState{640, 480, false}, std::cerr));
+  EXPECT_TRUE(app::save_window_state(s, backends::common::WindowState{640, 480, false}, std::cerr));
   EXPECT_TRUE(std::filesystem::is_directory(file()));
 }
 
@@ -213,13 +213,13 @@ TEST_F(SettingsFile, TheWindowsStateIsWrittenWithEveryOtherLineKept) {
   write_file(file(), hand);
   app::Settings s = read();
   ASSERT_TRUE(s.usable);
-  ASSERT_TRUE(app::save_window_state(s, platform::WindowState{1024, 768, true}, std::cerr));
+  ASSERT_TRUE(app::save_window_state(s, backends::common::WindowState{1024, 768, true}, std::cerr));
   EXPECT_EQ(read_file(file()),
             "# my settings\nvolume = 30   \n# the window:\nwindow = 1024x768\n\ncontrols = comfort\n"
             "fullscreen = yes\n");
   // Once more: the lines are replaced where they stand, none added.
   s = read();
-  ASSERT_TRUE(app::save_window_state(s, platform::WindowState{900, 700, false}, std::cerr));
+  ASSERT_TRUE(app::save_window_state(s, backends::common::WindowState{900, 700, false}, std::cerr));
   EXPECT_EQ(read_file(file()),
             "# my settings\nvolume = 30   \n# the window:\nwindow = 900x700\n\ncontrols = comfort\n"
             "fullscreen = no\n");
@@ -228,12 +228,12 @@ TEST_F(SettingsFile, TheWindowsStateIsWrittenWithEveryOtherLineKept) {
 
 TEST_F(SettingsFile, AMissingFileIsWrittenWholeWithItsDirectory) {
   const app::Settings s = read();
-  ASSERT_TRUE(app::save_window_state(s, platform::WindowState{700, 500, false}, std::cerr));
+  ASSERT_TRUE(app::save_window_state(s, backends::common::WindowState{700, 500, false}, std::cerr));
   const app::Settings back = read();
   ASSERT_TRUE(back.usable);
   EXPECT_EQ(back.values.at("window"), "700x500");
   EXPECT_EQ(back.values.at("fullscreen"), "no");
-  EXPECT_EQ(read_file(file()), app::settings_template(platform::WindowState{700, 500, false}));
+  EXPECT_EQ(read_file(file()), app::settings_template(backends::common::WindowState{700, 500, false}));
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenIsOneLine) {
@@ -242,7 +242,7 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsOneLine) {
   app::Settings s;
   s.path = dir_.path() / "blocker" / "settings.conf";
   std::ostringstream err;
-  EXPECT_FALSE(app::save_window_state(s, platform::WindowState{700, 500, false}, err));
+  EXPECT_FALSE(app::save_window_state(s, backends::common::WindowState{700, 500, false}, err));
   const std::string text = err.str();
   EXPECT_EQ(text.rfind("amoba: cannot write the settings file ", 0), 0u) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);

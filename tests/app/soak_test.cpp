@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "rules/state.h"
 #include "support/fixture_data.h"
 #include "support/run_support.h"
@@ -188,7 +188,7 @@ TEST(Soak, RandomInputKeepsTheBoardSound) {
     const std::string script = random_script(rng, 400);
     const RunResult result = run_script(script, setup);
     ASSERT_TRUE(check.fault.empty()) << "run " << run << ": " << check.fault << "\nscript:\n" << script;
-    ASSERT_TRUE(result.code == 0 || result.code == platform::exit_code::kStall)
+    ASSERT_TRUE(result.code == 0 || result.code == host::exit_code::kStall)
         << "run " << run << " ended with " << result.code << "\nscript:\n"
         << script;
     games += check.games;

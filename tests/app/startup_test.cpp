@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "backends/headless/headless_backend.h"
+#include "host/data_search.h"
 #include "platform/cp437.h"
 #include "platform/data_dir.h"
-#include "platform/data_search.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
 #include "run/program_run.h"
@@ -27,9 +27,7 @@ namespace {
 class RefusingBackend : public backends::headless::HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
-  platform::Status enter_graphics(platform::Machine&) override {
-    return platform::failure("the mode was refused");
-  }
+  host::Status enter_graphics(platform::Machine&) override { return host::failure("the mode was refused"); }
 };
 
 struct StartupRun {
@@ -52,7 +50,7 @@ StartupRun run_with(std::unique_ptr<platform::Backend> backend,
     r.code = program_run.play();
     r.err = testing::internal::GetCapturedStderr();
   }
-  for (const auto& line : observed.text_lines) r.out += platform::cp437::to_utf8(line) + "\n";
+  for (const auto& line : observed.text_lines) r.out += platform::cp437_to_utf8(line) + "\n";
   r.trace = trace_text.str();
   return r;
 }
@@ -85,7 +83,7 @@ TEST(GraphicsStartup, ModeRefused) {
 // A search whose environment is the map.
 struct SearchWithEnv {
   std::map<std::string, std::string> env;
-  platform::DataSearch search;
+  host::DataSearch search;
   SearchWithEnv() {
     search.getenv = [this](const char* name) -> std::optional<std::string> {
       auto it = env.find(name);
@@ -94,7 +92,7 @@ struct SearchWithEnv {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& p : platform::data_dir_candidates(search)) out.push_back(p.string());
+    for (const auto& p : host::data_dir_candidates(search)) out.push_back(p.string());
     return out;
   }
 };
@@ -167,7 +165,7 @@ TEST(DataSearch, TheFirstPlaceThatHoldsAnyDataFileWins) {
   FixtureData b;
   const std::filesystem::path empty = make_temp_dir("empty");
   std::ofstream(empty / "notes.txt") << "not a data file\n";
-  platform::DataSearch search;
+  host::DataSearch search;
   search.current_dir = empty;
   search.installed_dir = b.dir();
   search.getenv = [&](const char* name) -> std::optional<std::string> {
@@ -176,26 +174,26 @@ TEST(DataSearch, TheFirstPlaceThatHoldsAnyDataFileWins) {
   };
   // Neither the current directory (no data file in it) nor <tmp>/amoba holds any: the installed directory
   // does.
-  EXPECT_EQ(platform::find_data_dir(search), b.dir());
+  EXPECT_EQ(host::find_data_dir(search), b.dir());
   search.current_dir = a.dir();
-  EXPECT_EQ(platform::find_data_dir(search), a.dir());
+  EXPECT_EQ(host::find_data_dir(search), a.dir());
   // A directory that lacks one of the files is still the data directory: the game says what is missing.
   std::filesystem::remove(a.dir() / "nyert.sc");
-  EXPECT_EQ(platform::find_data_dir(search), a.dir());
+  EXPECT_EQ(host::find_data_dir(search), a.dir());
   // So is one that holds a single data file, whichever it is.
-  for (const auto& name : platform::data_file_names()) {
+  for (const auto& name : host::data_file_names()) {
     SCOPED_TRACE(name);
     const std::filesystem::path one = make_temp_dir("one");
     std::ofstream(one / name) << "x";
     search.current_dir = one;
-    EXPECT_EQ(platform::find_data_dir(search), one);
+    EXPECT_EQ(host::find_data_dir(search), one);
     std::filesystem::remove_all(one);
   }
   // A directory of that name does not count as the file.
   std::filesystem::create_directory(empty / "nyert.sc");
   search.current_dir = empty;
   search.installed_dir = empty;
-  EXPECT_EQ(platform::find_data_dir(search), std::nullopt);
+  EXPECT_EQ(host::find_data_dir(search), std::nullopt);
   std::filesystem::remove_all(empty);
 }
 
@@ -214,14 +212,14 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
 // in each other language's folder the files that hold words.
 TEST(DataSearch, TheDataFilesAreTheFilesOfTheDataFolder) {
   const std::filesystem::path data = std::filesystem::path(AMOBA_SOURCE_DIR) / "data";
-  std::vector<std::string> names = platform::data_file_names();
+  std::vector<std::string> names = host::data_file_names();
   for (const texts::Language l : texts::languages()) {
     if (l != texts::kDefaultLanguage) names.emplace_back(texts::of(l).code);
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, names_in(data));
 
-  std::vector<std::string> language_files = platform::language_file_names();
+  std::vector<std::string> language_files = host::language_file_names();
   std::sort(language_files.begin(), language_files.end());
   for (const texts::Language l : texts::languages()) {
     if (l == texts::kDefaultLanguage) continue;
@@ -238,20 +236,20 @@ TEST(DataSearch, ALanguagesMissingFilesAreNamedInOneLine) {
   }
   // A directory by a file's name is no file.
   std::filesystem::create_directories(dir.path() / "en" / "tabla.tom");
-  const platform::LanguageFiles files = platform::find_language_files(dir.path(), "en");
+  const host::LanguageFiles files = host::find_language_files(dir.path(), "en");
   EXPECT_EQ(files.found.size(), 2u);
   EXPECT_EQ(files.found.at("menu.tom"), dir.path() / "en" / "menu.tom");
   EXPECT_EQ(files.missing, (std::vector<std::string>{"fokep.tom", "tabla.tom", "ismer.doc"}));
-  const std::string line = platform::missing_language_files_line(dir.path(), "en", files);
+  const std::string line = host::missing_language_files_line(dir.path(), "en", files);
   EXPECT_EQ(line, "amoba: " + (dir.path() / "en").string() +
                       " has no fokep.tom, tabla.tom and ismer.doc: the Hungarian ones are shown instead\n");
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 
-  const platform::LanguageFiles none = platform::find_language_files(dir.path(), "xx");
+  const host::LanguageFiles none = host::find_language_files(dir.path(), "xx");
   EXPECT_TRUE(none.found.empty());
-  EXPECT_EQ(none.missing, platform::language_file_names());
-  platform::LanguageFiles all;
-  EXPECT_EQ(platform::missing_language_files_line(dir.path(), "en", all), "");
+  EXPECT_EQ(none.missing, host::language_file_names());
+  host::LanguageFiles all;
+  EXPECT_EQ(host::missing_language_files_line(dir.path(), "en", all), "");
 }
 
 }  // namespace

@@ -212,8 +212,8 @@ TEST_F(Fastload, FirstReadFailureIsKeptAndTheNextReadEndsTheProgram) {
   try {
     FASTREAD(f, b);
     ADD_FAILURE() << "FASTREAD returned";
-  } catch (const platform::ProgramExit& e) {
-    EXPECT_EQ(e.code, platform::exit_code::kDataFile);
+  } catch (const host::ProgramExit& e) {
+    EXPECT_EQ(e.code, host::exit_code::kDataFile);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "amoba: cannot read " + dir.path().string() + ": Is a directory\n");
@@ -227,7 +227,7 @@ TEST_F(Fastload, FatalErrorLeavesTheGraphicsScreen) {
   FASTASSIGN(f, dir.file("fokep.tom"));
   FASTRESET(unit, f);
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(FASTCLOSE(unit, f), platform::ProgramExit);
+  EXPECT_THROW(FASTCLOSE(unit, f), host::ProgramExit);
   ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(m().graphics_mode);
   EXPECT_FALSE(observed.in_graphics);
@@ -262,7 +262,7 @@ TEST_F(FastloadDeathTest, MisuseAndMissingFilesEndTheProgramNamingTheFile) {
     for (int k = 0; k < 100; ++k) FASTREAD(f, b);
     FASTCLOSE(unit, f);
   };
-  const auto exits_3 = ::testing::ExitedWithCode(platform::exit_code::kDataFile);
+  const auto exits_3 = ::testing::ExitedWithCode(host::exit_code::kDataFile);
   EXPECT_EXIT(run_to_exit(reset_twice), exits_3, "^amoba: " + data + ": file reset twice\n$");
   EXPECT_EXIT(run_to_exit(close_twice), exits_3, "^amoba: " + data + ": file closed twice\n$");
   EXPECT_EXIT(run_to_exit(close_unopened), exits_3,

@@ -86,14 +86,14 @@ TEST_F(PaletteDeathTest, MissingPaletteEndsTheProgramAfterItsReads) {
     m().screen.palette.fill(Rgb{5, 5, 5});
     try {
       assets::PALETTABE(unit);
-    } catch (const platform::ProgramExit&) {
+    } catch (const host::ProgramExit&) {
       for (const Rgb& c : m().screen.palette) {
         if (c != Rgb{0, 0, 0}) ::_exit(99);
       }
       throw;
     }
   };
-  EXPECT_EXIT(run_to_exit(run), ::testing::ExitedWithCode(platform::exit_code::kDataFile),
+  EXPECT_EXIT(run_to_exit(run), ::testing::ExitedWithCode(host::exit_code::kDataFile),
               "^amoba: cannot open " + dir.file("dirmegos.col") + ": No such file or directory\n$");
 }
 

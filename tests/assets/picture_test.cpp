@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/trace_writer.h"
 #include "support/data_files.h"
 
 namespace {
@@ -195,7 +196,7 @@ TEST_F(PictureLoad, TracesThePictureShown) {
 
 TEST_F(PictureLoadDeathTest, MissingPictureEndsTheProgramNamingIt) {
   EXPECT_EXIT(run_to_exit([&] { assets::KBE(unit, "fokep.tom"); }),
-              ::testing::ExitedWithCode(platform::exit_code::kDataFile),
+              ::testing::ExitedWithCode(host::exit_code::kDataFile),
               "^amoba: cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }
 

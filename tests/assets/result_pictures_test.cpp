@@ -112,7 +112,7 @@ TEST_F(ResultPictures, LeftButtonEndsTheWait) {
 
 TEST_F(ResultPictures, WaitsForInput) {
   dir.write("nyert.sc", good_file());
-  EXPECT_THROW(opening(), platform::Stall);
+  EXPECT_THROW(opening(), host::Stall);
 }
 
 TEST_F(ResultPictures, PicturesThatFillTheirRecordOrTheScreenWidthLoad) {
@@ -273,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultPicturesFailure, ::testing::ValuesIn(failu
 TEST_F(ResultPicturesDeathTest, MissingOpeningPictureEndsTheProgramFirst) {
   std::filesystem::remove(dir.file("fokep.tom"));
   dir.write("nyert.sc", good_file());
-  EXPECT_EXIT(run_to_exit([&] { opening(); }, true),
-              ::testing::ExitedWithCode(platform::exit_code::kDataFile),
+  EXPECT_EXIT(run_to_exit([&] { opening(); }, true), ::testing::ExitedWithCode(host::exit_code::kDataFile),
               "^amoba: cannot open " + dir.file("fokep.tom") + ": No such file or directory\n$");
 }
 

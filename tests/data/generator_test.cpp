@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/data_search.h"
+#include "host/data_search.h"
 #include "support/data_fixture.h"
 #include "texts/texts.h"
 
@@ -51,7 +51,7 @@ TEST_F(Generator, MakesTheCommittedFilesByteForByteEveryTime) {
     if (l == texts::kDefaultLanguage) continue;
     const std::string code(texts::of(l).code);
     expected.insert(code);
-    const auto& names = platform::language_file_names();
+    const auto& names = host::language_file_names();
     EXPECT_EQ(names_in(first.path() / code), std::set<std::string>(names.begin(), names.end())) << code;
     for (const std::string& name : names) made_files.push_back(code + "/" + name);
   }

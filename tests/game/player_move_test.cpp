@@ -6,7 +6,7 @@
 
 #include "backends/headless/headless_backend.h"
 #include "game/player_move.h"
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "rules/board.h"
 #include "rules/state.h"
@@ -51,7 +51,7 @@ Outcome play(const std::string& script, const MoveSetup& s = {}) {
   Outcome out;
   try {
     game::JATLEP(program);
-  } catch (const platform::Stall&) {
+  } catch (const host::Stall&) {
     out.stalled = true;
   }
   out.ki = g.KI;

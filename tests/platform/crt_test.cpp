@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/main_program.h"
+#include "host/exit.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "platform/exit.h"
 #include "support/machine_fixture.h"
 #include "texts/texts.h"
 
@@ -78,7 +78,7 @@ TEST_F(Crt, PollingWithNoInputLeftStalls) {
         while (!platform::KEYPRESSED()) {
         }
       },
-      platform::Stall);
+      host::Stall);
 }
 
 TEST(CrtClock, ReseedReadsTheTimeOfDay) {
@@ -100,7 +100,7 @@ TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
   game::shutdown();
   EXPECT_FALSE(m().graphics_mode);
   const std::string line = game::farewell_line();
-  EXPECT_EQ(platform::cp437::to_utf8(line), texts::hungarian().farewell);
+  EXPECT_EQ(platform::cp437_to_utf8(line), texts::hungarian().farewell);
   EXPECT_EQ(m().text.row_text(1), "  " + line + std::string(80 - 2 - line.size(), ' '));
   EXPECT_EQ(m().text.row_text(10), std::string(80, ' '));
   EXPECT_EQ(m().text.foreground, platform::LIGHTGRAY);
@@ -113,10 +113,10 @@ TEST_F(Crt, ShutdownWritesTheFarewellLineAtColumnThreeOfRowOne) {
 
 TEST(Cp437, HungarianLettersRoundTrip) {
   const std::string utf8 = "áéíóöúüÉÖÜôû";
-  const std::string bytes = platform::cp437::from_utf8(utf8);
+  const std::string bytes = platform::cp437_from_utf8(utf8);
   EXPECT_EQ(bytes, "\xA0\x82\xA1\xA2\x94\xA3\x81\x90\x99\x9A\x93\x96");
-  EXPECT_EQ(platform::cp437::to_utf8(bytes), utf8);
-  EXPECT_EQ(platform::cp437::from_utf8("ő"), "?");  // not in the code page
+  EXPECT_EQ(platform::cp437_to_utf8(bytes), utf8);
+  EXPECT_EQ(platform::cp437_from_utf8("ő"), "?");  // not in the code page
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::string all_characters() {
 class FontDraw : public FontTest {};
 
 TEST_F(FontDraw, ErasingInColourZeroTakesBackEveryPixel) {
-  const std::string text = platform::cp437::from_utf8("Ismertető: 28 Játék! ÉÖÜ áéíóöúü ôû {}[]@");
+  const std::string text = platform::cp437_from_utf8("Ismertető: 28 Játék! ÉÖÜ áéíóöúü ôû {}[]@");
   for (const TextStyle& style :
        {kBuiltin, kMoveNumber, kDescription, TextStyle{1, 0, 3}, TextStyle{2, 0, 7}, TextStyle{0, 0, 2}}) {
     SCOPED_TRACE("font " + std::to_string(style.font) + " size " + std::to_string(style.size));
@@ -144,7 +144,7 @@ TEST_F(FontDraw, DescriptionLinesTwelvePixelsApartNeverTouch) {
 }
 
 TEST_F(FontDraw, AboutFiftyCharactersOfTextFitInTheDescriptionsWidth) {
-  const std::string line = platform::cp437::from_utf8("A játékos és a gép felváltva ejti le a korongjait!");
+  const std::string line = platform::cp437_from_utf8("A játékos és a gép felváltva ejti le a korongjait!");
   ASSERT_EQ(line.size(), 50u);
   const int width = platform::text_width(line, kDescription);
   EXPECT_LE(width, 310);
@@ -159,7 +159,7 @@ TEST_F(FontDraw, HungarianLettersHaveTheirAccents) {
                                                   {"Ö", 'O'}, {"Ü", 'U'}, {"ô", 'o'}, {"û", 'u'}};
   for (const TextStyle& style : {kBuiltin, kMoveNumber, kDescription, TextStyle{1, 0, 3}}) {
     for (const auto& [utf8, base] : letters) {
-      const std::string letter = platform::cp437::from_utf8(utf8);
+      const std::string letter = platform::cp437_from_utf8(utf8);
       ASSERT_EQ(letter.size(), 1u);
       SCOPED_TRACE(std::string(utf8) + " in font " + std::to_string(style.font) + " size " +
                    std::to_string(style.size));
@@ -187,7 +187,7 @@ TEST_F(FontDraw, HungarianLettersHaveTheirAccents) {
 TEST_F(FontDraw, AccentsTellTheLettersApart) {
   // ó, ö and ô (the old ő) must differ at the description's size, and so must ú, ü and û.
   for (const char* group : {"óöô", "úüû", "áä", "éë"}) {
-    const std::string letters = platform::cp437::from_utf8(group);
+    const std::string letters = platform::cp437_from_utf8(group);
     std::vector<std::vector<std::uint8_t>> seen;
     for (char c : letters) {
       ink_of(std::string(1, c), kDescription, 20, 60);
@@ -212,7 +212,7 @@ TEST_F(FontDraw, MissingFontFileFallsBackToTheBuiltInFontSilently) {
   EXPECT_EQ(said, "");
   EXPECT_EQ(platform::stroked_font(1), nullptr);
   clear();
-  platform::builtin_font::draw(10, 20, "Lepes 12", platform::builtin_scale(1, 1), 200);
+  platform::draw_builtin_text(10, 20, "Lepes 12", platform::builtin_scale(1, 1), 200);
   EXPECT_EQ(screen().pixels, drawn);
   // The built-in font keeps the size about right: 16 rows for the move number, 8 for the description.
   EXPECT_EQ(ink_of("H", kMoveNumber).h, 14);
@@ -241,7 +241,7 @@ TEST_F(FontDraw, FontsWithoutFilesUseTheBuiltInFontAtTheirSize) {
   platform::draw_text(0, 0, "Ab", TextStyle{7, 0, 2}, 9);
   const auto drawn = screen().pixels;
   clear();
-  platform::builtin_font::draw(0, 0, "Ab", 2, 9);
+  platform::draw_builtin_text(0, 0, "Ab", 2, 9);
   EXPECT_EQ(screen().pixels, drawn);
 }
 

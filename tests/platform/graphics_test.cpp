@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/crt.h"
 #include "platform/graphics.h"
 #include "support/machine_fixture.h"
 
@@ -176,6 +177,15 @@ TEST_F(Graphics, PaletteComponentsAreSixBits) {
   platform::SETRGBPALETTE(1, 1, 2, 3);
   EXPECT_GT(m().screen.generation, gen);  // a palette change is a new frame
   platform::SETRGBPALETTE(256, 1, 1, 1);  // out of range: ignored
+}
+
+// The graphics mode as the game's loaders ask after it: on while the machine is in it, off after TEXTMODE.
+TEST_F(Graphics, InGraphicsModeIsTheMachinesModeUntilTextmode) {
+  EXPECT_FALSE(platform::in_graphics_mode());
+  m().graphics_mode = true;
+  EXPECT_TRUE(platform::in_graphics_mode());
+  platform::TEXTMODE(platform::CO80);
+  EXPECT_FALSE(platform::in_graphics_mode());
 }
 
 }  // namespace

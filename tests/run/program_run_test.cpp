@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "backends/headless/headless_backend.h"
+#include "host/exit.h"
 #include "platform/cp437.h"
-#include "platform/exit.h"
 #include "platform/machine.h"
 #include "session/script.h"
 #include "support/fixture_data.h"
@@ -30,7 +30,7 @@ class EndingBackend : public backends::headless::HeadlessBackend {
  public:
   EndingBackend(testing_support::RecordingObserver& observed, std::function<void()> end)
       : HeadlessBackend(session::InputScript(), platform::TimeOfDay{}, &observed), end_(std::move(end)) {}
-  platform::Status probe_display() override {
+  host::Status probe_display() override {
     end_();
     return HeadlessBackend::probe_display();
   }
@@ -96,7 +96,7 @@ TEST_P(RunWayOut, FinishesTheBackendThenTracesTheExit) {
   EXPECT_EQ(stalled, c.stall_traced);
   const bool farewell =
       !observed.text_lines.empty() &&
-      platform::cp437::to_utf8(observed.text_lines.front()).find("Köszönöm") != std::string::npos;
+      platform::cp437_to_utf8(observed.text_lines.front()).find("Köszönöm") != std::string::npos;
   EXPECT_EQ(farewell, c.farewell);
   EXPECT_EQ(program_run.program(), nullptr) << "the game's state is gone once the program has ended";
 }
@@ -104,13 +104,13 @@ TEST_P(RunWayOut, FinishesTheBackendThenTracesTheExit) {
 INSTANTIATE_TEST_SUITE_P(
     Run, RunWayOut,
     testing::Values(
-        WayOut{"QuitRequest", [] { throw platform::QuitRequest{}; }, 0, "", false, "", true},
-        WayOut{"ProgramExit", [] { platform::halt(2); }, 2, "", false, "", false},
-        WayOut{"StopSignal", [] { throw platform::Stopped{SIGTERM}; }, 128 + SIGTERM, "SIGTERM", false, "",
+        WayOut{"QuitRequest", [] { throw host::QuitRequest{}; }, 0, "", false, "", true},
+        WayOut{"ProgramExit", [] { host::halt(2); }, 2, "", false, "", false},
+        WayOut{"StopSignal", [] { throw host::Stopped{SIGTERM}; }, 128 + SIGTERM, "SIGTERM", false, "",
                false},
-        WayOut{"Stall", [] { throw platform::Stall{}; }, platform::exit_code::kStall, "", true, "", false},
-        WayOut{"OutputFailed", [] { throw platform::OutputFailed{"cannot write the snapshot x.png"}; },
-               platform::exit_code::kOutput, "", false, "amoba: cannot write the snapshot x.png\n", false}),
+        WayOut{"Stall", [] { throw host::Stall{}; }, host::exit_code::kStall, "", true, "", false},
+        WayOut{"OutputFailed", [] { throw host::OutputFailed{"cannot write the snapshot x.png"}; },
+               host::exit_code::kOutput, "", false, "amoba: cannot write the snapshot x.png\n", false}),
     [](const testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
 
 // The backend hears of each screen of the game as it begins, just as the trace tells of it: the opening
@@ -157,7 +157,7 @@ TEST(Run, TheMachineLivesExactlyAsLongAsTheRun) {
   testing_support::RecordingObserver observed;
   {
     run::Run program_run(run::Plan{}, [&] {
-      return std::make_unique<EndingBackend>(observed, [] { throw platform::QuitRequest{}; });
+      return std::make_unique<EndingBackend>(observed, [] { throw host::QuitRequest{}; });
     });
     EXPECT_NO_THROW(platform::machine());
     EXPECT_EQ(program_run.play(), 0);
@@ -172,7 +172,7 @@ TEST(Run, ABackendThatCannotBeMadeEndsTheRunWithTheOutputsCode) {
   plan.trace_out = &trace;
   run::Run program_run(std::move(plan), [] { return std::unique_ptr<platform::Backend>(); });
   EXPECT_THROW(platform::machine(), std::logic_error) << "no machine without a backend";
-  EXPECT_EQ(program_run.play(), platform::exit_code::kOutput);
+  EXPECT_EQ(program_run.play(), host::exit_code::kOutput);
   EXPECT_EQ(trace.str(), "") << "nothing ran";
   EXPECT_THROW(program_run.play(), std::logic_error) << "a run is played once";
 }
@@ -193,7 +193,7 @@ TEST(Run, ATraceThatCannotBeCreatedIsSaidAndTheGameNeverStarts) {
   EXPECT_TRUE(program_run.refused());
   const int code = program_run.play();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(code, platform::exit_code::kOutput);
+  EXPECT_EQ(code, host::exit_code::kOutput);
   EXPECT_EQ(err, "amoba: --trace: cannot write " + dir.string() + ": Is a directory\n");
   EXPECT_FALSE(started);
 }
@@ -206,7 +206,7 @@ TEST(Run, ABackendThatCannotBeMadeLeavesTheTraceUntouched) {
   run::Plan plan;
   plan.trace_path = trace.string();
   run::Run program_run(std::move(plan), [] { return std::unique_ptr<platform::Backend>(); });
-  EXPECT_EQ(program_run.play(), platform::exit_code::kOutput);
+  EXPECT_EQ(program_run.play(), host::exit_code::kOutput);
   std::ifstream in(trace);
   std::string line;
   std::getline(in, line);

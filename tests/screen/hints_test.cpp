@@ -193,7 +193,7 @@ class ComfortTexts : public testing_support::FontTest {};
 TEST_F(ComfortTexts, FitTheirPlacesInEveryLanguage) {
   const platform::TextStyle small{platform::SMALLFONT, platform::HORIZDIR, 4};
   auto width = [&](std::string_view utf8) {
-    return platform::text_width(platform::cp437::from_utf8(utf8), small);
+    return platform::text_width(platform::cp437_from_utf8(utf8), small);
   };
   for (const texts::Language l : texts::languages()) {
     const texts::Texts& words = texts::of(l);

@@ -15,11 +15,12 @@ using platform::MouseButton;
 class GameMouse : public testing_support::MachineTest {
  protected:
   screen::MouseState mouse;
-  void move(int x, int y) {
+  void move(int x, int y, bool finger = false) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::mouse_move;
     ev.x = x;
     ev.y = y;
+    ev.finger = finger;
     m().deliver(ev);
   }
   void button(MouseButton b, bool down) {
@@ -91,6 +92,18 @@ TEST_F(GameMouse, PositionReadIsTheHorizontalDriverUnitAndRestsWithTheMouse) {
   EXPECT_EQ(screen::EGER(), 639);
   button(MouseButton::left, true);  // a button changes nothing about the position
   EXPECT_EQ(screen::EGER(), 639);
+}
+
+// The controls in effect are the chosen ones, with the finger's rules on top while the last pointer event
+// came from a finger: a mouse's motion after a finger's gives the chosen ones back.
+TEST_F(GameMouse, ControlsInEffectTakeTheFingersRulesWhileTheLastPointerCameFromAFinger) {
+  const screen::Controls classic;
+  EXPECT_EQ(screen::in_effect(classic), classic);
+  move(100, 50, true);
+  EXPECT_EQ(screen::in_effect(classic), classic.for_finger());
+  EXPECT_NE(classic.for_finger(), classic);
+  move(120, 50);
+  EXPECT_EQ(screen::in_effect(classic), classic);
 }
 
 }  // namespace

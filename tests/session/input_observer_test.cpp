@@ -70,8 +70,8 @@ class Scripted : public platform::Backend {
     }
     return c.returns < 0 ? now : c.returns;
   }
-  platform::Status probe_display() override { return std::nullopt; }
-  platform::Status enter_graphics(platform::Machine&) override { return std::nullopt; }
+  host::Status probe_display() override { return std::nullopt; }
+  host::Status enter_graphics(platform::Machine&) override { return std::nullopt; }
   Micros run_until(platform::Machine& m, Micros now) override { return serve(m, now); }
   Micros wait_for_input(platform::Machine& m, Micros now) override { return serve(m, now); }
   void speaker(Micros, std::uint32_t) override {}

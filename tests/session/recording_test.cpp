@@ -34,7 +34,7 @@ TEST(RecordedKeys, EveryKeyTheKeyboardGivesHasANameThatGivesItBack) {
   std::vector<KeyStroke> keys;
   for (int ch = 1; ch < 256; ++ch) keys.push_back(KeyStroke{static_cast<std::uint8_t>(ch), 0});
   for (int scan = 1; scan < 256; ++scan)
-    keys.push_back(platform::scan::no_character(static_cast<std::uint8_t>(scan)));
+    keys.push_back(platform::key_without_character(static_cast<std::uint8_t>(scan)));
   int named = 0;
   for (const KeyStroke& k : keys) {
     const auto name = name_of_key(k);
@@ -56,13 +56,13 @@ TEST(RecordedKeys, NamesOfKeysWithoutACharacterAndOfCodePage437Characters) {
     const char* name;
   };
   const Case cases[] = {
-      {platform::scan::kEscKey, "esc"},
+      {platform::kEscKey, "esc"},
       {KeyStroke{' ', 0}, "space"},
       {KeyStroke{13, 0}, "enter"},
-      {platform::scan::no_character(platform::scan::kLeft), "left"},
-      {platform::scan::no_character(platform::scan::kF1 + 9), "f10"},
-      {platform::scan::no_character(platform::scan::kF12), "f12"},
-      {platform::scan::no_character(platform::scan::of_letter('q')), "alt+q"},
+      {platform::key_without_character(platform::kScanLeft), "left"},
+      {platform::key_without_character(platform::kScanF1 + 9), "f10"},
+      {platform::key_without_character(platform::kScanF12), "f12"},
+      {platform::key_without_character(platform::scan_of_letter('q')), "alt+q"},
       {KeyStroke{'#', 0}, "#"},
       {KeyStroke{'J', 0}, "J"},
       {KeyStroke{148, 0}, "\xC3\xB6"},  // ö

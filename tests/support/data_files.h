@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "assets/fastload.h"
+#include "host/exit.h"
 #include "platform/data_dir.h"
-#include "platform/exit.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -34,10 +34,10 @@ inline Bytes counting_bytes(std::size_t n) {
   int code = 0;
   try {
     fn();
-  } catch (const platform::ProgramExit& e) {
+  } catch (const host::ProgramExit& e) {
     code = e.code;
-  } catch (const platform::Stall&) {
-    code = platform::exit_code::kStall;
+  } catch (const host::Stall&) {
+    code = host::exit_code::kStall;
   }
   std::fflush(stdout);
   std::fflush(stderr);

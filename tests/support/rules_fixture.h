@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
+#include "platform/trace_writer.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "support/recording_observer.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <utility>
 
-#include "backends/headless/headless_run.h"
+#include "backends/headless/headless_setup.h"
 #include "run/program_run.h"
 #include "session/script.h"
 
@@ -25,7 +25,7 @@ int RunResult::count(const std::string& ev) const {
 
 RunResult run_script(const std::string& script, const RunSetup& setup) {
   RunResult result;
-  backends::headless::HeadlessRun headless;
+  backends::headless::HeadlessSetup headless;
   session::Script parsed;
   try {
     parsed = session::read_script(script, "script");

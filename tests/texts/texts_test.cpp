@@ -52,10 +52,10 @@ TEST(Texts, EveryLanguageIsCompleteAndWritableInTheGamesCodePage) {
     for (const std::string_view text : cp437_texts(t)) {
       EXPECT_FALSE(text.empty()) << t.code;
       // Back from code page 437 the same: no character is lost or stands in for another.
-      EXPECT_EQ(platform::cp437::to_utf8(platform::cp437::from_utf8(text)), text) << t.code;
+      EXPECT_EQ(platform::cp437_to_utf8(platform::cp437_from_utf8(text)), text) << t.code;
     }
     // The farewell line is written from column 3 of the 80-column text screen.
-    EXPECT_LE(platform::cp437::from_utf8(t.farewell).size(), 78u) << t.code;
+    EXPECT_LE(platform::cp437_from_utf8(t.farewell).size(), 78u) << t.code;
     for (const texts::PageWord& w : texts::page_words(t))
       EXPECT_FALSE(w.text.empty()) << t.code << " " << w.name;
   }

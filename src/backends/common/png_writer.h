@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/status.h"
 #include "platform/screen.h"
-#include "platform/status.h"
 
 namespace backends::common {
 
@@ -23,7 +23,7 @@ struct Region {
 
 // Writes the region of the screen (the whole screen unless told), each pixel `zoom` x `zoom`. A region that
 // does not lie on the screen, a file that cannot be written, and a failure of the PNG library are errors.
-platform::Status write_png(const std::string& path, const platform::Screen& screen, const Region& region = {},
-                           int zoom = 1);
+host::Status write_png(const std::string& path, const platform::Screen& screen, const Region& region = {},
+                       int zoom = 1);
 
 }  // namespace backends::common

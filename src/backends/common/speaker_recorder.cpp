@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/exit.h"
-#include "platform/printable.h"
-#include "platform/stop_signal.h"
+#include "host/exit.h"
+#include "host/printable.h"
+#include "host/stop_signal.h"
 
 namespace backends::common {
 namespace {
@@ -26,12 +26,13 @@ std::string seconds_text(platform::Micros at) {
 
 }  // namespace
 
-platform::Status SpeakerRecorder::open(const std::string& path, platform::SpeakerModel model,
-                                       int sample_rate) {
+host::Status SpeakerRecorder::open(const std::string& path, backends::common::SpeakerModel model,
+                                   int sample_rate) {
   rate_ = sample_rate;
   error_.reset();
   interrupted_ = false;
-  synth_ = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{sample_rate, model, 1.0});
+  synth_ = std::make_unique<backends::common::SpeakerSynth>(
+      backends::common::SynthSettings{sample_rate, model, 1.0});
   last_change_ = 0;
   error_ = wav_.open(path, sample_rate);
   if (error_) synth_.reset();
@@ -42,11 +43,11 @@ platform::Status SpeakerRecorder::open(const std::string& path, platform::Speake
 // exact place; those first samples are not written.
 // Split so that no product passes 64 bits: clock times reach 10^15 us.
 std::int64_t SpeakerRecorder::output_sample(platform::Micros at) const {
-  return at / 1000000 * rate_ + at % 1000000 * rate_ / 1000000 + platform::SpeakerSynth::kReach;
+  return at / 1000000 * rate_ + at % 1000000 * rate_ / 1000000 + backends::common::SpeakerSynth::kReach;
 }
 
 std::int64_t SpeakerRecorder::max_output_sample() {
-  return static_cast<std::int64_t>(WavWriter::kMaxSamples) + platform::SpeakerSynth::kReach;
+  return static_cast<std::int64_t>(WavWriter::kMaxSamples) + backends::common::SpeakerSynth::kReach;
 }
 
 bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at) {
@@ -54,8 +55,8 @@ bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at)
   // refused before its samples are made.
   if (error_ || interrupted_) return false;
   if (output_end > max_output_sample()) {
-    error_ = platform::failure(
-        "the WAV file '" + platform::printable(wav_.path()) + "' cannot hold the sound up to clock time " +
+    error_ = host::failure(
+        "the WAV file '" + host::printable(wav_.path()) + "' cannot hold the sound up to clock time " +
         seconds_text(at) + ": the format holds at most 4 GiB (" +
         seconds_text(static_cast<platform::Micros>(WavWriter::kMaxSamples) * 1000000 / rate_) +
         " of sound); the rest is not recorded");
@@ -67,7 +68,7 @@ bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at)
     if (since_check >= kSignalCheckSamples) {
       since_check = 0;
       // A stop signal ends a long render at once; the file keeps what was rendered.
-      if (platform::stop_signal::pending() != 0) {
+      if (host::pending_stop_signal() != 0) {
         interrupted_ = true;
         return false;
       }
@@ -77,8 +78,8 @@ bool SpeakerRecorder::render_until(std::int64_t output_end, platform::Micros at)
     const std::int64_t first = synth_->rendered();
     synth_->render(std::span<std::int16_t>(buf.data(), n));
     // Only what lies at clock time 0 or later goes into the file.
-    const std::int64_t skip =
-        std::clamp<std::int64_t>(platform::SpeakerSynth::kReach - first, 0, static_cast<std::int64_t>(n));
+    const std::int64_t skip = std::clamp<std::int64_t>(backends::common::SpeakerSynth::kReach - first, 0,
+                                                       static_cast<std::int64_t>(n));
     since_check += static_cast<std::int64_t>(n);
     error_ = wav_.write(std::span<const std::int16_t>(buf.data() + skip, n - static_cast<std::size_t>(skip)));
     if (error_) return false;
@@ -90,18 +91,19 @@ void SpeakerRecorder::change(platform::Micros at, std::uint32_t divisor) {
   if (!synth_) return;
   last_change_ = std::max(last_change_, at);
   // The place on the timeline to a fraction of a sample.
-  const double place = static_cast<double>(at) * rate_ / 1e6 + platform::SpeakerSynth::kReach;
-  if (!render_until(
-          std::max<std::int64_t>(0, static_cast<std::int64_t>(place) - platform::SpeakerSynth::kReach), at)) {
+  const double place = static_cast<double>(at) * rate_ / 1e6 + backends::common::SpeakerSynth::kReach;
+  if (!render_until(std::max<std::int64_t>(
+                        0, static_cast<std::int64_t>(place) - backends::common::SpeakerSynth::kReach),
+                    at)) {
     return;
   }
   synth_->set(place, divisor);
 }
 
-platform::Status SpeakerRecorder::finish(platform::Micros end) {
+host::Status SpeakerRecorder::finish(platform::Micros end) {
   if (!synth_) return error_;
   render_until(output_sample(end + kTail), end);
-  const platform::Status closed = wav_.close();
+  const host::Status closed = wav_.close();
   if (!error_) error_ = closed;
   synth_.reset();
   return error_;
@@ -109,11 +111,11 @@ platform::Status SpeakerRecorder::finish(platform::Micros end) {
 
 int stopped_rendering(const SpeakerRecorder& recorder, int code) {
   if (!recorder.interrupted()) return code;
-  const int signal = platform::stop_signal::take();
+  const int signal = host::take_stop_signal();
   if (signal == 0) return code;
   std::fprintf(stderr, "amoba: --wav: %s came while the sound was rendered; the file holds it up to there\n",
-               platform::stop_signal::name(signal).c_str());
-  return platform::exit_code::kSignalBase + signal;
+               host::signal_name(signal).c_str());
+  return host::exit_code::kSignalBase + signal;
 }
 
 }  // namespace backends::common

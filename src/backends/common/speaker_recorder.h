@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "backends/common/speaker_synth.h"
 #include "backends/common/wav_writer.h"
-#include "platform/speaker_synth.h"
-#include "platform/status.h"
+#include "host/status.h"
 #include "platform/types.h"
 
 namespace backends::common {
@@ -23,7 +23,8 @@ class SpeakerRecorder {
   static constexpr int kSampleRate = 48000;
 
   // Creates the file; a failure names the file.
-  platform::Status open(const std::string& path, platform::SpeakerModel model, int sample_rate = kSampleRate);
+  host::Status open(const std::string& path, backends::common::SpeakerModel model,
+                    int sample_rate = kSampleRate);
   bool is_open() const { return wav_.is_open(); }
 
   // From clock time `at` on the speaker is silent (divisor 0) or sounds 1193181 / divisor Hz.
@@ -31,13 +32,13 @@ class SpeakerRecorder {
 
   // The run ended at clock time `end`: the sound up to then and a short tail are written and the file is
   // closed. A failure is the first thing that went wrong.
-  platform::Status finish(platform::Micros end);
+  host::Status finish(platform::Micros end);
   // The same, the run taken to end with the last change (when its end time is not at hand).
-  platform::Status finish() { return finish(last_change_); }
+  host::Status finish() { return finish(last_change_); }
 
   // The first error met while writing; the recording stops there. A change at a clock time whose sound
   // the format cannot hold (past 4 GiB of samples) is such an error too, met before anything is rendered.
-  const platform::Status& error() const { return error_; }
+  const host::Status& error() const { return error_; }
   // A stop signal came during a long render: rendering stopped there, and the file holds the sound up to it.
   bool interrupted() const { return interrupted_; }
 
@@ -48,11 +49,11 @@ class SpeakerRecorder {
   // write, a time past the format's limit, a stop signal).
   bool render_until(std::int64_t output_end, platform::Micros at);
 
-  std::unique_ptr<platform::SpeakerSynth> synth_;
+  std::unique_ptr<backends::common::SpeakerSynth> synth_;
   WavWriter wav_;
   int rate_ = kSampleRate;
   platform::Micros last_change_ = 0;
-  platform::Status error_;
+  host::Status error_;
   bool interrupted_ = false;
 };
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/files.h"
-#include "platform/printable.h"
+#include "host/files.h"
+#include "host/printable.h"
 
 namespace backends::common {
 namespace {
@@ -50,7 +50,7 @@ WavWriter::~WavWriter() {
   if (file_ != nullptr) close();
 }
 
-platform::Status WavWriter::open(const std::string& path, int sample_rate) {
+host::Status WavWriter::open(const std::string& path, int sample_rate) {
   if (file_ != nullptr) close();
   path_ = path;
   samples_ = 0;
@@ -58,29 +58,29 @@ platform::Status WavWriter::open(const std::string& path, int sample_rate) {
   failed_ = false;
   rate_ = sample_rate;
   // A FIFO would block the open until someone reads it, a directory cannot be written: refused first.
-  if (const int refused = platform::files::check_output(path); refused != 0) {
-    return platform::failure("cannot create the WAV file '" + platform::printable(path) +
-                             "': " + platform::files::error_text(refused));
+  if (const int refused = host::check_output(path); refused != 0) {
+    return host::failure("cannot create the WAV file '" + host::printable(path) +
+                         "': " + host::error_text(refused));
   }
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr)
-    return platform::failure("cannot create the WAV file '" + platform::printable(path) +
-                             "': " + std::strerror(errno));
+    return host::failure("cannot create the WAV file '" + host::printable(path) +
+                         "': " + std::strerror(errno));
   const auto h = header(sample_rate, 0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + platform::printable(path) +
-                             "': " + std::strerror(errno));
+    return host::failure("cannot write the WAV file '" + host::printable(path) +
+                         "': " + std::strerror(errno));
   }
   return std::nullopt;
 }
 
-platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
+host::Status WavWriter::write(std::span<const std::int16_t> samples) {
   if (file_ == nullptr || failed_) return std::nullopt;
   if ((samples_ + samples.size()) * 2 > kMaxDataBytes) {
     failed_ = true;
-    return platform::failure("the WAV file '" + platform::printable(path_) +
-                             "' has reached the format's 4 GiB limit; the rest is not recorded");
+    return host::failure("the WAV file '" + host::printable(path_) +
+                         "' has reached the format's 4 GiB limit; the rest is not recorded");
   }
   std::array<std::uint8_t, 512> bytes{};
   std::size_t done = 0;
@@ -93,8 +93,8 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
     }
     if (std::fwrite(bytes.data(), 1, 2 * n, file_) != 2 * n) {
       failed_ = true;
-      return platform::failure("cannot write the WAV file '" + platform::printable(path_) +
-                               "': " + std::strerror(errno));
+      return host::failure("cannot write the WAV file '" + host::printable(path_) +
+                           "': " + std::strerror(errno));
     }
     done += n;
   }
@@ -105,30 +105,30 @@ platform::Status WavWriter::write(std::span<const std::int16_t> samples) {
   return std::nullopt;
 }
 
-platform::Status WavWriter::update_header() {
+host::Status WavWriter::update_header() {
   const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0 ||
       std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
       std::fseek(file_, 0, SEEK_END) != 0) {
     failed_ = true;
-    return platform::failure("cannot write the WAV file '" + platform::printable(path_) +
-                             "': " + std::strerror(errno));
+    return host::failure("cannot write the WAV file '" + host::printable(path_) +
+                         "': " + std::strerror(errno));
   }
   samples_in_header_ = samples_;
   return std::nullopt;
 }
 
-platform::Status WavWriter::close() {
+host::Status WavWriter::close() {
   if (file_ == nullptr) return std::nullopt;
-  platform::Status error;
+  host::Status error;
   const auto h = header(rate_, static_cast<std::uint32_t>(samples_ * 2));
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
-    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) +
-                              "': " + std::strerror(errno));
+    error =
+        host::failure("cannot finish the WAV file '" + host::printable(path_) + "': " + std::strerror(errno));
   }
   if (std::fclose(file_) != 0 && !error) {
-    error = platform::failure("cannot finish the WAV file '" + platform::printable(path_) +
-                              "': " + std::strerror(errno));
+    error =
+        host::failure("cannot finish the WAV file '" + host::printable(path_) + "': " + std::strerror(errno));
   }
   file_ = nullptr;
   return error;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/status.h"
+#include "host/status.h"
 
 namespace backends::common {
 
@@ -22,19 +22,18 @@ class WavWriter {
   ~WavWriter();
 
   // Creates the file; a failure names the file.
-  platform::Status open(const std::string& path, int sample_rate);
-  platform::Status write(std::span<const std::int16_t> samples);
+  host::Status open(const std::string& path, int sample_rate);
+  host::Status write(std::span<const std::int16_t> samples);
   // Sets the sizes in the header and closes the file.
-  platform::Status close();
+  host::Status close();
 
   bool is_open() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
-  std::uint64_t samples_written() const { return samples_; }
 
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
-  platform::Status update_header();
+  host::Status update_header();
 
   std::uint64_t samples_ = 0;
   std::uint64_t samples_in_header_ = 0;  // the samples the header on disk counts

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/exit.h"
+#include "host/exit.h"
+#include "host/stop_signal.h"
 #include "platform/machine.h"
-#include "platform/stop_signal.h"
 
 namespace backends::headless {
 
@@ -14,24 +14,24 @@ HeadlessBackend::HeadlessBackend(session::InputScript script, platform::TimeOfDa
       start_(start),
       observer_(observer != nullptr ? *observer : session::no_observer()) {}
 
-platform::Status HeadlessBackend::probe_display() {
+host::Status HeadlessBackend::probe_display() {
   if (display_available) return std::nullopt;
-  return platform::failure(no_display_reason);
+  return host::failure(no_display_reason);
 }
 
-platform::Status HeadlessBackend::enter_graphics(platform::Machine& /*m*/) {
-  if (!display_available) return platform::failure("no display");
+host::Status HeadlessBackend::enter_graphics(platform::Machine& /*m*/) {
+  if (!display_available) return host::failure("no display");
   observer_.graphics(true);
   return std::nullopt;
 }
 
 platform::Micros HeadlessBackend::run_until(platform::Machine& m, platform::Micros now) {
-  if (const int signal = platform::stop_signal::take()) throw platform::Stopped{signal};
+  if (const int signal = host::take_stop_signal()) throw host::Stopped{signal};
   return script_.run_until(m, now, observer_);
 }
 
 platform::Micros HeadlessBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
-  if (const int signal = platform::stop_signal::take()) throw platform::Stopped{signal};
+  if (const int signal = host::take_stop_signal()) throw host::Stopped{signal};
   return script_.wait_for_input(m, now, observer_);
 }
 

@@ -30,8 +30,8 @@ class HeadlessBackend : public platform::Backend {
   session::InputScript& script() { return script_; }
   const session::InputScript& script() const { return script_; }
 
-  platform::Status probe_display() override;
-  platform::Status enter_graphics(platform::Machine& m) override;
+  host::Status probe_display() override;
+  host::Status enter_graphics(platform::Machine& m) override;
   bool has_mouse() const override { return mouse_available; }
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;

@@ -7,13 +7,13 @@ namespace backends::sdl {
 namespace {
 
 platform::KeyStroke left(PadMoves moves) {
-  return moves == PadMoves::arrows ? platform::scan::no_character(platform::scan::kLeft)
-                                   : platform::KeyStroke{'-', platform::scan::kMinus};
+  return moves == PadMoves::arrows ? platform::key_without_character(platform::kScanLeft)
+                                   : platform::KeyStroke{'-', platform::kScanMinus};
 }
 
 platform::KeyStroke right(PadMoves moves) {
-  return moves == PadMoves::arrows ? platform::scan::no_character(platform::scan::kRight)
-                                   : platform::KeyStroke{'+', platform::scan::kEquals};
+  return moves == PadMoves::arrows ? platform::key_without_character(platform::kScanRight)
+                                   : platform::KeyStroke{'+', platform::kScanEquals};
 }
 
 }  // namespace
@@ -25,14 +25,14 @@ std::optional<platform::KeyStroke> map_pad_button(std::uint8_t button, PadMoves 
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
       return right(moves);
     case SDL_CONTROLLER_BUTTON_A:
-      return platform::scan::kSpaceKey;
+      return platform::kSpaceKey;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK:
-      return platform::scan::kEscKey;
+      return platform::kEscKey;
     case SDL_CONTROLLER_BUTTON_START: {
       // The menu's first line: play. Its key in the game's own language, which every language's menu takes.
       const auto ch = static_cast<std::uint8_t>(texts::of(texts::kDefaultLanguage).keys.play.back());
-      return platform::KeyStroke{ch, platform::scan::of_character(ch)};
+      return platform::KeyStroke{ch, platform::scan_of_character(ch)};
     }
     default:
       return std::nullopt;

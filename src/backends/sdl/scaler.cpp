@@ -5,13 +5,13 @@
 
 namespace backends::sdl {
 
-ScaleAxis ScaleAxis::make(int in, int out, platform::Filter filter) {
+ScaleAxis ScaleAxis::make(int in, int out, backends::common::Filter filter) {
   ScaleAxis a;
   if (in <= 0 || out <= 0) return a;
   a.first.resize(static_cast<std::size_t>(out));
   a.weight.assign(static_cast<std::size_t>(out), 0);
   const std::int64_t n = out;
-  if (filter == platform::Filter::nearest) {
+  if (filter == backends::common::Filter::nearest) {
     // The screen pixel under the output pixel's centre.
     for (std::int64_t i = 0; i < n; ++i) {
       a.first[static_cast<std::size_t>(i)] =
@@ -65,7 +65,7 @@ void ScaleAxis::reach(int from, int to, int& begin, int& end) const {
   }
 }
 
-void Scaler::configure(common::Size size, platform::Filter filter) {
+void Scaler::configure(common::Size size, backends::common::Filter filter) {
   size_ = size;
   columns_ = ScaleAxis::make(platform::kScreenWidth, size.w, filter);
   rows_ = ScaleAxis::make(platform::kScreenHeight, size.h, filter);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backends/common/window_layout.h"
+#include "backends/common/window_options.h"
 #include "platform/screen.h"
-#include "platform/window_options.h"
 
 namespace backends::sdl {
 
@@ -20,7 +20,7 @@ struct ScaleAxis {
   std::vector<std::uint8_t> weight;
 
   // `out` pixels showing `in` screen pixels.
-  static ScaleAxis make(int in, int out, platform::Filter filter);
+  static ScaleAxis make(int in, int out, backends::common::Filter filter);
   int size() const { return static_cast<int>(first.size()); }
   // The output pixels that show any of the screen pixels from..to - 1: [begin, end), empty when none do.
   void reach(int from, int to, int& begin, int& end) const;
@@ -37,7 +37,7 @@ constexpr std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w)
 class Scaler {
  public:
   // Scales to `size` output pixels with `filter`.
-  void configure(common::Size size, platform::Filter filter);
+  void configure(common::Size size, backends::common::Filter filter);
   common::Size size() const { return size_; }
 
   // The output rectangle (relative to the output's top left) that shows the screen rectangle `r`.

@@ -17,20 +17,20 @@
 #include <vector>
 
 #include "backends/common/pacer.h"
+#include "backends/common/real_clock.h"
 #include "backends/common/speaker_recorder.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/probes.h"
 #include "backends/sdl/quiet_libraries.h"
-#include "backends/sdl/real_clock.h"
 #include "backends/sdl/sdl_handles.h"
 #include "backends/sdl/sdl_keymap.h"
 #include "backends/sdl/speaker_audio.h"
 #include "backends/sdl/video.h"
+#include "host/exit.h"
+#include "host/stop_signal.h"
 #include "platform/cp437.h"
-#include "platform/exit.h"
 #include "platform/machine.h"
-#include "platform/stop_signal.h"
 #include "platform/text_screen.h"
 #include "platform/time_of_day.h"
 #include "texts/texts.h"
@@ -56,23 +56,23 @@ platform::TimeOfDay wall_clock();
 
 class SdlBackend final : public platform::Backend {
  public:
-  SdlBackend(platform::WindowOptions window, platform::SoundOptions sound, const Probes& probes,
-             std::string title)
+  SdlBackend(backends::common::WindowOptions window, backends::common::SoundOptions sound,
+             const Probes& probes, std::string title)
       : window_options_(std::move(window)),
         title_(std::move(title)),
         sound_(std::move(sound)),
         probe_(probes.window),
         audio_(clock_, probes.audio) {
     // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
-    platform::stop_signal::install();
+    host::install_stop_signal();
     if (probe_ != nullptr) probe_->on_start();
   }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override { shut_down(); }
 
-  platform::Status probe_display() override;
-  platform::Status enter_graphics(platform::Machine& m) override;
+  host::Status probe_display() override;
+  host::Status enter_graphics(platform::Machine& m) override;
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
   void clock_jumped(platform::Micros from, platform::Micros to) override { clock_.jump(to - from); }
@@ -109,11 +109,11 @@ class SdlBackend final : public platform::Backend {
   LibraryHandle sdl_;
   SubsystemHandle video_subsystem_;  // initialised when the display has been found
   SubsystemHandle pad_subsystem_;    // the game controllers, while the window is open
-  platform::WindowOptions window_options_;
+  backends::common::WindowOptions window_options_;
   std::string title_;
-  platform::SoundOptions sound_;
+  backends::common::SoundOptions sound_;
   WindowProbe* const probe_;
-  RealClock clock_;
+  common::RealClock clock_;
   Video video_;
   SpeakerAudio audio_;
   common::SpeakerRecorder recorder_;
@@ -133,7 +133,7 @@ class SdlBackend final : public platform::Backend {
   platform::TimeOfDay start_of_day_ = wall_clock();  // the time of day when the clock started
 };
 
-platform::Status SdlBackend::probe_display() {
+host::Status SdlBackend::probe_display() {
   if (video_subsystem_) return std::nullopt;
   // A desktop game: the compositor keeps working and the screensaver may start while the menu waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -142,7 +142,7 @@ platform::Status SdlBackend::probe_display() {
   // The program's own handler takes SIGINT and SIGTERM from its first moment (stop_signal.h); SDL's, put in
   // place only now, would hide one that came before.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  platform::Status failed;
+  host::Status failed;
   {
     // The video drivers' own lines while they look for a desktop stay off the terminal; the reason a probe
     // failed is the program's line.
@@ -157,25 +157,24 @@ platform::Status SdlBackend::probe_display() {
   const std::string name = driver != nullptr ? driver : "";
   if ((name == "offscreen" || name == "dummy" || name == "evdev") && (asked == nullptr || name != asked)) {
     video_subsystem_.reset();
-    return platform::failure(
-        "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+    return host::failure("no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
   }
   sdl_.arm();
   return std::nullopt;
 }
 
-platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
-  if (platform::Status failed = probe_display()) return failed;
+host::Status SdlBackend::enter_graphics(platform::Machine& m) {
+  if (host::Status failed = probe_display()) return failed;
   // The WAV file the run was asked to write comes first: a run that cannot write it ends, as a headless
   // one does, before a window opens.
   if (!sound_.wav_path.empty() && !recorder_.is_open()) {
-    if (const platform::Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
+    if (const host::Status failed = recorder_.open(sound_.wav_path, sound_.model)) {
       std::fprintf(stderr, "amoba: --wav: %s\n", failed->reason.c_str());
-      platform::halt(platform::exit_code::kOutput);
+      host::halt(host::exit_code::kOutput);
     }
   }
   if (!video_.is_open()) {
-    if (platform::Status failed = video_.open(window_options_, title().c_str())) return failed;
+    if (host::Status failed = video_.open(window_options_, title().c_str())) return failed;
   }
   machine_ = &m;
   // Game pads, plugged in now or later (each comes as a device added); without the subsystem, none.
@@ -186,7 +185,7 @@ platform::Status SdlBackend::enter_graphics(platform::Machine& m) {
   pacer_.start_over();
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
     silence_alsa_messages();
-    if (const platform::Status failed = audio_.open(sound_)) {
+    if (const host::Status failed = audio_.open(sound_)) {
       std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
     }
   }
@@ -246,8 +245,8 @@ void SdlBackend::pump(platform::Machine& m) {
   last_pump_ = clock_.now();
   // A stop signal: an interrupt or a request to terminate is taken as the window's close (the farewell,
   // exit 0); a hang-up, with no one left to see the farewell, ends the run with 128 + the signal.
-  if (const int signal = platform::stop_signal::take()) {
-    if (signal == SIGHUP) throw platform::Stopped{signal};
+  if (const int signal = host::take_stop_signal()) {
+    if (signal == SIGHUP) throw host::Stopped{signal};
     platform::InputEvent quit;
     quit.kind = platform::InputEvent::Kind::quit;
     m.deliver(quit);
@@ -511,7 +510,7 @@ void SdlBackend::leave_graphics() {
 }
 
 void SdlBackend::text_line(int column, int row, std::string_view cp437_text) {
-  const std::string line = platform::cp437::to_utf8(cp437_text);
+  const std::string line = platform::cp437_to_utf8(cp437_text);
   if (isatty(STDOUT_FILENO) != 0 && left_graphics_) {
     // The text screen as the terminal shows it: cleared once, each line at its place.
     if (!text_cleared_) {
@@ -528,9 +527,9 @@ void SdlBackend::text_line(int column, int row, std::string_view cp437_text) {
 int SdlBackend::finish(platform::Micros now, int code) {
   audio_.drain(now, kDrainLimit);
   if (recorder_.is_open()) {
-    if (const platform::Status failed = recorder_.finish(now)) {
+    if (const host::Status failed = recorder_.finish(now)) {
       std::fprintf(stderr, "amoba: %s\n", failed->reason.c_str());
-      if (code == platform::exit_code::kOk) code = platform::exit_code::kOutput;
+      if (code == host::exit_code::kOk) code = host::exit_code::kOutput;
     }
     code = common::stopped_rendering(recorder_, code);
   }
@@ -577,9 +576,9 @@ void SdlBackend::shut_down() {
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> make_backend(const platform::WindowOptions& window,
-                                                const platform::SoundOptions& sound, const Probes& probes,
-                                                const std::string& title) {
+std::unique_ptr<platform::Backend> make_backend(const backends::common::WindowOptions& window,
+                                                const backends::common::SoundOptions& sound,
+                                                const Probes& probes, const std::string& title) {
   return std::make_unique<SdlBackend>(window, sound, probes, title);
 }
 

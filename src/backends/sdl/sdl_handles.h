@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/status.h"
+#include "host/status.h"
 
 namespace backends::sdl {
 
@@ -78,9 +78,9 @@ class SubsystemHandle {
   ~SubsystemHandle() { reset(); }
 
   // Initialises the subsystems `flags` (those held before are quit first); on failure none is held.
-  platform::Status init(Uint32 flags) {
+  host::Status init(Uint32 flags) {
     reset();
-    if (SDL_InitSubSystem(flags) != 0) return platform::failure(SDL_GetError());
+    if (SDL_InitSubSystem(flags) != 0) return host::failure(SDL_GetError());
     flags_ = flags;
     return std::nullopt;
   }

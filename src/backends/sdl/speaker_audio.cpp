@@ -27,9 +27,10 @@ constexpr platform::Micros kPauseAfter = 150000;
 
 }  // namespace
 
-SpeakerAudio::SpeakerAudio(const RealClock& clock, AudioProbe* probe) : clock_(clock), probe_(probe) {}
+SpeakerAudio::SpeakerAudio(const common::RealClock& clock, AudioProbe* probe)
+    : clock_(clock), probe_(probe) {}
 
-platform::Status SpeakerAudio::open(const platform::SoundOptions& options) {
+host::Status SpeakerAudio::open(const backends::common::SoundOptions& options) {
   close();
   abandoned_ = false;
   told_no_answer_ = false;
@@ -39,7 +40,7 @@ platform::Status SpeakerAudio::open(const platform::SoundOptions& options) {
   if (thread_ == nullptr) {
     const std::string reason = SDL_GetError();
     shared_.reset();
-    return platform::failure("no thread for the sound: " + reason);
+    return host::failure("no thread for the sound: " + reason);
   }
   enabled_ = true;
   want(true);
@@ -49,7 +50,7 @@ platform::Status SpeakerAudio::open(const platform::SoundOptions& options) {
     const std::string reason = shared_->reason;
     lock.unlock();
     close();
-    return platform::failure(reason);
+    return host::failure(reason);
   }
   return std::nullopt;
 }
@@ -89,11 +90,11 @@ void SpeakerAudio::check_answer() {
 
 int SDLCALL SpeakerAudio::device_thread(void* data) {
   const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(data));
-  run_device(**shared);
+  device_loop(**shared);
   return 0;
 }
 
-void SpeakerAudio::run_device(Shared& s) {
+void SpeakerAudio::device_loop(Shared& s) {
   std::unique_lock<std::mutex> lock(s.control);
   for (;;) {
     s.changed.wait(lock, [&s] {
@@ -103,7 +104,7 @@ void SpeakerAudio::run_device(Shared& s) {
     if (s.quit) break;
     if (s.want_open && s.uncork && s.pulse != nullptr) {
       s.uncork = false;
-      PulseStream* const pulse = s.pulse.get();  // closed by this thread only
+      common::PulseStream* const pulse = s.pulse.get();  // closed by this thread only
       lock.unlock();
       {
         std::lock_guard<std::mutex> sound(s.sound);
@@ -114,7 +115,7 @@ void SpeakerAudio::run_device(Shared& s) {
       lock.lock();
     } else if (s.want_open && !s.has_device()) {
       lock.unlock();
-      const platform::Status failed = open_device(s);
+      const host::Status failed = open_device(s);
       lock.lock();
       s.answered = true;
       if (failed) {
@@ -124,7 +125,7 @@ void SpeakerAudio::run_device(Shared& s) {
     } else if (!s.want_open && s.has_device()) {
       // Long silent: the device is let go, so neither this program nor the sound server wakes for it.
       const SDL_AudioDeviceID id = std::exchange(s.device, 0);
-      std::unique_ptr<PulseStream> pulse = std::move(s.pulse);
+      std::unique_ptr<common::PulseStream> pulse = std::move(s.pulse);
       s.uncork = false;
       lock.unlock();
       if (id != 0) SDL_CloseAudioDevice(id);
@@ -140,7 +141,7 @@ void SpeakerAudio::run_device(Shared& s) {
     s.changed.notify_all();
   }
   const SDL_AudioDeviceID id = std::exchange(s.device, 0);
-  std::unique_ptr<PulseStream> pulse = std::move(s.pulse);
+  std::unique_ptr<common::PulseStream> pulse = std::move(s.pulse);
   const bool subsystem = std::exchange(s.subsystem, false);
   lock.unlock();
   // The device first: its thread uses the synthesizer and the queue until it is closed.
@@ -157,30 +158,30 @@ bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
   // Let go while the server was being waited for: nothing of the object that asked is touched.
   if (s.silenced) return false;
   if (!s.synth || rate != s.rate) {
-    s.synth = std::make_unique<platform::SpeakerSynth>(platform::SynthSettings{
-        rate, s.options.model, platform::volume_gain(s.options.volume, s.options.mute)});
+    s.synth = std::make_unique<backends::common::SpeakerSynth>(backends::common::SynthSettings{
+        rate, s.options.model, backends::common::volume_gain(s.options.volume, s.options.mute)});
   }
   s.rate = rate;
   s.buffer = buffer;
-  s.placement = StreamPlacement(rate, platform::SpeakerSynth::kReach);
+  s.placement = common::StreamPlacement(rate, backends::common::SpeakerSynth::kReach);
   s.corked = false;
   s.lost = false;
   s.last_sound = s.clock->now();
   return true;
 }
 
-platform::Status SpeakerAudio::open_device(Shared& s) {
+host::Status SpeakerAudio::open_device(Shared& s) {
   const int asked = s.options.buffer_samples > 0 ? s.options.buffer_samples : 0;
-  if (s.options.own_stream && PulseStream::wanted_by_environment()) {
+  if (s.options.own_stream && common::PulseStream::wanted_by_environment()) {
     {
       // The stream asks for sound from its first moment, before it is set up: silence until it is.
       std::lock_guard<std::mutex> lock(s.sound);
       s.stream_ready = false;
     }
     const int latency = asked > 0 ? asked : kStreamLatencySamples;
-    std::unique_ptr<PulseStream> pulse;
+    std::unique_ptr<common::PulseStream> pulse;
     std::string why;
-    const PulseStream::Result opened = PulseStream::open(
+    const common::PulseStream::Result opened = common::PulseStream::open(
         kRate, latency, "amoba", [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
         [&s] {
           // The server went away: the changes are dropped as they come, as a lost device of SDL's drops
@@ -195,8 +196,8 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
           return s.quit || !s.want_open;
         },
         pulse, why);
-    if (opened == PulseStream::Result::given_up) return std::nullopt;
-    if (opened == PulseStream::Result::opened) {
+    if (opened == common::PulseStream::Result::given_up) return std::nullopt;
+    if (opened == common::PulseStream::Result::opened) {
       // Set up under the sound's lock, which the stream's requests wait for; what the server holds after
       // the hand-over is at most the latency asked.
       if (!start_sound(s, kRate, latency)) return std::nullopt;
@@ -217,7 +218,7 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
     // No PulseAudio server: SDL's own choice of driver.
   }
   if (!s.subsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return platform::failure(SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return host::failure(SDL_GetError());
     s.subsystem = true;
   }
   SDL_AudioSpec want{};
@@ -232,7 +233,7 @@ platform::Status SpeakerAudio::open_device(Shared& s) {
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
     const std::string reason = SDL_GetError();
-    return platform::failure(reason.empty() ? std::string("no audio device") : reason);
+    return host::failure(reason.empty() ? std::string("no audio device") : reason);
   }
   if (!start_sound(s, have.freq, have.samples)) return std::nullopt;
   AudioProbe* probe = nullptr;
@@ -366,7 +367,7 @@ void SpeakerAudio::drain(platform::Micros now, platform::Micros limit) {
         const double rate = shared_->rate;
         // The last change's fade, the step's reach and one more buffer for the device to play it.
         const double end = static_cast<double>(now) * rate / 1e6 + shared_->placement.offset() +
-                           rate / 1000.0 + platform::SpeakerSynth::kReach + shared_->buffer;
+                           rate / 1000.0 + backends::common::SpeakerSynth::kReach + shared_->buffer;
         const auto handed = static_cast<double>(shared_->handed);
         if (handed >= end && shared_->synth->silent()) return;
         if (handed >= end + rate / 10.0) return;  // a tone still sounds: enough of it

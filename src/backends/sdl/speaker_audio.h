@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/pulse_stream.h"
+#include "backends/common/real_clock.h"
+#include "backends/common/speaker_synth.h"
+#include "backends/common/stream_placement.h"
+#include "backends/common/window_options.h"
 #include "backends/sdl/probes.h"
-#include "backends/sdl/pulse_stream.h"
-#include "backends/sdl/real_clock.h"
-#include "backends/sdl/stream_placement.h"
-#include "platform/speaker_synth.h"
-#include "platform/status.h"
-#include "platform/window_options.h"
+#include "host/status.h"
 
 namespace backends::sdl {
 
@@ -44,14 +44,14 @@ class SpeakerAudio {
   static constexpr int kStreamLatencySamples = 768;
 
   // The probe, when there is one, must outlive this.
-  explicit SpeakerAudio(const RealClock& clock, AudioProbe* probe = nullptr);
+  explicit SpeakerAudio(const common::RealClock& clock, AudioProbe* probe = nullptr);
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
   ~SpeakerAudio() { close(); }
 
   // Opens the default device, waiting a short while for the answer: nothing when it opened or has not
   // answered yet (then it may still open later), otherwise why there is no sound (and nothing is left open).
-  platform::Status open(const platform::SoundOptions& options);
+  host::Status open(const backends::common::SoundOptions& options);
   // Whether sound is on (the device may be resting, or still opening).
   bool is_open() const { return enabled_; }
   // After a long silence the device is closed (checked at real time `real`); a key or click takes it again
@@ -80,14 +80,14 @@ class SpeakerAudio {
   // What the device's thread, SDL's audio thread and the game's thread share. It lives as long as the
   // device's thread does, which may be longer than this object when the server hangs.
   struct Shared {
-    Shared(const RealClock& c, AudioProbe* p) : clock(&c), probe(p) {}
+    Shared(const common::RealClock& c, AudioProbe* p) : clock(&c), probe(p) {}
 
     // The device's state, guarded by `control`.
     std::mutex control;
     std::condition_variable changed;
-    std::string reason;                  // the last request to open failed for this reason
-    std::unique_ptr<PulseStream> pulse;  // touched by the device's thread only: the stream, or ...
-    SDL_AudioDeviceID device = 0;        // ... SDL's device instead
+    std::string reason;                          // the last request to open failed for this reason
+    std::unique_ptr<common::PulseStream> pulse;  // touched by the device's thread only: the stream, or ...
+    SDL_AudioDeviceID device = 0;                // ... SDL's device instead
     bool want_open = false;
     bool quit = false;
     bool done = false;       // the thread has closed everything and ends
@@ -95,16 +95,16 @@ class SpeakerAudio {
     bool failed = false;     // ... with no device
     bool uncork = false;     // the stream is wanted back from its pause
     bool subsystem = false;  // SDL's audio is initialised (by the device's thread)
-    platform::SoundOptions options;
+    backends::common::SoundOptions options;
     bool has_device() const { return device != 0 || pulse != nullptr; }
 
     // The sound, guarded by `sound`; used by SDL's audio thread in the callback (or the stream's).
     std::mutex sound;
-    const RealClock* clock;
+    const common::RealClock* clock;
     AudioProbe* probe;
     std::vector<Pending> pending;
-    std::unique_ptr<platform::SpeakerSynth> synth;
-    StreamPlacement placement{kRate, platform::SpeakerSynth::kReach};
+    std::unique_ptr<backends::common::SpeakerSynth> synth;
+    common::StreamPlacement placement{kRate, backends::common::SpeakerSynth::kReach};
     platform::Micros last_sound = 0;  // real time of the last buffer with sound
     platform::Micros resumed = 0;     // real time the stream last came back from its pause
     std::int64_t handed = 0;          // samples handed to the device
@@ -120,8 +120,8 @@ class SpeakerAudio {
   // The device's thread: an SDL thread, so that what SDL keeps for the thread (its error text) is freed as
   // it ends. `data` is a std::shared_ptr<Shared> of its own, deleted as the thread ends.
   static int SDLCALL device_thread(void* data);
-  static void run_device(Shared& s);
-  static platform::Status open_device(Shared& s);
+  static void device_loop(Shared& s);
+  static host::Status open_device(Shared& s);
   static void fill(Shared& s, std::int16_t* out, std::size_t n);
   // For the PulseAudio stream: fill, then whether it may pause (long enough silent).
   static bool fill_stream(Shared& s, std::int16_t* out, std::size_t n);
@@ -134,7 +134,7 @@ class SpeakerAudio {
   // The device has not answered for long: said once.
   void check_answer();
 
-  const RealClock& clock_;
+  const common::RealClock& clock_;
   AudioProbe* const probe_;
   std::shared_ptr<Shared> shared_;
   SDL_Thread* thread_ = nullptr;

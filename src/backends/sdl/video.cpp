@@ -35,7 +35,7 @@ bool renderer_asked_for() {
   return asked != nullptr && *asked != '\0' && SDL_strcasecmp(asked, "software") != 0;
 }
 
-platform::Status Video::open(const platform::WindowOptions& options, const char* title) {
+host::Status Video::open(const backends::common::WindowOptions& options, const char* title) {
   close();
   options_ = options;
   SDL_Rect usable{0, 0, 1024, 768};
@@ -63,7 +63,7 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
-  if (!window_) return platform::failure(std::string("cannot open the window: ") + SDL_GetError());
+  if (!window_) return host::failure(std::string("cannot open the window: ") + SDL_GetError());
   fullscreen_ = options.fullscreen;
   const common::Size shape = common::screen_shape(options.aspect);
   SDL_SetWindowMinimumSize(window_.get(), shape.w, shape.h);
@@ -73,7 +73,7 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
     SDL_SetWindowIcon(window_.get(), icon.get());
   }
   if (renderer_asked_for()) {
-    if (platform::Status failed = create_renderer()) {
+    if (host::Status failed = create_renderer()) {
       close();
       return failed;
     }
@@ -86,7 +86,7 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
   SDL_ShowWindow(window_.get());
   relayout();
   if (!renderer_ && surface_ == nullptr) {
-    platform::Status failed = platform::failure(std::string("cannot draw in the window: ") + SDL_GetError());
+    host::Status failed = host::failure(std::string("cannot draw in the window: ") + SDL_GetError());
     close();
     return failed;
   }
@@ -101,23 +101,23 @@ platform::Status Video::open(const platform::WindowOptions& options, const char*
   return std::nullopt;
 }
 
-platform::Status Video::create_renderer() {
+host::Status Video::create_renderer() {
   // No waiting for the display's refresh: the game's clock must not stall on a frame; frames are paced by
   // the backend instead.
   renderer_.reset(
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) return platform::failure(std::string("cannot draw in the window: ") + SDL_GetError());
-  if (platform::Status failed = create_textures()) return failed;
+  if (!renderer_) return host::failure(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (host::Status failed = create_textures()) return failed;
   // A black screen until the first frame.
   argb_.assign(platform::kScreenPixels, 0xFF000000u);
   SDL_UpdateTexture(screen_.get(), nullptr, argb_.data(), platform::kScreenWidth * 4);
   return std::nullopt;
 }
 
-platform::Status Video::create_textures() {
+host::Status Video::create_textures() {
   screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   platform::kScreenWidth, platform::kScreenHeight));
-  if (!screen_) return platform::failure(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!screen_) return host::failure(std::string("cannot draw in the window: ") + SDL_GetError());
   SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
   return std::nullopt;
 }
@@ -139,7 +139,7 @@ void Video::recreate_textures() {
 
 void Video::close() {
   if (window_ && options_.on_close) {
-    platform::WindowState state;
+    backends::common::WindowState state;
     state.fullscreen = fullscreen_;
     if (fullscreen_) {
       state.width = windowed_size_.w;
@@ -270,7 +270,7 @@ void Video::draw_renderer() {
   const common::Size k = common::integer_prescale(dest_);
   const bool whole = dest_.w == k.w * platform::kScreenWidth && dest_.h == k.h * platform::kScreenHeight;
   SDL_Texture* source = screen_.get();
-  if (options_.filter == platform::Filter::sharp && !whole && source != nullptr) {
+  if (options_.filter == backends::common::Filter::sharp && !whole && source != nullptr) {
     // First the whole multiple by nearest-neighbour, into a texture that is then scaled linearly.
     const common::Size want{k.w * platform::kScreenWidth, k.h * platform::kScreenHeight};
     if (!scaled_ || !(scaled_size_ == want)) {

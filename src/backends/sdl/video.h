@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "backends/common/window_layout.h"
+#include "backends/common/window_options.h"
 #include "backends/sdl/scaler.h"
 #include "backends/sdl/sdl_handles.h"
+#include "host/status.h"
 #include "platform/screen.h"
-#include "platform/status.h"
-#include "platform/window_options.h"
 
 namespace backends::sdl {
 
@@ -38,11 +38,9 @@ class Video {
   ~Video() { close(); }
 
   // Opens the window: nothing on success, otherwise why it failed (and nothing is left open).
-  platform::Status open(const platform::WindowOptions& options, const char* title);
+  host::Status open(const backends::common::WindowOptions& options, const char* title);
   void close();
   bool is_open() const { return window_ != nullptr; }
-  // Whether one of SDL's renderers draws (not the program's scaler into the window's surface).
-  bool uses_renderer() const { return renderer_ != nullptr; }
 
   // Shows the screen where it changed (`changed`), or all of it after a new layout or a lost picture.
   void present(const platform::Screen& s, const platform::ScreenRect& changed);
@@ -63,14 +61,14 @@ class Video {
   void relayout();
 
  private:
-  platform::Status create_renderer();
-  platform::Status create_textures();
+  host::Status create_renderer();
+  host::Status create_textures();
   void destroy_textures();
   void present_surface(const platform::Screen& s, const platform::ScreenRect& changed);
   void present_renderer(const platform::Screen& s, const platform::ScreenRect& changed);
   void draw_renderer();
 
-  platform::WindowOptions options_;
+  backends::common::WindowOptions options_;
   // In the order of making: the members are released the other way round, textures before the renderer
   // before the window.
   WindowHandle window_;

@@ -1,5 +1,5 @@
 // The speaker's synthesis as a module of its own for the page's sound thread (the AudioWorklet): the same
-// platform::SpeakerSynth as every backend's, behind a few plain C calls. Built with Emscripten as a
+// backends::common::SpeakerSynth as every backend's, behind a few plain C calls. Built with Emscripten as a
 // standalone WebAssembly module, `speaker-synth.wasm`, which speaker-worklet.js instantiates; nothing in it
 // runs on the page's thread.
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "platform/speaker_synth.h"
+#include "backends/common/speaker_synth.h"
 
 namespace {
 
 // One synthesis at a time, for the one sound stream of the worklet that owns this instance.
 struct Module {
-  std::unique_ptr<platform::SpeakerSynth> synth;
+  std::unique_ptr<backends::common::SpeakerSynth> synth;
   std::vector<float> block;
 };
 
@@ -28,8 +28,8 @@ extern "C" {
 
 // A fresh synthesis at `rate` samples a second, silent, at its sample 0.
 __attribute__((used, visibility("default"))) void amoba_synth_start(int rate) {
-  module().synth = std::make_unique<platform::SpeakerSynth>(
-      platform::SynthSettings{rate, platform::SpeakerModel::filtered, 1.0});
+  module().synth = std::make_unique<backends::common::SpeakerSynth>(
+      backends::common::SynthSettings{rate, backends::common::SpeakerModel::filtered, 1.0});
 }
 
 // From sample `at` of the synthesis on, the speaker is silent (0) or sounds 1193181 / divisor Hz.

@@ -72,8 +72,8 @@ class WebBackend final : public platform::Backend {
   WebBackend& operator=(const WebBackend&) = delete;
   ~WebBackend() override;
 
-  platform::Status probe_display() override { return std::nullopt; }
-  platform::Status enter_graphics(platform::Machine& m) override;
+  host::Status probe_display() override { return std::nullopt; }
+  host::Status enter_graphics(platform::Machine& m) override;
   platform::Micros run_until(platform::Machine& m, platform::Micros now) override;
   platform::Micros wait_for_input(platform::Machine& m, platform::Micros now) override;
   void speaker(platform::Micros at, std::uint32_t divisor) override;
@@ -159,7 +159,7 @@ WebBackend::WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting
   if (key_waiting) {
     platform::InputEvent space;
     space.kind = platform::InputEvent::Kind::key;
-    space.key = platform::KeyStroke{' ', platform::scan::of_character(' ')};
+    space.key = platform::KeyStroke{' ', platform::scan_of_character(' ')};
     queue(space);
   }
 }
@@ -198,7 +198,7 @@ void WebBackend::back() {
   queue(finger);
   platform::InputEvent esc;
   esc.kind = platform::InputEvent::Kind::key;
-  esc.key = platform::scan::kEscKey;
+  esc.key = platform::kEscKey;
   queue(esc);
 }
 
@@ -338,7 +338,7 @@ void WebBackend::relayout() {
   pacer_.redraw();
 }
 
-platform::Status WebBackend::enter_graphics(platform::Machine& m) {
+host::Status WebBackend::enter_graphics(platform::Machine& m) {
   graphics_ = true;
   amoba_page_graphics(1);
   relayout();
@@ -522,7 +522,7 @@ void WebBackend::leave_graphics() {
 }
 
 void WebBackend::text_line(int column, int row, std::string_view cp437_text) {
-  const std::string line = platform::cp437::to_utf8(cp437_text);
+  const std::string line = platform::cp437_to_utf8(cp437_text);
   amoba_page_text_line(column, row, line.c_str());
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "host/utf8.h"
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
-#include "platform/utf8.h"
 
 namespace backends::web {
 namespace {
@@ -13,21 +13,21 @@ namespace {
 // The named keys whose meaning does not depend on Num Lock or modifiers. The keypad's keys without Num Lock
 // come with the cursor keys' names, so they map the same way.
 constexpr std::array<std::pair<std::string_view, platform::KeyStroke>, 16> kNamed = {{
-    {"Escape", platform::scan::kEscKey},
-    {"Enter", platform::scan::kEnterKey},
-    {"Backspace", platform::scan::kBackspaceKey},
-    {"Tab", platform::scan::kTabKey},
-    {"ArrowUp", platform::scan::no_character(platform::scan::kUp)},
-    {"ArrowLeft", platform::scan::no_character(platform::scan::kLeft)},
-    {"ArrowRight", platform::scan::no_character(platform::scan::kRight)},
-    {"ArrowDown", platform::scan::no_character(platform::scan::kDown)},
-    {"Home", platform::scan::no_character(platform::scan::kHome)},
-    {"End", platform::scan::no_character(platform::scan::kEnd)},
-    {"PageUp", platform::scan::no_character(platform::scan::kPageUp)},
-    {"PageDown", platform::scan::no_character(platform::scan::kPageDown)},
-    {"Insert", platform::scan::no_character(platform::scan::kInsert)},
-    {"Delete", platform::scan::no_character(platform::scan::kDelete)},
-    {"F12", platform::scan::no_character(platform::scan::kF12)},
+    {"Escape", platform::kEscKey},
+    {"Enter", platform::kEnterKey},
+    {"Backspace", platform::kBackspaceKey},
+    {"Tab", platform::kTabKey},
+    {"ArrowUp", platform::key_without_character(platform::kScanUp)},
+    {"ArrowLeft", platform::key_without_character(platform::kScanLeft)},
+    {"ArrowRight", platform::key_without_character(platform::kScanRight)},
+    {"ArrowDown", platform::key_without_character(platform::kScanDown)},
+    {"Home", platform::key_without_character(platform::kScanHome)},
+    {"End", platform::key_without_character(platform::kScanEnd)},
+    {"PageUp", platform::key_without_character(platform::kScanPageUp)},
+    {"PageDown", platform::key_without_character(platform::kScanPageDown)},
+    {"Insert", platform::key_without_character(platform::kScanInsert)},
+    {"Delete", platform::key_without_character(platform::kScanDelete)},
+    {"F12", platform::key_without_character(platform::kScanF12)},
     {"Clear", platform::KeyStroke{0, 0}},  // the keypad's 5 without Num Lock: nothing
 }};
 
@@ -45,7 +45,7 @@ std::optional<platform::KeyStroke> named_key(std::string_view key) {
       n = n * 10 + (c - '0');
     }
     if (n >= 1 && n <= 10)
-      return platform::scan::no_character(static_cast<std::uint8_t>(platform::scan::kF1 + n - 1));
+      return platform::key_without_character(static_cast<std::uint8_t>(platform::kScanF1 + n - 1));
   }
   return std::nullopt;
 }
@@ -54,7 +54,7 @@ std::optional<platform::KeyStroke> named_key(std::string_view key) {
 std::optional<char32_t> single_character(std::string_view key) {
   if (key.empty()) return std::nullopt;
   std::size_t i = 0;
-  const auto c = platform::utf8::decode(key, i);
+  const auto c = host::utf8_decode(key, i);
   if (!c || i != key.size()) return std::nullopt;
   return *c;
 }
@@ -70,7 +70,7 @@ bool browsers_own(const DomKey& e) {
 
 std::uint8_t letter_scan_code(std::string_view code) {
   if (code.size() != 4 || code.substr(0, 3) != "Key") return 0;
-  return platform::scan::of_letter(code[3]);
+  return platform::scan_of_letter(code[3]);
 }
 
 KeyAction map_key_down(const DomKey& e) {
@@ -82,23 +82,24 @@ KeyAction map_key_down(const DomKey& e) {
   }
   // The keypad's + and - keep their own scan codes, with or without Num Lock.
   if (e.code == "NumpadAdd") {
-    a.key = platform::KeyStroke{'+', platform::scan::kKeypadPlus};
+    a.key = platform::KeyStroke{'+', platform::kScanKeypadPlus};
   } else if (e.code == "NumpadSubtract") {
-    a.key = platform::KeyStroke{'-', platform::scan::kKeypadMinus};
+    a.key = platform::KeyStroke{'-', platform::kScanKeypadMinus};
   } else if (e.code == "NumpadEnter") {
-    a.key = platform::scan::kEnterKey;
+    a.key = platform::kEnterKey;
   } else {
     a.key = named_key(e.key);
   }
   if (!a.key && e.alt && !e.ctrl) {
-    if (const std::uint8_t sc = letter_scan_code(e.code); sc != 0) a.key = platform::scan::no_character(sc);
+    if (const std::uint8_t sc = letter_scan_code(e.code); sc != 0)
+      a.key = platform::key_without_character(sc);
   }
   if (!a.key && !e.meta && (!e.ctrl || e.alt)) {
     // A typed character (Ctrl+Alt is AltGr on many layouts). Control characters come as keys above.
     if (const auto c = single_character(e.key); c && *c >= 0x20 && *c != 0x7F) {
       if (*c < 0x80) {
         a.key = platform::KeyStroke{static_cast<std::uint8_t>(*c), 0};
-      } else if (const auto b = platform::cp437::from_unicode(*c); b && *b >= 0x80) {
+      } else if (const auto b = platform::cp437_from_unicode(*c); b && *b >= 0x80) {
         a.key = platform::KeyStroke{*b, 0};
       } else {
         a.consumed = true;  // a character the code page lacks: dropped, as the window drops it

@@ -10,7 +10,8 @@ namespace {
 // Room between a change's place and what the sound thread may already have rendered: the game's clock may
 // lag real time by a few milliseconds, and the message takes its time.
 constexpr double kMarginSeconds = 0.003;
-// A band-limited step shapes the output this many samples before its place (platform::SpeakerSynth::kReach).
+// A band-limited step shapes the output this many samples before its place
+// (backends::common::SpeakerSynth::kReach).
 constexpr double kReachFrames = 32;
 // The stream's position moves in steps (its render quantum, or the device's buffer), so each measure of
 // the offset wavers by a few milliseconds: the offset is taken once and kept while the measures stay

@@ -68,12 +68,12 @@ class WavFile : public ::testing::Test {
 TEST_F(WavFile, HeaderAndSamplesAreLittleEndianPcm) {
   const fs::path p = dir_ / "a.wav";
   backends::common::WavWriter w;
-  ASSERT_EQ(platform::reason_of(w.open(p.string(), 44100)), "");
+  ASSERT_EQ(host::reason_of(w.open(p.string(), 44100)), "");
   const std::vector<std::int16_t> first = {0, 1, -1, 32767, -32768};
   const std::vector<std::int16_t> second = {1234, -4321};
-  EXPECT_EQ(platform::reason_of(w.write(first)), "");
-  EXPECT_EQ(platform::reason_of(w.write(second)), "");
-  EXPECT_EQ(platform::reason_of(w.close()), "");
+  EXPECT_EQ(host::reason_of(w.write(first)), "");
+  EXPECT_EQ(host::reason_of(w.write(second)), "");
+  EXPECT_EQ(host::reason_of(w.close()), "");
   const auto s = samples_of(read_file(p), 44100);
   EXPECT_EQ(s, (std::vector<std::int16_t>{0, 1, -1, 32767, -32768, 1234, -4321}));
 }
@@ -81,19 +81,19 @@ TEST_F(WavFile, HeaderAndSamplesAreLittleEndianPcm) {
 TEST_F(WavFile, EmptyRecordingIsAValidFile) {
   const fs::path p = dir_ / "empty.wav";
   backends::common::WavWriter w;
-  ASSERT_EQ(platform::reason_of(w.open(p.string(), 48000)), "");
-  EXPECT_EQ(platform::reason_of(w.close()), "");
+  ASSERT_EQ(host::reason_of(w.open(p.string(), 48000)), "");
+  EXPECT_EQ(host::reason_of(w.close()), "");
   EXPECT_TRUE(samples_of(read_file(p), 48000).empty());
 }
 
 TEST_F(WavFile, FileThatCannotBeCreatedIsNamedInTheError) {
   const fs::path p = dir_ / "no-such-dir" / "x.wav";
   backends::common::WavWriter w;
-  const std::string error = platform::reason_of(w.open(p.string(), 48000));
+  const std::string error = host::reason_of(w.open(p.string(), 48000));
   EXPECT_NE(error.find(p.string()), std::string::npos) << error;
   EXPECT_FALSE(w.is_open());
   backends::common::SpeakerRecorder rec;
-  EXPECT_NE(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::raw)).find(p.string()),
+  EXPECT_NE(host::reason_of(rec.open(p.string(), backends::common::SpeakerModel::raw)).find(p.string()),
             std::string::npos);
   rec.change(0, 1000);  // a recorder that failed to open takes changes and writes nothing
   EXPECT_TRUE(rec.finish(1000).has_value());
@@ -103,14 +103,14 @@ TEST_F(WavFile, RecorderPlacesTonesOnTheClock) {
   // A 125 Hz tone from 10 ms to 12 ms of the clock, raw: the file shows it there, 2 ms long.
   const fs::path p = dir_ / "rec.wav";
   backends::common::SpeakerRecorder rec;
-  ASSERT_EQ(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::raw)), "");
+  ASSERT_EQ(host::reason_of(rec.open(p.string(), backends::common::SpeakerModel::raw)), "");
   rec.change(10000, platform::kTimerHz / 125);
   rec.change(12000, 0);
-  ASSERT_EQ(platform::reason_of(rec.finish(50000)), "");
+  ASSERT_EQ(host::reason_of(rec.finish(50000)), "");
   const auto s = samples_of(read_file(p), 48000);
   // The run's 50 ms and the tail after it.
   EXPECT_EQ(s.size(), 48000u * 70 / 1000);
-  const auto level = static_cast<int>(platform::SpeakerSynth::kRawLevel * 32767);
+  const auto level = static_cast<int>(backends::common::SpeakerSynth::kRawLevel * 32767);
   int first = -1, last = -1;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (std::abs(s[i]) >= level / 2) {
@@ -126,10 +126,10 @@ TEST_F(WavFile, RecorderPlacesTonesOnTheClock) {
 TEST_F(WavFile, RecorderWithoutAnEndTimeEndsAfterTheLastChange) {
   const fs::path p = dir_ / "last.wav";
   backends::common::SpeakerRecorder rec;
-  ASSERT_EQ(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::filtered)), "");
+  ASSERT_EQ(host::reason_of(rec.open(p.string(), backends::common::SpeakerModel::filtered)), "");
   rec.change(1000, platform::kTimerHz / 440);
   rec.change(30000, 0);
-  ASSERT_EQ(platform::reason_of(rec.finish()), "");
+  ASSERT_EQ(host::reason_of(rec.finish()), "");
   EXPECT_EQ(samples_of(read_file(p), 48000).size(), 48000u * 50 / 1000);  // 30 ms and the 20 ms tail
 }
 
@@ -137,14 +137,14 @@ TEST_F(WavFile, RecordedSweepKeepsItsLength) {
   // The rising win sweep: 10 Hz (silent), 20, ..., 2550 Hz, 2 ms each, then silence: 508 ms of sound.
   const fs::path p = dir_ / "sweep.wav";
   backends::common::SpeakerRecorder rec;
-  ASSERT_EQ(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::raw)), "");
+  ASSERT_EQ(host::reason_of(rec.open(p.string(), backends::common::SpeakerModel::raw)), "");
   platform::Micros t = 0;
   for (int i = 2; i <= 255; ++i) {
     t = 2000 * (i - 1);
     rec.change(t, platform::kTimerHz / static_cast<std::uint32_t>(10 * i));
   }
   rec.change(510000, 0);
-  ASSERT_EQ(platform::reason_of(rec.finish(600000)), "");
+  ASSERT_EQ(host::reason_of(rec.finish(600000)), "");
   const auto s = samples_of(read_file(p), 48000);
   int first = -1, last = -1;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -176,14 +176,14 @@ TEST_F(WavFile, RecorderRefusesATimePastTheFormatBeforeRendering) {
   for (const Case& c : cases) {
     const fs::path p = dir_ / "far.wav";
     backends::common::SpeakerRecorder rec;
-    ASSERT_EQ(platform::reason_of(rec.open(p.string(), platform::SpeakerModel::raw)), "");
+    ASSERT_EQ(host::reason_of(rec.open(p.string(), backends::common::SpeakerModel::raw)), "");
     rec.change(1000, platform::kTimerHz / 440);
     rec.change(2000, 0);
     rec.change(c.at, platform::kTimerHz / 440);
-    EXPECT_NE(platform::reason_of(rec.error()).find("the format holds at most 4 GiB"), std::string::npos)
-        << c.name << ": " << platform::reason_of(rec.error());
+    EXPECT_NE(host::reason_of(rec.error()).find("the format holds at most 4 GiB"), std::string::npos)
+        << c.name << ": " << host::reason_of(rec.error());
     rec.change(c.at + 1000, 0);  // nothing more is rendered once the file has failed
-    EXPECT_NE(platform::reason_of(rec.finish(c.at + 2000)), "") << c.name;
+    EXPECT_NE(host::reason_of(rec.finish(c.at + 2000)), "") << c.name;
     EXPECT_LT(samples_of(read_file(p), 48000).size(), 48000u) << c.name;
   }
 }

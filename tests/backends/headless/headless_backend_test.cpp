@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "session/input_script.h"
 #include "support/recording_observer.h"
@@ -52,7 +52,7 @@ TEST(InputScript, TellsWhenTheNextEventComesUntilItIsExhausted) {
   EXPECT_EQ(script.next_at(), std::nullopt);
   EXPECT_EQ(script.events_left(), 0u);
   EXPECT_EQ(m.keys.size(), 2u);
-  EXPECT_THROW(script.wait_for_input(m, 5000, observed), platform::Stall);
+  EXPECT_THROW(script.wait_for_input(m, 5000, observed), host::Stall);
 }
 
 TEST(InputScript, HandsInputToTheMachineAndSnapshotsToTheObserverInOrder) {
@@ -86,7 +86,7 @@ TEST(InputScript, RunningOnPastTheLastEventLongerThanTheLimitStalls) {
     script.run_on_limit = 5000;
     EXPECT_EQ(script.run_until(m, c.comes_at, observed), c.comes_at) << c.name;
     EXPECT_EQ(script.run_until(m, c.comes_at + 5000, observed), c.comes_at + 5000) << c.name;
-    EXPECT_THROW(script.run_until(m, c.comes_at + 5001, observed), platform::Stall) << c.name;
+    EXPECT_THROW(script.run_until(m, c.comes_at + 5001, observed), host::Stall) << c.name;
   }
 }
 
@@ -145,7 +145,7 @@ TEST(HeadlessBackend, WithoutADisplayGivesItsReason) {
   backends::headless::HeadlessBackend backend;
   backend.display_available = false;
   backend.no_display_reason = "none here";
-  EXPECT_EQ(platform::reason_of(backend.probe_display()), "none here");
+  EXPECT_EQ(host::reason_of(backend.probe_display()), "none here");
   platform::Machine m(&backend);
   EXPECT_TRUE(backend.enter_graphics(m).has_value());
 }

@@ -15,11 +15,11 @@ using backends::sdl::PadMoves;
 using backends::sdl::PadStick;
 using platform::KeyStroke;
 
-const KeyStroke kLeftArrow = platform::scan::no_character(platform::scan::kLeft);
-const KeyStroke kRightArrow = platform::scan::no_character(platform::scan::kRight);
-const KeyStroke kMinus{'-', platform::scan::kMinus};
-const KeyStroke kPlus{'+', platform::scan::kEquals};
-const KeyStroke kPlay{'j', platform::scan::of_letter('j')};
+const KeyStroke kLeftArrow = platform::key_without_character(platform::kScanLeft);
+const KeyStroke kRightArrow = platform::key_without_character(platform::kScanRight);
+const KeyStroke kMinus{'-', platform::kScanMinus};
+const KeyStroke kPlus{'+', platform::kScanEquals};
+const KeyStroke kPlay{'j', platform::scan_of_letter('j')};
 
 TEST(GamePad, ButtonsAreTheGamesKeys) {
   struct Case {
@@ -30,9 +30,9 @@ TEST(GamePad, ButtonsAreTheGamesKeys) {
   const std::vector<Case> cases = {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kMinus, kLeftArrow},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPlus, kRightArrow},
-      {SDL_CONTROLLER_BUTTON_A, platform::scan::kSpaceKey, platform::scan::kSpaceKey},
-      {SDL_CONTROLLER_BUTTON_B, platform::scan::kEscKey, platform::scan::kEscKey},
-      {SDL_CONTROLLER_BUTTON_BACK, platform::scan::kEscKey, platform::scan::kEscKey},
+      {SDL_CONTROLLER_BUTTON_A, platform::kSpaceKey, platform::kSpaceKey},
+      {SDL_CONTROLLER_BUTTON_B, platform::kEscKey, platform::kEscKey},
+      {SDL_CONTROLLER_BUTTON_BACK, platform::kEscKey, platform::kEscKey},
       {SDL_CONTROLLER_BUTTON_START, kPlay, kPlay},
       {SDL_CONTROLLER_BUTTON_X, std::nullopt, std::nullopt},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, std::nullopt, std::nullopt},

@@ -1,7 +1,7 @@
 // The window's sound through a PulseAudio server of the test's own (a null sink): the program's own stream,
 // its pause while silent and its return, the tones' places on it, and the way back to SDL's device where
 // the environment or the server says so. Skipped where PulseAudio is missing.
-#include "backends/sdl/pulse_stream.h"
+#include "backends/common/pulse_stream.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/common/real_clock.h"
 #include "backends/sdl/probes.h"
-#include "backends/sdl/real_clock.h"
 #include "backends/sdl/speaker_audio.h"
 #include "support/audio_probe.h"
 #include "support/case_name.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using backends::sdl::PulseStream;
+using backends::common::PulseStream;
 using backends::sdl::SpeakerAudio;
 using testing_support::PulseServer;
 
@@ -151,13 +151,13 @@ class PulseStreamServer : public ::testing::Test {
   testing_support::TempDir dir_{"pulse-stream"};
   PulseServer pulse_;
   ScopedEnvironment env_;
-  backends::sdl::RealClock clock_;
+  backends::common::RealClock clock_;
   testing_support::RecordingAudioProbe probe_;
 };
 
 TEST_F(PulseStreamServer, TheStreamPausesWhenSilentAndComesBackWithEveryToneItsLength) {
   SpeakerAudio audio(clock_, &probe_);
-  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
   ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
   {
     std::lock_guard<std::mutex> lock(probe_.mutex);
@@ -187,7 +187,7 @@ TEST_F(PulseStreamServer, TheStreamPausesWhenSilentAndComesBackWithEveryToneItsL
 
 TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
   SpeakerAudio audio(clock_, &probe_);
-  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
   ASSERT_TRUE(wait_for([&] { return probe_.pauses == 1; })) << "the stream did not pause";
   ASSERT_TRUE(falls_quiet(200ms)) << "still asked while paused";
   const int paused_at = buffers();
@@ -202,7 +202,7 @@ TEST_F(PulseStreamServer, AKeyBringsThePausedStreamBackAheadOfItsTone) {
 // on its way are answered with silence, and the stream pauses once.
 TEST_F(PulseStreamServer, RequestsPiledUpBehindAPauseAreAnsweredSilentAndPauseItOnce) {
   SpeakerAudio audio(clock_, &probe_);
-  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
   ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
   for (int round = 0; round < 8; ++round) {
     pulse_.pause();
@@ -225,7 +225,7 @@ TEST_F(PulseStreamServer, RequestsPiledUpBehindAPauseAreAnsweredSilentAndPauseIt
 // device rests as a silent one does, and the next tone takes a stream from the server that is there then.
 TEST_F(PulseStreamServer, AServerThatGoesAwayIsLetGoAndTheNextOneServes) {
   SpeakerAudio audio(clock_, &probe_);
-  ASSERT_EQ(audio.open(platform::SoundOptions{}), std::nullopt);
+  ASSERT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
   ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
   tone(audio, 20000);
   pulse_.stop();
@@ -263,10 +263,10 @@ TEST_F(PulseStreamServer, AServerThatGoesAwayIsLetGoAndTheNextOneServes) {
 TEST_F(PulseStreamServer, SdlsDeviceServesWhenTheOwnStreamIsNotWanted) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto play = [&]() -> std::string {
-    platform::SoundOptions options;
+    backends::common::SoundOptions options;
     options.own_stream = false;
     SpeakerAudio audio(clock_, &probe_);
-    if (const platform::Status failed = audio.open(options)) return "no device: " + failed->reason;
+    if (const host::Status failed = audio.open(options)) return "no device: " + failed->reason;
     if (!wait_for([&] { return probe_.opens == 1; })) return "the device did not open";
     if (probe_.buffer != SpeakerAudio::kBufferSamples)
       return "not SDL's device: " + std::to_string(probe_.buffer);
@@ -293,9 +293,9 @@ TEST(PulseStreamNoServer, WithoutAServerSdlIsAskedAndItsReasonGiven) {
   ScopedEnvironment env;
   env.set("PULSE_SERVER", "unix:" + dir.file("no-such-socket"));
   env.set("SDL_AUDIODRIVER", std::string("pulseaudio"));
-  backends::sdl::RealClock clock;
+  backends::common::RealClock clock;
   SpeakerAudio audio(clock);
-  const platform::Status opened = audio.open(platform::SoundOptions{});
+  const host::Status opened = audio.open(backends::common::SoundOptions{});
   ASSERT_TRUE(opened.has_value()) << "no server, and yet sound";
   EXPECT_FALSE(opened->reason.empty());
   EXPECT_FALSE(audio.is_open());

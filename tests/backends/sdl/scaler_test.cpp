@@ -16,10 +16,10 @@
 
 namespace {
 
+using backends::common::Filter;
 using backends::common::Rect;
 using backends::common::Size;
 using backends::sdl::Scaler;
-using platform::Filter;
 using platform::Screen;
 using platform::ScreenRect;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "backends/sdl/real_clock.h"
+#include "backends/common/real_clock.h"
 #include "backends/sdl/speaker_audio.h"
 #include "support/leak_guard.h"
 
@@ -34,7 +34,7 @@ class SdlHandles : public ::testing::Test {
 TEST_F(SdlHandles, SubsystemIsQuitWhenItsOwnerEnds) {
   {
     SubsystemHandle events;
-    ASSERT_EQ(platform::reason_of(events.init(SDL_INIT_EVENTS)), "");
+    ASSERT_EQ(host::reason_of(events.init(SDL_INIT_EVENTS)), "");
     EXPECT_TRUE(events);
     EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
   }
@@ -43,7 +43,7 @@ TEST_F(SdlHandles, SubsystemIsQuitWhenItsOwnerEnds) {
 
 TEST_F(SdlHandles, MovedSubsystemIsQuitOnceByItsNewOwner) {
   SubsystemHandle first;
-  ASSERT_EQ(platform::reason_of(first.init(SDL_INIT_EVENTS)), "");
+  ASSERT_EQ(host::reason_of(first.init(SDL_INIT_EVENTS)), "");
   SubsystemHandle second = std::move(first);
   EXPECT_FALSE(first);  // a moved-from owner holds nothing
   first.reset();
@@ -57,7 +57,7 @@ TEST_F(SdlHandles, MovedSubsystemIsQuitOnceByItsNewOwner) {
 TEST_F(SdlHandles, SubsystemThatCannotStartSaysWhyAndHoldsNothing) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SubsystemHandle audio;
-  const platform::Status failed = audio.init(SDL_INIT_AUDIO);
+  const host::Status failed = audio.init(SDL_INIT_AUDIO);
   ASSERT_TRUE(failed.has_value());
   EXPECT_FALSE(failed->reason.empty());
   EXPECT_FALSE(audio);
@@ -100,10 +100,10 @@ TEST_F(SdlHandles, AudioDeviceIsClosedByItsLastOwner) {
 }
 
 TEST_F(SdlHandles, SoundOpensClosesAndOpensAgainLeavingTheAudioSubsystemAsItWas) {
-  backends::sdl::RealClock clock;
+  backends::common::RealClock clock;
   backends::sdl::SpeakerAudio audio(clock);
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(platform::reason_of(audio.open(platform::SoundOptions{})), "") << "round " << round;
+    ASSERT_EQ(host::reason_of(audio.open(backends::common::SoundOptions{})), "") << "round " << round;
     EXPECT_TRUE(audio.is_open());
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     audio.change(0, platform::kTimerHz / 440);
@@ -115,9 +115,9 @@ TEST_F(SdlHandles, SoundOpensClosesAndOpensAgainLeavingTheAudioSubsystemAsItWas)
 
 TEST_F(SdlHandles, SoundWithoutADriverSaysWhyAndLeavesNothingOpen) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  backends::sdl::RealClock clock;
+  backends::common::RealClock clock;
   backends::sdl::SpeakerAudio audio(clock);
-  const platform::Status failed = audio.open(platform::SoundOptions{});
+  const host::Status failed = audio.open(backends::common::SoundOptions{});
   ASSERT_TRUE(failed.has_value());
   EXPECT_FALSE(failed->reason.empty());
   EXPECT_FALSE(audio.is_open());

@@ -19,7 +19,7 @@
 
 #include "backends/sdl/probes.h"
 #include "backends/sdl/sdl_backend.h"
-#include "platform/exit.h"
+#include "host/exit.h"
 #include "platform/machine.h"
 #include "platform/mouse_functions.h"
 #include "platform/scan_codes.h"
@@ -93,12 +93,12 @@ class SdlWindow : public testing_support::WindowTest {
 
   Machine& m() { return *machine_; }
 
-  void open(const platform::WindowOptions& w, const backends::sdl::Probes& probes = {},
+  void open(const backends::common::WindowOptions& w, const backends::sdl::Probes& probes = {},
             const std::string& title = {}) {
-    backend_ = backends::sdl::make_backend(w, platform::SoundOptions{}, probes, title);
+    backend_ = backends::sdl::make_backend(w, backends::common::SoundOptions{}, probes, title);
     machine_.emplace(backend_.get());
-    ASSERT_EQ(platform::reason_of(backend_->probe_display()), "");
-    ASSERT_EQ(platform::reason_of(backend_->enter_graphics(m())), "");
+    ASSERT_EQ(host::reason_of(backend_->probe_display()), "");
+    ASSERT_EQ(host::reason_of(backend_->enter_graphics(m())), "");
     m().graphics_mode = true;
     focus_game_window();
     // A click in the first moments after the window takes the focus only focuses it: let them pass.
@@ -176,8 +176,9 @@ class SdlWindow : public testing_support::WindowTest {
 };
 
 TEST_F(SdlWindow, ShowsTheScreenPixelExactAtWholeMultiples) {
-  for (const platform::Filter f : {platform::Filter::nearest, platform::Filter::sharp}) {
-    open(platform::WindowOptions{false, 2, false, f});
+  for (const backends::common::Filter f :
+       {backends::common::Filter::nearest, backends::common::Filter::sharp}) {
+    open(backends::common::WindowOptions{false, 2, false, f});
     draw_pattern();
     EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }))
         << "filter " << static_cast<int>(f) << ": " << shot_.width << "x" << shot_.height;
@@ -188,7 +189,7 @@ TEST_F(SdlWindow, ShowsTheScreenPixelExactAtWholeMultiples) {
 }
 
 TEST_F(SdlWindow, FinishLetsGoOfTheWindowAndSdlAndANewBackendOpensAgain) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   draw_pattern();
   ASSERT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }));
   // Finishing closes all it opened, before the backend itself goes.
@@ -198,7 +199,7 @@ TEST_F(SdlWindow, FinishLetsGoOfTheWindowAndSdlAndANewBackendOpensAgain) {
   machine_.reset();
   backend_.reset();
   // The same process makes a backend again, as the next run would: it opens, shows and ends alike.
-  open(platform::WindowOptions{false, 2, false, platform::Filter::sharp});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::sharp});
   draw_pattern();
   EXPECT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }))
       << shot_.width << "x" << shot_.height;
@@ -208,7 +209,7 @@ TEST_F(SdlWindow, FinishLetsGoOfTheWindowAndSdlAndANewBackendOpensAgain) {
 }
 
 TEST_F(SdlWindow, DestroyingTheBackendWithoutFinishLetsGoOfEverythingToo) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   draw_pattern();
   ASSERT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }));
   // A run that unwinds past the end (an exception) leaves the backend to its destructor.
@@ -220,7 +221,8 @@ TEST_F(SdlWindow, DestroyingTheBackendWithoutFinishLetsGoOfEverythingToo) {
 
 TEST_F(SdlWindow, WindowProbeIsToldOfTheStartEachFrameKeyAndClickAndTheEndOnce) {
   CountingWindowProbe probe;
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest}, {&probe, nullptr});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest},
+       {&probe, nullptr});
   EXPECT_EQ(probe.starts, 1);
   // The first present, of the screen as it is, comes as the clock runs.
   ASSERT_TRUE(run_until([&] { return probe.frames > 0; })) << "no frame reached the probe";
@@ -245,7 +247,7 @@ TEST_F(SdlWindow, WindowProbeIsToldOfTheStartEachFrameKeyAndClickAndTheEndOnce) 
 
 TEST_F(SdlWindow, EachChangeOfTheScreenIsShownAndNoFrameComesWithoutOne) {
   CountingWindowProbe probe;
-  open(platform::WindowOptions{false, 2, false, platform::Filter::sharp}, {&probe, nullptr});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::sharp}, {&probe, nullptr});
   ASSERT_TRUE(run_until([&] { return probe.frames > 0; })) << "no frame reached the probe";
   run_until([] { return false; }, 100ms);
   const int before = probe.frames;
@@ -276,7 +278,8 @@ TEST_F(SdlWindow, EachChangeOfTheScreenIsShownAndNoFrameComesWithoutOne) {
 
 TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHandedOver) {
   testing_support::RecordingAudioProbe probe;
-  open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {nullptr, &probe});
+  open(backends::common::WindowOptions{false, 1, false, backends::common::Filter::nearest},
+       {nullptr, &probe});
   {
     std::lock_guard<std::mutex> lock(probe.mutex);
     ASSERT_EQ(probe.opens, 1) << "the sound did not open";
@@ -302,7 +305,7 @@ TEST_F(SdlWindow, AudioProbeSeesTheDeviceItsBuffersAndToneChangesPastTheBufferHa
 }
 
 TEST_F(SdlWindow, AspectCorrectionMakesPixelsTallerAndKeepsEdgesSharp) {
-  open(platform::WindowOptions{false, 1, true, platform::Filter::sharp});
+  open(backends::common::WindowOptions{false, 1, true, backends::common::Filter::sharp});
   // The top half in one colour, the bottom half in another: at 320 x 240 the edge lies at row 120.
   m().screen.palette[1] = platform::Rgb{63, 0, 0};
   m().screen.palette[2] = platform::Rgb{0, 0, 63};
@@ -327,7 +330,7 @@ TEST_F(SdlWindow, AspectCorrectionMakesPixelsTallerAndKeepsEdgesSharp) {
 }
 
 TEST_F(SdlWindow, KeysReachTheKeyboardBufferAsThePcGaveThem) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   xdotool("key --window " + window_ + " j J Escape Left F10 Return alt+x KP_Add");
   const std::vector<std::uint8_t> want = {'j', 'J', 27, 0, 75, 0, 68, 13, 0, 45, '+'};
   std::vector<std::uint8_t> got;
@@ -339,7 +342,7 @@ TEST_F(SdlWindow, KeysReachTheKeyboardBufferAsThePcGaveThem) {
 }
 
 TEST_F(SdlWindow, ClicksGiveDriverUnitsOnTheScreen) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   platform::mouse_show();
   // Window pixel (101, 51) is screen pixel (50, 25): the driver's (100, 25).
   xdotool("mousemove --window " + window_ + " 101 51 click 1");
@@ -359,7 +362,7 @@ TEST_F(SdlWindow, ClicksGiveDriverUnitsOnTheScreen) {
 }
 
 TEST_F(SdlWindow, HiddenCursorStillCountsHorizontalMotionToTheRangesEdges) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   // The cursor starts hidden. At 640 pixels across, a pixel of motion is a unit of the driver's.
   const int x0 = m().mouse.state().x;
   xdotool("mousemove_relative -- 40 0");
@@ -371,19 +374,19 @@ TEST_F(SdlWindow, HiddenCursorStillCountsHorizontalMotionToTheRangesEdges) {
 }
 
 TEST_F(SdlWindow, InterruptSignalAsksTheGameToQuit) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   ASSERT_EQ(raise(SIGINT), 0);
   bool quit = false;
   try {
     run_until([] { return false; }, 10s);
-  } catch (const platform::QuitRequest&) {
+  } catch (const host::QuitRequest&) {
     quit = true;
   }
   EXPECT_TRUE(quit);
 }
 
 TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack) {
-  open(platform::WindowOptions{false, 2, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 2, false, backends::common::Filter::nearest});
   draw_pattern();
   ASSERT_TRUE(shows([&](const Image& s) { return is_screen_scaled(s, 2); }));
   xdotool("key --window " + window_ + " alt+Return");
@@ -403,7 +406,7 @@ TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack) {
 }
 
 TEST_F(SdlWindow, TitleIsTheGamesName) {
-  open(platform::WindowOptions{false, 1, false, platform::Filter::nearest});
+  open(backends::common::WindowOptions{false, 1, false, backends::common::Filter::nearest});
   std::string name;
   ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &name), 0);
   EXPECT_EQ(name, std::string(texts::hungarian().window_title) + "\n");
@@ -413,7 +416,7 @@ TEST_F(SdlWindow, TitleIsTheGamesName) {
 }
 
 TEST_F(SdlWindow, TitleIsTheLanguagesWhenGiven) {
-  open(platform::WindowOptions{false, 1, false, platform::Filter::nearest}, {},
+  open(backends::common::WindowOptions{false, 1, false, backends::common::Filter::nearest}, {},
        std::string(texts::english().window_title));
   std::string name;
   ASSERT_EQ(x_.run("xdotool getwindowname " + window_, &name), 0);
@@ -427,7 +430,8 @@ TEST(SdlDisplay, NoDisplayGivesAReason) {
   const std::string saved = old != nullptr ? old : "";
   unsetenv("DISPLAY");
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  auto backend = backends::sdl::make_backend(platform::WindowOptions{}, platform::SoundOptions{});
+  auto backend =
+      backends::sdl::make_backend(backends::common::WindowOptions{}, backends::common::SoundOptions{});
   EXPECT_TRUE(backend->probe_display().has_value());
   backend->finish(0, 1);
   if (old != nullptr) setenv("DISPLAY", saved.c_str(), 1);
@@ -440,7 +444,8 @@ TEST(SdlText, LinesArePlainWhenOutputIsNoTerminal) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   dup2(fileno(tmp), STDOUT_FILENO);
-  auto backend = backends::sdl::make_backend(platform::WindowOptions{}, platform::SoundOptions{});
+  auto backend =
+      backends::sdl::make_backend(backends::common::WindowOptions{}, backends::common::SoundOptions{});
   backend->leave_graphics();
   backend->text_line(3, 1, "K\x94sz\x94n\x94m");
   backend->text_line(1, 2, "");
@@ -457,7 +462,7 @@ TEST(SdlText, LinesArePlainWhenOutputIsNoTerminal) {
 // A game pad (SDL's virtual one) plugged in while the window is open gives the game its keys; unplugged
 // and plugged in again, it still does.
 TEST_F(SdlWindow, GamePadPluggedInWhileTheGameRunsGivesItsKeys) {
-  platform::WindowOptions w{false, 1, false, platform::Filter::nearest};
+  backends::common::WindowOptions w{false, 1, false, backends::common::Filter::nearest};
   w.arrows_move_the_marker = true;
   open(w);
   for (int plugged = 0; plugged < 2; ++plugged) {
@@ -487,7 +492,7 @@ TEST_F(SdlWindow, GamePadPluggedInWhileTheGameRunsGivesItsKeys) {
     m().advance(20000);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     // As the keyboard buffer gives them: right (0, its scan code), space, Esc, left.
-    const std::vector<std::uint8_t> want = {0, platform::scan::kRight, ' ', 27, 0, platform::scan::kLeft};
+    const std::vector<std::uint8_t> want = {0, platform::kScanRight, ' ', 27, 0, platform::kScanLeft};
     run_until([&] {
       while (m().keys.pending()) got.push_back(m().keys.read());
       return got.size() >= want.size();

@@ -82,7 +82,8 @@ platform::Screen screen_of(const Image& snap) {
 }
 
 // What a window of `size` shows of the snapshot: the screen letterboxed in black, scaled with `filter`.
-Image window_picture(const Image& snap, backends::common::Size size, bool aspect, platform::Filter filter) {
+Image window_picture(const Image& snap, backends::common::Size size, bool aspect,
+                     backends::common::Filter filter) {
   const backends::common::Rect dest = backends::common::letterbox(size, aspect);
   backends::sdl::Scaler scaler;
   scaler.configure(backends::common::Size{dest.w, dest.h}, filter);
@@ -207,12 +208,12 @@ struct WindowSize {
   std::vector<std::string> options;  // all the window's options
   backends::common::Size size;
   bool aspect;
-  platform::Filter filter;
+  backends::common::Filter filter;
 };
 
 class GameWindowSizes : public GameWindow, public ::testing::WithParamInterface<WindowSize> {};
 
-TEST_P(GameWindowSizes, ScreensMatchTheHeadlessRunScaledToTheWindow) {
+TEST_P(GameWindowSizes, ScreensMatchTheHeadlessSetupScaledToTheWindow) {
   const WindowSize& c = GetParam();
   run_headless(kMenuAndGame);
   base_ = c.options;
@@ -235,29 +236,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--scale", "3", "--no-aspect", "--filter", "nearest"},
                                  {960, 600},
                                  false,
-                                 platform::Filter::nearest},
+                                 backends::common::Filter::nearest},
                       WindowSize{"ThreeTimesSquarePixelsSharp",
                                  {"--scale", "3", "--no-aspect", "--filter", "sharp"},
                                  {960, 600},
                                  false,
-                                 platform::Filter::sharp},
+                                 backends::common::Filter::sharp},
                       // 4:3: rows between two whole multiples, blended by the sharp filter.
                       WindowSize{"TwiceFourThreeSharp",
                                  {"--scale", "2", "--filter", "sharp"},
                                  {640, 480},
                                  true,
-                                 platform::Filter::sharp},
+                                 backends::common::Filter::sharp},
                       WindowSize{"TwiceFourThreeNearest",
                                  {"--scale", "2", "--filter", "nearest"},
                                  {640, 480},
                                  true,
-                                 platform::Filter::nearest},
+                                 backends::common::Filter::nearest},
                       // Larger than the desktop (1280 x 1024): clamped to four times 320 x 240.
                       WindowSize{"ScaleTooLargeIsClamped",
                                  {"--scale", "9", "--filter", "sharp"},
                                  {1280, 960},
                                  true,
-                                 platform::Filter::sharp}),
+                                 backends::common::Filter::sharp}),
     testing_support::CaseName{});
 
 // The libraries of a GPU stack that the program has mapped (OpenGL, EGL, Mesa's drivers, LLVM).
@@ -323,16 +324,16 @@ TEST_F(GameWindow, AResizeInTheMiddleOfAGameShowsTheGameAtTheNewSize) {
   ASSERT_TRUE(window_shows(snap("board")));
   // Between two whole multiples, and letterboxed: 800 x 500 at 10 pixels from the top.
   ASSERT_EQ(x_.run("xdotool windowsize --sync " + window_ + " 800 520"), 0);
-  EXPECT_TRUE(window_is(window_picture(snap("board"), {800, 520}, false, platform::Filter::sharp)))
+  EXPECT_TRUE(window_is(window_picture(snap("board"), {800, 520}, false, backends::common::Filter::sharp)))
       << "board; the window is " << last_shot_.width << " x " << last_shot_.height;
   key("Escape");
-  EXPECT_TRUE(window_is(window_picture(snap("menu"), {800, 520}, false, platform::Filter::sharp)))
+  EXPECT_TRUE(window_is(window_picture(snap("menu"), {800, 520}, false, backends::common::Filter::sharp)))
       << "menu after the game";
   last_key("Escape");
   EXPECT_EQ(wait_exit(), 0);
 }
 
-TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
+TEST_F(GameWindow, ScreensMatchTheHeadlessSetupKeyByKey) {
   run_headless(
       "at 500 snap opening\n"
       "at 1000 key space\n"
@@ -363,7 +364,7 @@ TEST_F(GameWindow, ScreensMatchTheHeadlessRunKeyByKey) {
 
 // --lang en in the window: the English screens as the headless runner shows them with the script's
 // "lang en", P plays, the window's title and the farewell line are English.
-TEST_F(GameWindow, EnglishScreensAsTheHeadlessRunnerShowsThem) {
+TEST_F(GameWindow, EnglishScreensAsTheHeadlessSetupnerShowsThem) {
   run_headless(
       "lang en\n"
       "at 1000 key space\n at 1500 snap menu\n"

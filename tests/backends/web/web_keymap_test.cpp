@@ -21,10 +21,10 @@ DomKey dom(std::string_view key, std::string_view code) {
 }
 
 TEST(WebKeymap, NamedKeysGiveTheirCharacterAndScanCode) {
-  EXPECT_EQ(map_key_down(dom("Escape", "Escape")).key, platform::scan::kEscKey);
-  EXPECT_EQ(map_key_down(dom("Enter", "Enter")).key, platform::scan::kEnterKey);
-  EXPECT_EQ(map_key_down(dom("Backspace", "Backspace")).key, platform::scan::kBackspaceKey);
-  EXPECT_EQ(map_key_down(dom("Tab", "Tab")).key, platform::scan::kTabKey);
+  EXPECT_EQ(map_key_down(dom("Escape", "Escape")).key, platform::kEscKey);
+  EXPECT_EQ(map_key_down(dom("Enter", "Enter")).key, platform::kEnterKey);
+  EXPECT_EQ(map_key_down(dom("Backspace", "Backspace")).key, platform::kBackspaceKey);
+  EXPECT_EQ(map_key_down(dom("Tab", "Tab")).key, platform::kTabKey);
 }
 
 TEST(WebKeymap, CursorKeysGiveZeroAndTheirScanCode) {
@@ -43,8 +43,8 @@ TEST(WebKeymap, KeypadWithoutNumLockIsTheCursorKeys) {
 }
 
 TEST(WebKeymap, KeypadPlusAndMinusKeepTheirScanCodes) {
-  EXPECT_EQ(map_key_down(dom("+", "NumpadAdd")).key, (KeyStroke{'+', platform::scan::kKeypadPlus}));
-  EXPECT_EQ(map_key_down(dom("-", "NumpadSubtract")).key, (KeyStroke{'-', platform::scan::kKeypadMinus}));
+  EXPECT_EQ(map_key_down(dom("+", "NumpadAdd")).key, (KeyStroke{'+', platform::kScanKeypadPlus}));
+  EXPECT_EQ(map_key_down(dom("-", "NumpadSubtract")).key, (KeyStroke{'-', platform::kScanKeypadMinus}));
 }
 
 TEST(WebKeymap, FunctionKeys) {
@@ -94,7 +94,7 @@ TEST(WebKeymap, TheBrowsersOwnKeysReachTheGameAndKeepTheirAction) {
     KeyStroke stroke;
   };
   for (const Case& c :
-       {Case{"Tab", "Tab", false, platform::scan::kTabKey}, Case{"F6", "F6", false, KeyStroke{0, 64}},
+       {Case{"Tab", "Tab", false, platform::kTabKey}, Case{"F6", "F6", false, KeyStroke{0, 64}},
         Case{"F5", "F5", false, KeyStroke{0, 63}}, Case{"F1", "F1", false, KeyStroke{0, 59}},
         Case{"F12", "F12", false, KeyStroke{0, 134}}, Case{"ArrowLeft", "ArrowLeft", true, KeyStroke{0, 75}},
         Case{"ArrowRight", "ArrowRight", true, KeyStroke{0, 77}}}) {
