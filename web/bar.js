@@ -104,7 +104,13 @@ window.addEventListener('keydown', (e) => {
   }
 }, { capture: true });
 show_mute();
-for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) b.addEventListener('focus', () => b.blur());
+// A button clicked keeps no focus, so that the game's Space never presses it again; one reached by the
+// keyboard (Tab) keeps it, and access.js gives it its Enter and Space.
+for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) {
+  b.addEventListener('click', (e) => {
+    if (e.detail !== 0) b.blur();
+  });
+}
 
 // Playing again after the end of a run.
 const again = $('again');

@@ -1,5 +1,6 @@
 // What the backend calls: `amoba_page`, which the web backend's library (src/backends/web/page_bridge.js)
 // calls into, each call handed to the part of the page that it concerns; and the program's waits.
+import * as access from './access.js';
 import * as audio from './audio.js';
 import * as bar from './bar.js';
 import { program_shown } from './loading.js';
@@ -98,6 +99,9 @@ window.amoba_page = {
   screen(kind) {
     window.dispatchEvent(new CustomEvent('amoba-screen', { detail: { kind } }));
   },
+  // What the game says (the live region), and the board beside the picture (the column buttons).
+  say: access.say,
+  board: access.board,
   take_replay: share.take_replay,
   replay_refused: share.replay_refused,
   replaying: share.replaying,

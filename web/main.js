@@ -8,6 +8,7 @@
 //   share.js     the links that carry a recording (link_format.js), sharing one and watching one
 //   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
 //   gamepad.js   a game pad's buttons as keys
+//   access.js    the live region that says the game's events, the picture's name, the board's column buttons
 //   probe.js     where the tests' hooks look into the parts (they do nothing without them)
 // and, with `?debug` only, debug.js: the tests' hooks, in place before the program starts. A part the page
 // gains later (a new control in the bar, a panel) goes beside them the same way. Listeners of one event run
@@ -25,6 +26,7 @@ import './link_format.js';
 import './share.js';
 import './bridge.js';
 import './gamepad.js';
+import './access.js';
 
 if (params.has('debug')) {
   hold_start(import('./debug.js').catch((e) => console.warn('the tests\' hooks: ' + e)));

@@ -41,7 +41,23 @@ self.amoba_texts = {
       "link_too_large": "Ez a visszajátszási link túl nagy: legfeljebb 1 MiB-os felvételt hordozhat.",
       "link_version": "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. formátum), ez az oldal csak az {known}. formátumot ismeri.",
       "link_bad_line": "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
-      "link_bad": "A link felvétele hibás, ezért nem játszható le."
+      "link_bad": "A link felvétele hibás, ezért nem játszható le.",
+      "picture": "A játék képe: {what}",
+      "picture_opening": "nyitókép",
+      "picture_menu": "menü",
+      "picture_board": "a tábla",
+      "picture_end": "a játék vége",
+      "columns": "A tábla oszlopai",
+      "columns_help": "A nyilak oszlopot választanak, az Enter vagy a szóköz ejt, a C elmondja az oszlopot.",
+      "column": "{n}. oszlop: {pieces} korong a 8-ból, {top}",
+      "column_top_none": "üres",
+      "column_top_player": "felül a tiéd (piros)",
+      "column_top_computer": "felül a gépé (sárga)",
+      "column_cells": "{n}. oszlop alulról: {cells}.",
+      "cell_empty": "üres",
+      "cell_player": "tiéd (piros)",
+      "cell_computer": "gépé (sárga)",
+      "not_your_move": "Most nem te lépsz."
     },
     "en": {
       "name": "English",
@@ -81,7 +97,23 @@ self.amoba_texts = {
       "link_too_large": "This replay link is too large: it can carry a recording of 1 MiB at most.",
       "link_version": "This replay link was made by another version of the game (format {version}); this page knows only format {known}.",
       "link_bad_line": "The link's recording is faulty (in its line {line}), so it cannot be played.",
-      "link_bad": "The link's recording is faulty, so it cannot be played."
+      "link_bad": "The link's recording is faulty, so it cannot be played.",
+      "picture": "The game's picture: {what}",
+      "picture_opening": "the opening screen",
+      "picture_menu": "the menu",
+      "picture_board": "the board",
+      "picture_end": "the game's end",
+      "columns": "The board's columns",
+      "columns_help": "Arrows choose a column, Enter or Space drops, C says the column.",
+      "column": "Column {n}: {pieces} of 8 pieces, {top}",
+      "column_top_none": "empty",
+      "column_top_player": "your piece on top (red)",
+      "column_top_computer": "the computer's piece on top (yellow)",
+      "column_cells": "Column {n} from the bottom: {cells}.",
+      "cell_empty": "empty",
+      "cell_player": "yours (red)",
+      "cell_computer": "the computer's (yellow)",
+      "not_your_move": "It is not your move."
     }
   }
 };

@@ -255,6 +255,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.controls = settings.controls;
   plan.language = settings.language;
   plan.trace_path = options.trace;
+  plan.announce = options.announce;
   plan.record_path = options.record;
   return plan;
 }

@@ -229,8 +229,10 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   }),
            Group::record, "--site URL", "The page's address in the link that --share prints.",
            "(default: " + std::string(session::kDefaultSite) + ", where make serve serves it)");
-  describe(cli.add_option("--trace", out.trace), Group::record, "--trace FILE",
-           "Write what happens as JSON lines to FILE.");
+  auto* trace = describe(cli.add_option("--trace", out.trace), Group::record, "--trace FILE",
+                         "Write what happens as JSON lines to FILE.");
+  describe(cli.add_flag("--announce", out.announce)->needs(trace), Group::record, "--announce",
+           "The trace also says what is said of the game as it goes, as \"say\" lines.");
   describe(cli.add_option("--wav", out.sound.wav_path), Group::record, "--wav FILE",
            "Also write what the speaker plays to a WAV file.");
 

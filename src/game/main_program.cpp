@@ -18,6 +18,7 @@
 #include "rules/win.h"
 #include "screen/graphics_startup.h"
 #include "screen/hints.h"
+#include "screen/announce.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 
@@ -25,6 +26,12 @@ namespace game {
 
 std::string farewell_line(const texts::Texts& words) {
   return platform::cp437_from_utf8(words.farewell);
+}
+
+void computer_moves(Program& p) {
+  const rules::LandingRows before = p.state.LEGFELSO;
+  opponent::GEPLEPVGA(p.state);
+  screen::say_drop_since(p.texts, p.state, before);
 }
 
 void play_game(Program& p) {
@@ -37,10 +44,14 @@ void play_game(Program& p) {
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
   platform::trace("first", {{"mover", computer_first ? "computer" : "player"}});
-  if (computer_first) opponent::GEPLEPVGA(g);
+  screen::say_game_begins(p.texts, computer_first, g.JATLEPETT);
+  screen::show_board(g, 0);
+  if (computer_first) computer_moves(p);
   for (;;) {
+    const rules::LandingRows before = g.LEGFELSO;
     JATLEP(p);
     if (g.KI) return;
+    screen::say_drop_since(p.texts, g, before);
     draw_move_number(g);
     if (rules::VIZSGALJATVGA(g)) {
       NYERTJAT(p);
@@ -48,7 +59,7 @@ void play_game(Program& p) {
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
-    opponent::GEPLEPVGA(g);
+    computer_moves(p);
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);
       return;
@@ -62,6 +73,7 @@ void play_game(Program& p) {
 }
 
 void shutdown(const texts::Texts& words) {
+  platform::say(words.farewell);
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
   platform::TEXTBACKGROUND(platform::BLACK);
@@ -78,6 +90,7 @@ void main_block(Program& p) {
   screen::INIT256();
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
+  screen::say_opening(p.texts);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   for (;;) {

@@ -12,6 +12,9 @@ namespace game {
 // The language's farewell line, in code page 437.
 std::string farewell_line(const texts::Texts& words = texts::hungarian());
 
+// The computer's move (GEPLEPVGA), and its drop said.
+void computer_moves(Program& p);
+
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 

@@ -66,6 +66,7 @@ int Run::start(const BackendMaker& make_backend) {
   std::ostream* trace_out = trace_file_.is_open() ? &trace_file_ : plan_.trace_out;
   if (trace_out != nullptr) {
     trace_.emplace(*trace_out);
+    trace_->announcements = plan_.announce;
     machine_->trace = &*trace_;
   }
   machine_->input_observer = recorder_.is_open() ? &recorder_ : plan_.input_observer;

@@ -261,7 +261,8 @@ function browser_key(k) {
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
 // { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units,
-// { back: true } (the page's "back to the menu" control), and { away: ms } (the page in a background tab
+// { back: true } (the page's "back to the menu" control), { column, keys, with } (the page's column button, from
+// the keyboard, pressed with `with`, Enter unless told; the headless run gets the keys it gives), and { away: ms } (the page in a background tab
 // for that long; nothing in the headless run). A touch is a finger's: the pointer follows it, and its lift
 // presses and releases the left button where it was. A step's `check` (page => promise) looks at the page
 // once its picture has been compared.
@@ -276,7 +277,9 @@ export function headless_script(steps) {
     let at = t;
     for (const a of step.input || []) {
       if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
-      else if (a.move) {
+      else if (a.column) {
+        for (const k of a.keys) lines.push(`at ${at} key ${k}`);
+      } else if (a.move) {
         lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
         pointer = a.move;
       } else if (a.click) {
@@ -318,13 +321,15 @@ export function page_texts() {
 
 // The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
 // (mono samples, -1..1, and their rate).
-export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null } = {}) {
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null,
+  announce = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
       '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
-      ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : [])];
+      ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : []),
+      ...(announce ? ['--announce'] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
@@ -340,6 +345,8 @@ export async function play_input(page, step) {
   for (const a of step.input || []) {
     if (a.key !== undefined) {
       await page.keyboard.press(browser_key(a.key));
+    } else if (a.column) {
+      await press_column(page, a.column, a.with || 'Enter');
     } else if (a.move) {
       const p = await driver_point(page, ...a.move);
       await page.mouse.move(p.x, p.y);
@@ -370,6 +377,20 @@ export async function play_input(page, step) {
       await away(page, a.away);
     }
   }
+}
+
+// A column's button pressed from the keyboard: the arrows go from the button that has the focus (the first
+// when none has) to the column's, then `key` (Enter or Space) drops.
+async function press_column(page, column, key) {
+  await page.waitForFunction(() => !document.getElementById('columns').hidden, { timeout: 60000 });
+  let at = await page.evaluate(() => [...document.querySelectorAll('#columns button')].indexOf(document.activeElement) + 1);
+  if (at === 0) {
+    await page.focus('#columns button');
+    at = 1;
+  }
+  for (; at < column; ++at) await page.keyboard.press('ArrowRight');
+  for (; at > column; --at) await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press(key);
 }
 
 // Another tab comes to the front for `ms`: the page, now hidden, shows no new frame all that time; then it is
