@@ -256,6 +256,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.language = settings.language;
   plan.trace_path = options.trace;
   plan.announce = options.announce;
+  plan.pieces = options.pieces == "marked" ? screen::Pieces::marked : screen::Pieces::plain;
   plan.record_path = options.record;
   return plan;
 }

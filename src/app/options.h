@@ -26,6 +26,7 @@ struct Options {
   std::string site;                  // --site: the page's address in that link
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
+  std::string pieces = "plain";  // --pieces: plain or marked
   std::string language;  // --lang: a language's code; empty: the game's own
   std::string data_dir;
   backends::common::WindowOptions window;

@@ -16,9 +16,9 @@
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/win.h"
+#include "screen/announce.h"
 #include "screen/graphics_startup.h"
 #include "screen/hints.h"
-#include "screen/announce.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 
@@ -93,8 +93,15 @@ void main_block(Program& p) {
   screen::say_opening(p.texts);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  bool marked = false;
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts) == screen::MenuChoice::demo) {
+    const screen::MenuChoice choice = screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts);
+    // The piece images are captured at the first menu: the player's, the computer's, the empty cell's.
+    if (p.pieces == screen::Pieces::marked && !marked && p.menu.images.size() >= 3) {
+      screen::mark_pieces(*p.menu.images[0], *p.menu.images[1], *p.menu.images[2]);
+      marked = true;
+    }
+    if (choice == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -108,10 +115,11 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language) {
+                 texts::Language language, screen::Pieces pieces) {
   try {
     try {
       program.emplace(controls, language);
+      program->pieces = pieces;
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

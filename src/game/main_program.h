@@ -28,7 +28,9 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
+// With marked pieces the piece images carry their marks from the first menu on (screen/marks.h).
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language = texts::kDefaultLanguage);
+                 texts::Language language = texts::kDefaultLanguage,
+                 screen::Pieces pieces = screen::Pieces::plain);
 
 }  // namespace game

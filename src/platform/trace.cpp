@@ -71,7 +71,8 @@ void scene(Scene s) {
 
 void say(std::string_view utf8_text) {
   Machine& m = machine();
-  if (m.trace != nullptr && m.trace->announcements) m.trace->event(m.now(), "say", {{"text", Utf8Text{std::string(utf8_text)}}});
+  if (m.trace != nullptr && m.trace->announcements)
+    m.trace->event(m.now(), "say", {{"text", Utf8Text{std::string(utf8_text)}}});
   if (m.has_backend()) m.backend().say(utf8_text);
 }
 

@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// Text that is UTF-8 already (the table of texts' own), where a trace field's text is otherwise code page 437.
+// Text that is UTF-8 already (the table of texts' own), where a trace field's text is otherwise code page
+// 437.
 struct Utf8Text {
   std::string text;
 };

@@ -41,7 +41,8 @@ std::string marker_text(const texts::Texts& words, int column) {
   return fill_announcement(words.say.marker, column, 0);
 }
 
-std::string result_text(const texts::Texts& words, Result result, const std::optional<rules::LineOfFour>& line) {
+std::string result_text(const texts::Texts& words, Result result,
+                        const std::optional<rules::LineOfFour>& line) {
   if (result == Result::draw) return std::string(words.say.draw);
   std::string cells;
   if (line) {
@@ -105,7 +106,9 @@ platform::BoardView board_view(const rules::GameState& g, int marker) {
       const bool players = (g.JATEKOS[c][r] != 0) != g.sides_exchanged;
       const bool taken = g.JATEKOS[c][r] != 0 || g.GEP[c][r] != 0;
       view.cells[c][static_cast<std::size_t>(row_from_bottom(static_cast<int>(r)))] =
-          !taken ? platform::BoardView::empty : players ? platform::BoardView::player : platform::BoardView::computer;
+          !taken    ? platform::BoardView::empty
+          : players ? platform::BoardView::player
+                    : platform::BoardView::computer;
     }
   }
   view.marker = marker;

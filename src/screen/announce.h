@@ -25,7 +25,8 @@ int row_from_bottom(int r);
 std::string game_begins_text(const texts::Texts& words, bool computer_first, int marker_column);
 std::string drop_text(const texts::Texts& words, bool players_piece, int column, int r);
 std::string marker_text(const texts::Texts& words, int column);
-std::string result_text(const texts::Texts& words, Result result, const std::optional<rules::LineOfFour>& line);
+std::string result_text(const texts::Texts& words, Result result,
+                        const std::optional<rules::LineOfFour>& line);
 std::string description_text(const texts::Texts& words);
 
 // The same, said.

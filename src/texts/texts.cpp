@@ -91,7 +91,8 @@ constexpr Texts kHungarian{
              .picture_board = "a tábla",
              .picture_end = "a játék vége",
              .columns = "A tábla oszlopai",
-             .columns_help = "A nyilak oszlopot választanak, az Enter vagy a szóköz ejt, a C elmondja az oszlopot.",
+             .columns_help =
+                 "A nyilak oszlopot választanak, az Enter vagy a szóköz ejt, a C elmondja az oszlopot.",
              .column = "{n}. oszlop: {pieces} korong a 8-ból, {top}",
              .column_top_none = "üres",
              .column_top_player = "felül a tiéd (piros)",
@@ -215,8 +216,9 @@ constexpr Texts kEnglish{
              .cell_player = "yours (red)",
              .cell_computer = "the computer's (yellow)",
              .not_your_move = "It is not your move."},
-    .say = {.opening = "Dirmegós amôba. Four in a row! Across, up and down or on a slant: whoever lines up four "
-                       "first wins. Press a key or click!",
+    .say = {.opening =
+                "Dirmegós amôba. Four in a row! Across, up and down or on a slant: whoever lines up four "
+                "first wins. Press a key or click!",
             .menu = "Menu. P: play. I: instructions. D: demo. Esc: quit.",
             .description = "Instructions.",
             .game_player_first = "A new game. You move first; the marker is over column {col}.",

@@ -106,16 +106,16 @@ struct PageTexts {
 // puts there: {col} a column 1..7 from the left, {row} a row 1..8 from the bottom, {cells} the winning
 // four's cells, each as `cell` says it and joined by `cells_joiner`.
 struct Announcements {
-  std::string_view opening;             // the opening picture: its rules and how to go on
-  std::string_view menu;                // the title menu and its lines
-  std::string_view description;         // before the description's lines
-  std::string_view game_player_first;   // a game's board, the player to move
-  std::string_view game_computer_first; // a game's board, the computer to move
-  std::string_view demo;                // the demonstration's board
-  std::string_view player_drop;         // the player's piece (the first mover's in the demonstration)
-  std::string_view computer_drop;       // the computer's piece
-  std::string_view marker;              // the marker moved
-  std::string_view player_won;          // the end screens
+  std::string_view opening;              // the opening picture: its rules and how to go on
+  std::string_view menu;                 // the title menu and its lines
+  std::string_view description;          // before the description's lines
+  std::string_view game_player_first;    // a game's board, the player to move
+  std::string_view game_computer_first;  // a game's board, the computer to move
+  std::string_view demo;                 // the demonstration's board
+  std::string_view player_drop;          // the player's piece (the first mover's in the demonstration)
+  std::string_view computer_drop;        // the computer's piece
+  std::string_view marker;               // the marker moved
+  std::string_view player_won;           // the end screens
   std::string_view computer_won;
   std::string_view draw;
   std::string_view cell;

@@ -121,7 +121,8 @@ TEST_P(Announcements, SayEachDropScreenAndResultOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Announcements, ::testing::ValuesIn(announce_cases()), testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Runs, Announcements, ::testing::ValuesIn(announce_cases()),
+                         testing_support::CaseName());
 
 // The command line: --announce needs a trace to write to.
 TEST(AnnounceOption, NeedsATrace) {

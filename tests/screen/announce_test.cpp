@@ -53,8 +53,8 @@ TEST(RowFromBottom, CountsFromTheBottom) {
 TEST(AnnouncementTexts, EveryLanguageHasEveryTextAndItsPlaces) {
   for (const Language l : texts::languages()) {
     const texts::Announcements& a = texts::of(l).say;
-    for (const std::string_view s : {a.opening, a.menu, a.description, a.game_computer_first, a.demo, a.draw,
-                                     a.cells_joiner}) {
+    for (const std::string_view s :
+         {a.opening, a.menu, a.description, a.game_computer_first, a.demo, a.draw, a.cells_joiner}) {
       EXPECT_FALSE(s.empty());
       EXPECT_EQ(s.find('{'), std::string_view::npos) << s;
     }
@@ -79,7 +79,8 @@ TEST(AnnouncementTexts, SayDropsAndResultsInEachLanguage) {
             "You won! The four: column 2 row 1, column 3 row 1, column 4 row 1, column 5 row 1.");
   EXPECT_EQ(screen::result_text(en, screen::Result::draw, std::nullopt), en.say.draw);
   EXPECT_EQ(screen::drop_text(texts::hungarian(), true, 3, rules::HOSSZ), "Te: 3. oszlop, 1. sor.");
-  EXPECT_EQ(screen::game_begins_text(en, false, 6), "A new game. You move first; the marker is over column 6.");
+  EXPECT_EQ(screen::game_begins_text(en, false, 6),
+            "A new game. You move first; the marker is over column 6.");
   EXPECT_EQ(screen::game_begins_text(en, true, 6), en.say.game_computer_first);
 }
 

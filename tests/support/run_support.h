@@ -47,6 +47,8 @@ struct RunSetup {
   const run::Run** live = nullptr;
   // The trace keeps what is said of the game (`say` lines), as --announce asks.
   bool announce = false;
+  // The pieces as --pieces chooses them.
+  screen::Pieces pieces = screen::Pieces::plain;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.
