@@ -65,6 +65,7 @@ function open_settings() {
   settings_form.elements.controls.value = settings.controls;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
+  settings_form.elements.pieces.checked = settings.pieces;
   settings_form.hidden = false;
 }
 $('settings-open').addEventListener('click', () => {
@@ -88,6 +89,9 @@ settings_form.addEventListener('change', (e) => {
     store('amoba-controls', settings.controls);
   } else if (e.target.name === 'sound') {
     set_muted(!f.sound.checked);
+  } else if (e.target.name === 'pieces') {
+    settings.pieces = f.pieces.checked;
+    store('amoba-pieces', settings.pieces ? '1' : '0');
   } else if (e.target.name === 'grey') {
     settings.grey = f.grey.checked;
     store('amoba-grey', settings.grey ? '1' : '0');

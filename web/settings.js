@@ -23,6 +23,7 @@ export const settings = {
     ? params.get('controls') : (stored('amoba-controls') === 'comfort' ? 'comfort' : 'classic'),
   muted: stored('amoba-mute') === '1',
   grey: params.has('m') || stored('amoba-grey') === '1',
+  pieces: params.get('pieces') === 'marked' || stored('amoba-pieces') === '1',
 };
 
 // The page's words in the language the address asks for (`?lang=en`), else the game's own; every element

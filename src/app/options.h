@@ -27,7 +27,7 @@ struct Options {
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
   std::string pieces = "plain";  // --pieces: plain or marked
-  std::string language;  // --lang: a language's code; empty: the game's own
+  std::string language;          // --lang: a language's code; empty: the game's own
   std::string data_dir;
   backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own

@@ -114,8 +114,8 @@ void main_block(Program& p) {
 
 }  // namespace
 
-int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language, screen::Pieces pieces) {
+int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
+                 screen::Pieces pieces) {
   try {
     try {
       program.emplace(controls, language);

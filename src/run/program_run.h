@@ -42,11 +42,11 @@ struct Plan {
   // The language of the texts; another than the game's own reads its pictures from the data directory's
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
-  std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
-  std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
-  bool announce = false;              // the trace keeps what is said of the game (`say` lines)
+  std::string trace_path;                         // the trace (JSON Lines) is written there; empty: nowhere
+  std::ostream* trace_out = nullptr;              // or to this stream, when no path is given
+  bool announce = false;                          // the trace keeps what is said of the game (`say` lines)
   screen::Pieces pieces = screen::Pieces::plain;  // marked: a ring and a cross tell the sides apart
-  std::string record_path;            // the session is recorded there; empty: not recorded
+  std::string record_path;                        // the session is recorded there; empty: not recorded
   platform::InputObserver* input_observer = nullptr;  // told of every input event when nothing is recorded
   std::optional<Replay> replay;                       // when set, the backend shows this recording
 };

@@ -36,8 +36,8 @@ Snap board_of(screen::Pieces pieces, bool grey) {
     snap.pixels.assign(m.screen.pixels.begin(), m.screen.pixels.end());
     snap.palette = m.screen.palette;
   };
-  const RunResult r = run_script("at 0 key j\nat 1000 key space\nat 3000 snap board\nat 4000 key esc\nat 5000 key esc\n",
-                                 setup);
+  const RunResult r = run_script(
+      "at 0 key j\nat 1000 key space\nat 3000 snap board\nat 4000 key esc\nat 5000 key esc\n", setup);
   EXPECT_EQ(r.code, 0);
   return snap;
 }
@@ -65,7 +65,8 @@ std::uint8_t most_of(const Snap& s, int x0, int y0, std::uint8_t but) {
       if (c != but) ++count[c];
     }
   }
-  return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })
+      ->first;
 }
 
 int count_of(const Snap& s, int x0, int y0, std::uint8_t colour) {
@@ -117,7 +118,8 @@ TEST_P(MarkedPieces, StandOutFromTheBoardAndTheirPiece) {
   ASSERT_GE(board.size(), 2u);
   board.erase(board.begin());
   for (const Cell& cell : cells) {
-    const int marks = count_of(marked, cell.x, cell.y, cell.mark) - count_of(plain, cell.x, cell.y, cell.mark);
+    const int marks =
+        count_of(marked, cell.x, cell.y, cell.mark) - count_of(plain, cell.x, cell.y, cell.mark);
     EXPECT_GE(marks, 12) << "the mark at " << cell.x << "," << cell.y;
     const std::uint8_t piece = most_of(plain, cell.x, cell.y, cell.mark);
     EXPECT_GE(contrast(marked.palette[cell.mark], marked.palette[piece]), 3.0) << int{piece};

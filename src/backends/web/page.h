@@ -42,6 +42,8 @@ void amoba_page_time_of_day(int* out4);
 int amoba_page_pinned_time(int* out4);
 // Whether the address or the page's settings ask for the grey palette.
 int amoba_page_grey();
+// Whether the page's settings ask for marked pieces (1) or the game's own (0).
+int amoba_page_pieces();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.

@@ -108,6 +108,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_grey: function () {
     return amoba_page.grey() ? 1 : 0;
   },
+  amoba_page_pieces: function () {
+    return amoba_page.pieces() ? 1 : 0;
+  },
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;
   },

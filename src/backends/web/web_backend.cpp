@@ -577,6 +577,10 @@ bool grey_requested() {
   return amoba_page_grey() != 0;
 }
 
+bool marked_pieces_requested() {
+  return amoba_page_pieces() != 0;
+}
+
 bool comfort_requested() {
   return amoba_page_controls() != 0;
 }
