@@ -8,7 +8,7 @@ set -euo pipefail
 
 what=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libpng-dev libcli11-dev zlib1g-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libspeechd-dev libpng-dev libcli11-dev zlib1g-dev)
 # The browser build: Debian's Emscripten, and Debian's chromium for its tests and benchmark.
 web_packages=(emscripten chromium chromium-driver python3)
 # The source's checks (make check): the layout, clang-tidy, ESLint (node) and shellcheck.

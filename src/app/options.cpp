@@ -167,6 +167,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                "down drop, a key typed ahead or a held button is not taken twice, Esc on an end "
                "screen or the description goes back to the menu, and the screens say so.",
                "(default: classic)");
+  describe(cli.add_flag("--speak", out.speak), Group::play, "--speak",
+           "Say what happens (each screen, drop, marker move and result) through the speech server "
+           "(speech-dispatcher), in the game's language; a window run only.");
   describe(cli.add_option("--pieces", out.pieces)->check(CLI::IsMember({"plain", "marked"})), Group::play,
            "--pieces plain|marked",
            "plain: the game's own pieces. marked: a ring on yours and a cross on the computer's, so that "
