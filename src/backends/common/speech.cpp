@@ -43,11 +43,12 @@ SPDConnection* open_connection(const std::string& address, std::string& why) {
   if (address.empty()) {
     connection = spd_open2("amoba", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
   } else if (address.starts_with("unix_socket:")) {
-    auto* a = static_cast<SPDConnectionAddress*>(std::calloc(1, sizeof(SPDConnectionAddress)));
-    a->method = SPD_METHOD_UNIX_SOCKET;
-    a->unix_socket_name = strdup(address.substr(std::strlen("unix_socket:")).c_str());
-    connection = spd_open2("amoba", "main", nullptr, SPD_MODE_SINGLE, a, 0, &error);
-    SPDConnectionAddress__free(a);
+    // The library reads the address while it connects and keeps nothing of it.
+    std::string socket = address.substr(std::strlen("unix_socket:"));
+    SPDConnectionAddress a{};
+    a.method = SPD_METHOD_UNIX_SOCKET;
+    a.unix_socket_name = socket.data();
+    connection = spd_open2("amoba", "main", nullptr, SPD_MODE_SINGLE, &a, 0, &error);
   } else {
     why = "'" + address + "' is no socket's address";
     return nullptr;

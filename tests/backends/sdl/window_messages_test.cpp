@@ -37,4 +37,22 @@ TEST_F(WindowMessages, WithoutASoundCardOnlyTheProgramsOwnLine) {
   for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("amoba: ", 0), 0u) << text;
 }
 
+// --speak without a speech server: the program's one line says so, and the game plays and ends as ever.
+TEST_F(WindowMessages, SpeakingWithoutAServerIsOneLineAndTheGameGoesOn) {
+  start_program({AMOBA_BINARY, "--scale", "1", "--mute", "--speak"},
+                {"SPEECHD_ADDRESS=unix_socket:/nonexistent/amoba-speech.sock"});
+  focus_game_window();
+  std::optional<int> code;
+  for (int i = 0; i < 20 && !code; ++i) {
+    x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
+    code = game_.wait(1500ms);
+  }
+  EXPECT_EQ(code, 0);
+  const std::string text = err();
+  EXPECT_NE(text.find("amoba: --speak: no speech server"), std::string::npos) << text;
+  std::size_t lines = 0;
+  for (const char c : text) lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 1u) << text;
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The settings panel: the controls, the sound, the grey palette and the marked pieces chosen there survive a
 // reload, and the next load plays with them (the comfort controls' column keys, the grey palette, the marks,
-// each screen as the headless runner shows it with the same choices); the address overrides them for one visit; keys typed
-// while the panel is open are not the game's.
+// each screen as the headless runner shows it with the same choices); the address overrides them for one
+// visit; keys typed while the panel is open are not the game's.
 import assert from 'node:assert/strict';
 import { compare_session, difference, open_game, picture, run_headless, settle } from '../harness.mjs';
 
