@@ -145,7 +145,7 @@ TEST(CommandLine, TheLanguageOfTheCommandLineOrTheScript) {
        {"--script", unknown},
        64,
        "",
-       "amoba: " + unknown + ": unknown language 'xx' (hu, en)\n"},
+       "amoba: " + unknown + ":1: unknown language 'xx' (hu, en)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--data", data.dir().string()};
@@ -223,7 +223,8 @@ TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
   const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
   for (const bool grey : {true, false}) {
     std::vector<std::string> args = {
-        "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()};
+        "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string(),
+        "--overwrite"};  // the second run replaces the first one's picture
     if (grey) args.insert(args.begin(), "m");
     const ChildResult r = run_amoba(args);
     EXPECT_EQ(r.code, 0) << r.err;
