@@ -268,10 +268,10 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
 }
 
 // A script or recording named on the command line: a file, or a link to a recorded game (link.h);
-// `from_link` tells which.
-std::optional<session::Script> read_script(const std::string& path, bool& from_link) {
+// `origin` tells which, and the name its messages go by.
+std::optional<session::Script> read_script(const std::string& path, session::ScriptOrigin& origin) {
   try {
-    return session::read_script_or_link(path, from_link);
+    return session::read_script_or_link(path, origin);
   } catch (const session::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return std::nullopt;
@@ -293,10 +293,11 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
 
 int launch_headless(const app::Options& options, const std::filesystem::path& data_dir,
                     const std::vector<std::string>& args) {
-  bool from_link = false;
-  auto script = read_script(options.script, from_link);
+  session::ScriptOrigin origin;
+  auto script = read_script(options.script, origin);
   if (!script) return host::exit_code::kUsage;
-  const auto settings = settle(options, args, &script->settings, options.script);
+  const bool from_link = origin.link;
+  const auto settings = settle(options, args, &script->settings, origin.name);
   if (!settings) return host::exit_code::kUsage;
   // A link is a stranger's recording: it may show the game, never write a file where it runs.
   const std::size_t link_snaps = from_link ? snap_count(script->events) : 0;
@@ -307,7 +308,7 @@ int launch_headless(const app::Options& options, const std::filesystem::path& da
   OutputClaims claims;
   if (!claims.claim(options)) return host::exit_code::kOutput;
   if (link_snaps > 0) {
-    std::cerr << "amoba: " << host::printable(options.script) << ": the recording's " << link_snaps
+    std::cerr << "amoba: " << host::printable(origin.name) << ": the recording's " << link_snaps
               << (link_snaps == 1 ? " snap line is" : " snap lines are")
               << " ignored: a link's recording writes no pictures\n";
   }
@@ -328,13 +329,13 @@ int launch_headless(const app::Options& options, const std::filesystem::path& da
 int launch_window(const app::Options& options, const std::filesystem::path& data_dir,
                   const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
   std::optional<session::Script> replay;
+  session::ScriptOrigin origin;
   if (!options.replay.empty()) {
-    bool from_link = false;  // the window writes no snapshots, whatever the recording
-    replay = read_script(options.replay, from_link);
+    replay = read_script(options.replay, origin);  // the window writes no snapshots, whatever it holds
     if (!replay) return host::exit_code::kUsage;
   }
   const auto settings =
-      settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
+      settle(options, args, replay ? &replay->settings : nullptr, replay ? origin.name : "--controls");
   if (!settings) return host::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return host::exit_code::kOutput;
   OutputClaims claims;

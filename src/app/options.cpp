@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "backends/headless/headless_setup.h"
+#include "host/console.h"
 #include "host/exit.h"
 #include "host/printable.h"
 #include "session/link.h"
@@ -303,10 +304,12 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     }
     if (asked_help) {
       std::cout << help_text(help);
+      host::flush_standard_output();  // a write that fails is the program's error (launch.h)
       return host::exit_code::kOk;
     }
     if (asked_version) {
       std::cout << "amoba " << AMOBA_VERSION << "\n";
+      host::flush_standard_output();
       return host::exit_code::kOk;
     }
     if (!ignored.empty()) {

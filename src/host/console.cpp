@@ -49,7 +49,8 @@ void open_standard_streams() {
 }
 
 int flush_standard_output() {
-  errno = 0;
+  // Called right after a write, errno still holds the reason of the write that failed in it; a failure of
+  // the flush itself sets its own.
   std::cout.flush();
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
   if (failed && g_output_error == 0) g_output_error = errno != 0 ? errno : EIO;

@@ -15,7 +15,8 @@ void write_err(std::string_view text);
 void open_standard_streams();
 
 // Standard output flushed: 0, or the error number of the write that failed (EIO where the system kept none).
-// A failure is remembered: once a write has failed, every later call reports it.
+// Called after each write, so that the reason is the write's own. A failure is remembered: once a write has
+// failed, every later call reports it.
 int flush_standard_output();
 
 }  // namespace host

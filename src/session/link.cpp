@@ -339,16 +339,17 @@ ScriptSource read_script_source(const std::string& source) {
 }
 
 Script read_script_or_link(const std::string& source) {
-  bool from_link = false;
-  return read_script_or_link(source, from_link);
+  ScriptOrigin origin;
+  return read_script_or_link(source, origin);
 }
 
-Script read_script_or_link(const std::string& source, bool& from_link) {
-  from_link = true;
+Script read_script_or_link(const std::string& source, ScriptOrigin& origin) {
+  origin = ScriptOrigin{std::string(kLinkName), true};
   if (names_a_link(source))
     return read_script(decoded(source, std::string(kLinkName)), std::string(kLinkName));
+  origin.name = source;
   if (const auto link = link_in_file(source)) return read_script(decoded(*link, source), source);
-  from_link = false;
+  origin.link = false;
   // A script is read as read_script_file reads it, a line at a time.
   return read_script_file(source);
 }

@@ -92,8 +92,14 @@ struct ScriptSource {
 ScriptSource read_script_source(const std::string& source);
 // The same, parsed.
 Script read_script_or_link(const std::string& source);
-// The same, and whether the recording came from a link (a stranger's, which may not write files).
-Script read_script_or_link(const std::string& source, bool& from_link);
+// Where a script read from the command line came from: the name its messages go by (as ScriptSource's),
+// and whether it came from a link (a stranger's recording, which may not write files).
+struct ScriptOrigin {
+  std::string name;
+  bool link = false;
+};
+// The same, and where it came from.
+Script read_script_or_link(const std::string& source, ScriptOrigin& origin);
 
 // Base64url without padding, and back (nothing where a character is outside the alphabet or the length
 // cannot be one of base64; padding '=' at the end is allowed).

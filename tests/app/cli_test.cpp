@@ -74,6 +74,17 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(run_amoba({"m", "--version"}).code, 0);
 }
 
+TEST(CommandLine, AnOptionGivenTwiceIsSaidInPlainWords) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--lang", "en", "--lang", "hu"}, {"--lang=en", "--lang", "en"}, {"--scale", "2", "--scale=3"}};
+  for (const auto& args : cases) {
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, 64) << args[0];
+    const std::string name = args[0].substr(0, args[0].find('='));
+    EXPECT_EQ(r.err, "amoba: " + name + ": given a second time (amoba --help lists the options)\n");
+  }
+}
+
 TEST(CommandLine, BadArgumentsAreUsageErrors) {
   TempFiles files;
   const std::string script = files.file("s.txt", "at 0 key esc\n");
