@@ -100,7 +100,8 @@ std::string help_text(const std::vector<HelpEntry>& entries) {
       wrapped(
           "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read, 3 a data "
           "file could not be read or no place holds any, 64 a bad command line or a bad script, 74 a "
-          "snapshot, trace, recording or WAV file could not be written, 124 a headless script ran out "
+          "snapshot, trace, recording, WAV file or standard output could not be written, 124 a headless "
+          "script ran out "
           "while the game waited for input.",
           0, 0, kWidth) +
       "\n";

@@ -294,8 +294,8 @@ int replace_file(const std::filesystem::path& target, const std::string& text) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target.string() + "." + std::to_string(::getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "") +
-           ".new";
+    temp = target.string() + "." + std::to_string(::getpid()) +
+           (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".new";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return errno;
   }
@@ -331,9 +331,11 @@ bool save_window_state(const Settings& settings, const backends::common::WindowS
   // run began (or from the default, where it said nothing).
   std::map<std::string, std::string> updates;
   for (const auto& [name, value] :
-       {std::pair<std::string, std::string>{"fullscreen", yes_no(state.fullscreen)}, {"window", window_value(state)}}) {
+       {std::pair<std::string, std::string>{"fullscreen", yes_no(state.fullscreen)},
+        {"window", window_value(state)}}) {
     const auto before = settings.values.find(name);
-    if (value != (before != settings.values.end() ? before->second : fallback_of(name))) updates[name] = value;
+    if (value != (before != settings.values.end() ? before->second : fallback_of(name)))
+      updates[name] = value;
   }
   // The file as it is now: a player's edit during the run is kept, and only the changed lines are written
   // onto it.

@@ -82,9 +82,9 @@ bool looks_like_link(std::string_view text);
 std::string read_link(std::string_view text);
 
 // The text of the script a command line names, and the name its errors go by: a link, its fragment or the
-// fragment's value alone (when no file has that name: "the link"), or a file, whose whole text may be one link. ScriptError (line 0)
-// when it cannot be read or the link is no good. Of a file longer than a link carries, its start and a
-// little more.
+// fragment's value alone (when no file has that name: "the link"), or a file, whose whole text may be one
+// link. ScriptError (line 0) when it cannot be read or the link is no good. Of a file longer than a link
+// carries, its start and a little more.
 struct ScriptSource {
   std::string text;
   std::string name;

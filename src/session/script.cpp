@@ -325,8 +325,8 @@ class ScriptBuilder {
                   : first == "controls" ? script.settings.controls_line
                                         : script.settings.language_line;
       if (seen != 0) {
-        p.fail("the setting '" + std::string(first) + "' a second time (first on line " + std::to_string(seen) +
-               ")");
+        p.fail("the setting '" + std::string(first) + "' a second time (first on line " +
+               std::to_string(seen) + ")");
       }
       seen = number;
       if (first == "grey") {

@@ -234,8 +234,8 @@ TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
   const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
   for (const bool grey : {true, false}) {
     std::vector<std::string> args = {
-        "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string(),
-        "--overwrite"};  // the second run replaces the first one's picture
+        "--headless", "--script",          script,       "--snap-dir", files.dir().string(),
+        "--data",     data.dir().string(), "--overwrite"};  // the second run replaces the first one's picture
     if (grey) args.insert(args.begin(), "m");
     const ChildResult r = run_amoba(args);
     EXPECT_EQ(r.code, 0) << r.err;

@@ -125,7 +125,8 @@ TEST_F(PlayersSettings, KeepsItsPermissions) {
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
   const app::Settings s = read();
   EXPECT_EQ(save(s, WindowState{800, 600, false}), "");
-  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(read_file(file()), "# mine\nvolume = 30\nwindow = 800x600\n");
 }
 
@@ -171,9 +172,10 @@ TEST_F(PlayersSettings, AFileDamagedWhileTheGameRanIsLeftAloneAndSaidOnce) {
   const app::Settings s = read();
   write_file(file(), "volume = \x1b]52;c;aGk=\x07\n");
   const std::string err = save(s, WindowState{800, 600, false}, false);
-  EXPECT_EQ(err, "amoba: " + file().string() +
-                     ": line 1: '\\x1b]52;c;aGk=\\x07' is no volume (a number 0 to 100); the window's state is "
-                     "not written there\n");
+  EXPECT_EQ(err,
+            "amoba: " + file().string() +
+                ": line 1: '\\x1b]52;c;aGk=\\x07' is no volume (a number 0 to 100); the window's state is "
+                "not written there\n");
   EXPECT_EQ(read_file(file()), "volume = \x1b]52;c;aGk=\x07\n");
 }
 
@@ -189,7 +191,8 @@ TEST_F(PlayersSettings, FourWindowsClosingAtOnceEachWriteAWholeFile) {
     for (int k = 0; k < 4; ++k) {
       windows.emplace_back([&, k] {
         std::ostringstream err;
-        written[static_cast<std::size_t>(k)] = app::save_window_state(s, WindowState{700 + k, 500, false}, err);
+        written[static_cast<std::size_t>(k)] =
+            app::save_window_state(s, WindowState{700 + k, 500, false}, err);
         said[static_cast<std::size_t>(k)] = err.str();
       });
     }

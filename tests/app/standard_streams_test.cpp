@@ -68,8 +68,9 @@ TEST_P(ClosedStandardStream, TakesNoOutputsDescriptor) {
   FixtureData data;
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r = run_after("", {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace,
-                                       "--data", data.dir().string()},
+  const ChildResult r = run_after("",
+                                  {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace,
+                                   "--data", data.dir().string()},
                                   GetParam().redirect);
   EXPECT_EQ(r.code, 0) << r.err;
   // Every line of the trace is one JSON object: no farewell and no message in the middle of one.
@@ -112,19 +113,20 @@ TEST_P(FullStandardOutput, EndsWithTheOutputsCode) {
   EXPECT_EQ(r.err.rfind("amoba: ", 0), 0u) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, FullStandardOutput,
-    ::testing::Values(FullCase{"Help", false, {"--help"}}, FullCase{"Version", false, {"--version"}},
-                      FullCase{"HeadlessFarewell", true, {}}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Streams, FullStandardOutput,
+                         ::testing::Values(FullCase{"Help", false, {"--help"}},
+                                           FullCase{"Version", false, {"--version"}},
+                                           FullCase{"HeadlessFarewell", true, {}}),
+                         testing_support::CaseName());
 
 TEST(FullStandardOutput, TheTracesExitLineGivesTheCodeTheRunEndsWith) {
   FixtureData data;
   Scratch scratch;
   const std::string trace = scratch.path("t.jsonl");
-  const ChildResult r = run_after(
-      "", {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace, "--data", data.dir().string()},
-      ">/dev/full");
+  const ChildResult r = run_after("",
+                                  {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace,
+                                   "--data", data.dir().string()},
+                                  ">/dev/full");
   EXPECT_EQ(r.code, 74);
   const std::string lines = read_file(trace);
   EXPECT_NE(lines.find("{\"t\":0,\"ev\":\"exit\",\"code\":74}\n"), std::string::npos) << lines;
@@ -137,14 +139,15 @@ TEST(DescriptorLimit, ARefusedRunLeavesNoFileItMade) {
   int refused = 0;
   for (int limit = 4; limit <= 14; ++limit) {
     Scratch scratch;
-    const ChildResult r = run_after("ulimit -n " + std::to_string(limit) + " &&",
-                                    {"--headless", "--script", scratch.file("s.txt", kQuit), "--wav",
-                                     scratch.path("w.wav"), "--record", scratch.path("r.txt"), "--trace",
-                                     scratch.path("t.jsonl"), "--data", data.dir().string()});
+    const ChildResult r = run_after(
+        "ulimit -n " + std::to_string(limit) + " &&",
+        {"--headless", "--script", scratch.file("s.txt", kQuit), "--wav", scratch.path("w.wav"), "--record",
+         scratch.path("r.txt"), "--trace", scratch.path("t.jsonl"), "--data", data.dir().string()});
     if (r.code != 74) continue;
     ++refused;
     for (const char* name : {"w.wav", "r.txt", "t.jsonl"}) {
-      EXPECT_FALSE(fs::exists(scratch.path(name))) << name << " left at " << limit << " descriptors: " << r.err;
+      EXPECT_FALSE(fs::exists(scratch.path(name)))
+          << name << " left at " << limit << " descriptors: " << r.err;
     }
   }
   EXPECT_GE(refused, 3) << "the limits refused too few runs to tell";

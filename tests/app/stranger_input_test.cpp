@@ -147,8 +147,13 @@ TEST_P(PictureThereBeforeTheRun, IsReplacedOnlyWhenAsked) {
   }
   // The second snapshot of the same name replaces the first: that one the run made.
   std::vector<std::string> args = {
-      "--headless", "--script", scratch.file("s.txt", "at 0 snap holiday\nat 5 snap holiday\nat 10 key esc\n"),
-      "--snap-dir", scratch.dir().string(), "--data", data.dir().string()};
+      "--headless",
+      "--script",
+      scratch.file("s.txt", "at 0 snap holiday\nat 5 snap holiday\nat 10 key esc\n"),
+      "--snap-dir",
+      scratch.dir().string(),
+      "--data",
+      data.dir().string()};
   if (c.overwrite) args.emplace_back("--overwrite");
   const ChildResult r = run_amoba(args);
   EXPECT_EQ(read_file(mine), kMine) << "a link's target is never written";
@@ -196,15 +201,16 @@ TEST_P(StrangersWords, AreShownEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StrangersWords,
-    ::testing::Values(
-        WordsCase{"LinksControlsSetTheTitle", "controls \x1b]0;owned\x07\nat 0 key esc\n", true,
-                  "the link:1: unknown controls '\\x1b]0;owned\\x07' (classic or comfort)"},
-        WordsCase{"LinksLanguageWritesTheClipboard", "lang \x1b]52;c;aGk=\x07\nat 0 key esc\n", true,
-                  "the link:1: unknown language '\\x1b]52;c;aGk=\\x07' (hu, en)"},
-        WordsCase{"ScriptsControlsClearTheScreen", "controls \x1b[2J\nat 0 key esc\n", false,
-                  ":1: unknown controls '\\x1b[2J' (classic or comfort)"},
-        WordsCase{"ScriptsLanguageOnItsSecondLine", "# mine\nlang \x9b" "31m\nat 0 key esc\n", false,
-                  ":2: unknown language '\\x9b31m' (hu, en)"}),
+    ::testing::Values(WordsCase{"LinksControlsSetTheTitle", "controls \x1b]0;owned\x07\nat 0 key esc\n", true,
+                                "the link:1: unknown controls '\\x1b]0;owned\\x07' (classic or comfort)"},
+                      WordsCase{"LinksLanguageWritesTheClipboard", "lang \x1b]52;c;aGk=\x07\nat 0 key esc\n",
+                                true, "the link:1: unknown language '\\x1b]52;c;aGk=\\x07' (hu, en)"},
+                      WordsCase{"ScriptsControlsClearTheScreen", "controls \x1b[2J\nat 0 key esc\n", false,
+                                ":1: unknown controls '\\x1b[2J' (classic or comfort)"},
+                      WordsCase{"ScriptsLanguageOnItsSecondLine",
+                                "# mine\nlang \x9b"
+                                "31m\nat 0 key esc\n",
+                                false, ":2: unknown language '\\x9b31m' (hu, en)"}),
     testing_support::CaseName());
 
 // --- --share prints a link only to a recording the runner replays.
@@ -234,7 +240,8 @@ TEST_P(ShareOfARecording, TheRunnerRefusesIsRefusedWithItsWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Share, ShareOfARecording,
-    ::testing::Values(ShareCase{"UnknownLanguage", "lang xx\nat 0 key esc\n", ":1: unknown language 'xx' (hu, en)"},
+    ::testing::Values(ShareCase{"UnknownLanguage", "lang xx\nat 0 key esc\n",
+                                ":1: unknown language 'xx' (hu, en)"},
                       ShareCase{"UnknownControls", "clock 10:00:00.00\ncontrols fast\nat 0 key esc\n",
                                 ":2: unknown controls 'fast' (classic or comfort)"},
                       ShareCase{"LanguageTwice", "lang en\nlang hu\nat 0 key esc\n",

@@ -16,8 +16,10 @@ TEST(ScriptSettings, ASettingGivenTwiceIsAnErrorNamingBothLines) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {"Language", "lang en\nlang hu\nat 0 key esc\n", "s.txt:2: the setting 'lang' a second time (first on line 1)"},
-      {"LanguageTheSame", "lang en\n# again\nlang en\n", "s.txt:3: the setting 'lang' a second time (first on line 1)"},
+      {"Language", "lang en\nlang hu\nat 0 key esc\n",
+       "s.txt:2: the setting 'lang' a second time (first on line 1)"},
+      {"LanguageTheSame", "lang en\n# again\nlang en\n",
+       "s.txt:3: the setting 'lang' a second time (first on line 1)"},
       {"Controls", "controls comfort\ncontrols classic\n",
        "s.txt:2: the setting 'controls' a second time (first on line 1)"},
       {"Clock", "clock 10:00:00.00\ngrey\nclock 11:00:00.00\n",
@@ -35,7 +37,8 @@ TEST(ScriptSettings, ASettingGivenTwiceIsAnErrorNamingBothLines) {
 }
 
 TEST(ScriptSettings, TheLinesThatNameTheControlsAndTheLanguageAreKept) {
-  const session::Script s = session::read_script("# a recording\nclock 10:00:00.00\ncontrols x\n\nlang xx\n", "s");
+  const session::Script s =
+      session::read_script("# a recording\nclock 10:00:00.00\ncontrols x\n\nlang xx\n", "s");
   EXPECT_EQ(s.settings.controls, "x");
   EXPECT_EQ(s.settings.controls_line, 3);
   EXPECT_EQ(s.settings.language, "xx");

@@ -65,7 +65,8 @@ class OutputsObserver : public session::HeadlessObserver {
     // The text screen's lines (the farewell among them) are an output as the others are: one that could not
     // be written ends the run with the code of an output that failed.
     if (text_out_ != nullptr) {
-      const int error = text_out_ == &std::cout ? host::flush_standard_output() : (text_out_->flush() ? 0 : EIO);
+      const int error =
+          text_out_ == &std::cout ? host::flush_standard_output() : (text_out_->flush() ? 0 : EIO);
       if (error != 0) {
         std::cerr << "amoba: cannot write to standard output: " << host::error_text(error) << "\n";
         if (code == host::exit_code::kOk) code = host::exit_code::kOutput;
