@@ -16,6 +16,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/leak_guard.h"
 
 namespace flow_test {
 namespace {
@@ -135,6 +136,11 @@ TEST(FullStandardOutput, TheTracesExitLineGivesTheCodeTheRunEndsWith) {
 // --- A run refused at the limit of open files leaves nothing it made.
 
 TEST(DescriptorLimit, ARefusedRunLeavesNoFileItMade) {
+#ifdef AMOBA_LSAN
+  // The sanitizers' own checks (the vptr check's probe of memory) need descriptors of their own: at these
+  // limits they report faults that are theirs.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   FixtureData data;
   int refused = 0;
   for (int limit = 4; limit <= 14; ++limit) {
