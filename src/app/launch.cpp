@@ -59,7 +59,9 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
     first = false;
   }
   std::cerr << " is in any of these places:\n";
-  for (const auto& dir : host::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
+  for (const auto& dir : host::data_dir_candidates(search)) {
+    std::cerr << "  " << host::printable(dir.string()) << "\n";
+  }
   std::cerr << "amoba: name their directory with --data DIR\n";
   return std::nullopt;
 }
@@ -416,7 +418,7 @@ int share(const Options& options) {
   try {
     const session::ScriptSource source = session::read_script_source(options.share);
     if (source.text.size() > session::kMaxLinkRecordingBytes) {
-      std::cerr << "amoba: --share: " << options.share << ": the recording is longer than "
+      std::cerr << "amoba: --share: " << host::printable(options.share) << ": the recording is longer than "
                 << session::kMaxLinkRecordingBytes << " bytes, the most a link carries\n";
       return host::exit_code::kUsage;
     }
@@ -430,7 +432,7 @@ int share(const Options& options) {
     std::cerr << "amoba: " << e.what() << "\n";
     return host::exit_code::kUsage;
   } catch (const session::LinkError& e) {
-    std::cerr << "amoba: --share: " << options.share << ": " << e.what() << "\n";
+    std::cerr << "amoba: --share: " << host::printable(options.share) << ": " << e.what() << "\n";
     return host::exit_code::kUsage;
   }
   std::cout.flush();
