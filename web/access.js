@@ -52,12 +52,14 @@ export function board(new_cells, new_marker) {
   cells = new_cells;
   marker = new_marker;
   
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the language, the panel) are
-// that control's: the game does not take them too.
+// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
+// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
+// but Tab (a click leaves it to the game's keys, as ever).
 window.addEventListener('keydown', (e) => {
   const t = document.activeElement;
   if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
+  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
+  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
 }, { capture: true });
 show();
 }
@@ -67,12 +69,14 @@ window.addEventListener('amoba-screen', (e) => {
   if (e.detail.kind !== 'board') {
     marker = 0;
     
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the language, the panel) are
-// that control's: the game does not take them too.
+// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
+// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
+// but Tab (a click leaves it to the game's keys, as ever).
 window.addEventListener('keydown', (e) => {
   const t = document.activeElement;
   if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
+  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
+  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
 }, { capture: true });
 show();
   }
@@ -81,8 +85,12 @@ show();
 
 // A column's button: the marker goes the shorter way round to it (the keys wrap from 7 to 1), then the piece
 // drops. The keys go to the program as the keyboard's would.
+let backend = 0;
+export function backend_handle(handle) {
+  backend = handle;
+}
 function key(ch) {
-  if (window.Module && window.Module._amoba_key) window.Module._amoba_key(ch.charCodeAt(0));
+  if (backend && window.Module && window.Module._amoba_key) window.Module._amoba_key(backend, ch.charCodeAt(0));
 }
 function drop_into(c) {
   if (marker === 0) {
@@ -96,12 +104,14 @@ function drop_into(c) {
   // The marker stands there now; the next move starts from it.
   marker = 0;
   
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the language, the panel) are
-// that control's: the game does not take them too.
+// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
+// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
+// but Tab (a click leaves it to the game's keys, as ever).
 window.addEventListener('keydown', (e) => {
   const t = document.activeElement;
   if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
+  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
+  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
 }, { capture: true });
 show();
 }
@@ -131,11 +141,13 @@ window.addEventListener('keydown', (e) => {
   e.stopImmediatePropagation();
 }, { capture: true });
 
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the language, the panel) are
-// that control's: the game does not take them too.
+// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
+// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
+// but Tab (a click leaves it to the game's keys, as ever).
 window.addEventListener('keydown', (e) => {
   const t = document.activeElement;
   if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
+  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
+  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
 }, { capture: true });
 show();

@@ -106,7 +106,10 @@ window.amoba_page = {
   replay_refused: share.replay_refused,
   replaying: share.replaying,
   recording: share.recording,
-  back_handle: bar.back_handle,
+  back_handle(handle) {
+    bar.back_handle(handle);
+    access.backend_handle(handle);
+  },
   share_handle: share.share_handle,
   grey() {
     return settings.grey;

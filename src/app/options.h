@@ -13,10 +13,10 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::string script;
-  std::string trace;
   bool speak = false;     // --speak: the window says what happens through the speech server
   bool announce = false;  // --announce: the trace keeps what is said of the game
+  std::string script;
+  std::string trace;
   std::string clock = "00:00:00.00";
   platform::TimeOfDay start{};
   bool clock_given = false;  // --clock was on the command line

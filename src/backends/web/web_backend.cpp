@@ -597,9 +597,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back(void* handle) {
   if (handle != nullptr) static_cast<backends::web::WebBackend*>(handle)->back();
 }
 
-// Called by the page's column buttons: one of the keys the game takes in a move ('+', '-', ' '); any
-// other character is ignored.
-extern "C" EMSCRIPTEN_KEEPALIVE void amoba_key(int ch) {
-  if (ch != '+' && ch != '-' && ch != ' ') return;
-  if (backends::web::g_current != nullptr) backends::web::g_current->key(static_cast<char>(ch));
+// Called by the page's column buttons with the same handle: one of the keys the game takes in a move ('+',
+// '-', ' '); any other character is ignored.
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_key(void* handle, int ch) {
+  if (handle == nullptr || (ch != '+' && ch != '-' && ch != ' ')) return;
+  static_cast<backends::web::WebBackend*>(handle)->key(static_cast<char>(ch));
 }
