@@ -1,7 +1,8 @@
 // The page's audits: axe-core finds no violation on any screen (the opening, the menu, the description, the
 // board with its column buttons, the settings panel, an end screen, the farewell), in either language; and
 // Lighthouse scores accessibility and best practices 1.00 and SEO at least 0.90 in its desktop and its phone
-// profile. (Performance is measured by `make bench`: its scores follow the machine's load.)
+// profile; and the browser's installability check finds nothing wrong. (Performance is measured by `make
+// bench`: its scores follow the machine's load.)
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { audit } from '../lighthouse.mjs';
@@ -23,6 +24,11 @@ async function screens_of(browser, site, lang) {
   const shown = (kind) => page.waitForFunction((k) => window.amoba_debug.screens.includes(k), { timeout: 120000 }, kind);
   await settle(page);
   await no_violations(page, `${lang}: the opening`);
+  // The browser finds the page installable as an app.
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], `${lang}: installability`);
+  await cdp.detach();
   await page.keyboard.press('x');
   await settle(page);
   await no_violations(page, `${lang}: the menu`);
