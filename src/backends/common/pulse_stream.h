@@ -12,9 +12,9 @@
 // that does not answer holds no caller up beyond the bounded waits of open().
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -121,8 +121,8 @@ void SpeakerAudio::device_loop(Shared& s) {
     while (!ready()) {
       if (to_open() && s.retrying) {
         // Asleep until the next attempt is due (or something else is wanted).
-        s.changed.wait_for(lock, std::chrono::microseconds(std::max<platform::Micros>(
-                                     s.retry_at - s.clock->now(), 1000)));
+        s.changed.wait_for(
+            lock, std::chrono::microseconds(std::max<platform::Micros>(s.retry_at - s.clock->now(), 1000)));
       } else {
         s.changed.wait(lock);
       }

@@ -384,7 +384,8 @@ TEST(PulseStreamMute, AServerThatNeverAnswersIsWaitedForAsleep) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(result, PulseStream::Result::given_up) << reason;
   // Ten times a second, and a few more for the connection's own steps.
-  EXPECT_LE(asked, static_cast<int>(10 * seconds) + 10) << "asked " << asked << " times in " << seconds << " s";
+  EXPECT_LE(asked, static_cast<int>(10 * seconds) + 10)
+      << "asked " << asked << " times in " << seconds << " s";
 }
 
 // A server that never answered and then goes away: the game plays on silent, and says so once, in the
