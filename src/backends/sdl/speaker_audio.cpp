@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "backends/sdl/quiet_libraries.h"
+
 namespace backends::sdl {
 namespace {
 

@@ -27,7 +27,6 @@
 #include "backends/common/stream_placement.h"
 #include "backends/common/window_options.h"
 #include "backends/sdl/probes.h"
-#include "backends/sdl/quiet_libraries.h"
 #include "host/status.h"
 
 namespace backends::sdl {
@@ -95,15 +94,18 @@ class SpeakerAudio {
     SDL_AudioDeviceID device = 0;                // ... SDL's device instead
     bool want_open = false;
     bool quit = false;
-    bool done = false;              // the thread has closed everything and ends
-    bool answered = false;          // the last request to open has been answered
-    bool failed = false;            // ... with no device
-    bool uncork = false;            // the stream is wanted back from its pause
-    bool subsystem = false;         // SDL's audio is initialised (by the device's thread)
+    bool done = false;       // the thread has closed everything and ends
+    bool answered = false;   // the last request to open has been answered
+    bool failed = false;     // ... with no device
+    bool uncork = false;     // the stream is wanted back from its pause
+    bool subsystem = false;  // SDL's audio is initialised (by the device's thread)
+
+    // A stream that went with its server, and the ones asked for after it.
     bool stream_lost = false;       // the stream told that its server went away: to be let go
     bool retrying = false;          // a stream was lost: only a new stream is asked for, until one opens
     bool lost_unrested = false;     // ... and the device has not rested since
     platform::Micros retry_at = 0;  // real time of the next attempt while retrying
+
     backends::common::SoundOptions options;
     bool has_device() const { return device != 0 || pulse != nullptr; }
 
