@@ -39,6 +39,8 @@ host::Status SpeakerAudio::open(const backends::common::SoundOptions& options) {
   close();
   abandoned_ = false;
   told_no_answer_ = false;
+  // Before the device's thread: libpulse's messages would reach the terminal.
+  silence_pulse_messages();
   shared_ = std::make_shared<Shared>(clock_, probe_);
   shared_->options = options;
   thread_ = SDL_CreateThread(device_thread, "amoba sound", new std::shared_ptr<Shared>(shared_));
@@ -47,7 +49,6 @@ host::Status SpeakerAudio::open(const backends::common::SoundOptions& options) {
     shared_.reset();
     return host::failure("no thread for the sound: " + reason);
   }
-  silence_pulse_messages();
   enabled_ = true;
   want(true);
   std::unique_lock<std::mutex> lock(shared_->control);
