@@ -66,6 +66,11 @@ TEST_F(WindowMessages, WithoutASoundCardOnlyTheProgramsOwnLine) {
 class WindowFewDescriptors : public WindowMessages, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
+#ifdef AMOBA_LSAN
+    // The sanitizers' runtime checks memory through a pipe of its own: without descriptors it reports
+    // faults where there are none.
+    GTEST_SKIP() << "not in the sanitizer build";
+#endif
     WindowMessages::SetUp();
     if (IsSkipped()) return;
     std::string missing;
