@@ -156,7 +156,8 @@ async function ends_at_last_byte(packed, length) {
 
 // The UTF-8 length of a text, as the desktop counts a link's characters.
 function utf8_length(text) {
-  return /^[\x00-\x7f]*$/.test(text) ? text.length : new TextEncoder().encode(text).length;
+  for (let i = 0; i < text.length; ++i) if (text.charCodeAt(i) > 0x7f) return new TextEncoder().encode(text).length;
+  return text.length;
 }
 
 // The recording a link carries: `text` is the whole link, its fragment ("#r=..." or "r=...") or the

@@ -67,7 +67,6 @@ async function share() {
   }
   const { text: recorded, cut } = recording_given;
   const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));
-  probe.shared(link);
   share_link.value = link;
   const note = cut ? ' ' + say('share_cut') : '';
   if (await copied_to_clipboard(link)) {
@@ -82,6 +81,7 @@ async function share() {
     share_link.focus();
     share_link.select();
   }
+  probe.shared(link);
 }
 share_button.addEventListener('click', () => {
   share().catch((e) => console.warn('share: ' + e));
