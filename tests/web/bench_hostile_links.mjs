@@ -27,7 +27,7 @@ async function opened(fragment, ready) {
       const begun = performance.now();
       await read_link(link).catch(() => {});
       return performance.now() - begun;
-    }, fragment || '#r=');
+    }, fragment || '#r=').catch(() => null);
     return {
       seconds, page_seconds, reading, stall: await page.evaluate(() => window.amoba_stalls.longest),
       peak: renderers_peak(browser),
@@ -54,7 +54,7 @@ try {
   console.log(`  with the link (${value.length + 3} characters): refused ${bomb.seconds.toFixed(2)} s after the page` +
     ` was asked for (${bomb.page_seconds.toFixed(2)} s after its document began), its thread at most` +
     ` ${Math.round(bomb.stall)} ms without a turn, the renderer's peak ${mb(bomb.peak)} MB` +
-    ` (+${mb(bomb.peak - plain.peak)} MB); link.js's read_link alone refuses it in ${bomb.reading.toFixed(0)} ms`);
+    ` (+${mb(bomb.peak - plain.peak)} MB); link.js's read_link alone refuses it in ${bomb.reading === null ? '?' : bomb.reading.toFixed(0)} ms`);
   console.log(`  a link as long refused before unpacking: ${cut.seconds.toFixed(2)} s after the page was asked for` +
     ` (${cut.page_seconds.toFixed(2)} s), its thread at most ${Math.round(cut.stall)} ms without a turn, the renderer's` +
     ` peak ${mb(cut.peak)} MB`);

@@ -27,8 +27,9 @@ const types = {
 
 // A static server for the site on 127.0.0.1 and a port the system picks, as `make serve` serves it: the
 // precompressed copy (FILE.gz) where the browser takes gzip. `missing`: files it answers 404 for. `sent`
-// counts the bytes of the bodies sent.
-export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}) {
+// counts the bytes of the bodies sent. `last_modified` (a Date): as a plain static host serves, each file with
+// that Last-Modified and no Cache-Control, which lets the browser's HTTP cache keep it for a while.
+export async function serve_site(dir = site_dir, { missing = [], port = 0, last_modified = null } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: build it with make web`);
   }
@@ -42,7 +43,9 @@ export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}
       res.writeHead(404).end();
       return;
     }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+    if (last_modified) headers['Last-Modified'] = last_modified.toUTCString();
+    else headers['Cache-Control'] = 'no-store';
     let body = file;
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && existsSync(file + '.gz')) {
       body = file + '.gz';
