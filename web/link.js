@@ -82,8 +82,8 @@ function r_parameter(fragment) {
   for (const part of fragment.split('&')) if (part.startsWith(field)) return part.slice(field.length);
   return null;
 }
-// The value of "r=" of a link, its fragment, or null.
-function link_value(text) {
+// The value of "r=" of a link or its fragment, as it stands; null when it has none.
+export function link_value(text) {
   const t = trimmed(text);
   const hash = t.indexOf('#');
   if (hash >= 0) return r_parameter(t.slice(hash + 1));
@@ -160,9 +160,9 @@ function utf8_length(text) {
   return text.length;
 }
 
-// The recording a link carries: `text` is the whole link, its fragment ("#r=..." or "r=...") or the
-// fragment's value, with spaces and line ends around it ignored. Its text, or LinkRefused.
-export async function read_link(text) {
+// The recording a link carries, as its bytes: `text` is the whole link, its fragment ("#r=..." or "r=...")
+// or the fragment's value, with spaces and line ends around it ignored. Its bytes, or LinkRefused.
+export async function read_link_bytes(text) {
   let value = link_value(text);
   if (value === null) {
     const bare = trimmed(text);
@@ -195,7 +195,11 @@ export async function read_link(text) {
     refuse('damaged', 'its packed text does not unpack to its length');
   }
   if (crc32(recording) !== crc) refuse('damaged', 'its text does not match its check sum');
-  return new TextDecoder().decode(recording);
+  return recording;
+}
+// The same, the recording's text.
+export async function read_link(text) {
+  return new TextDecoder().decode(await read_link_bytes(text));
 }
 
 async function all_of(stream) {
