@@ -33,8 +33,10 @@ std::vector<LinkCase> link_cases() {
   std::vector<LinkCase> out;
   for (const nlohmann::json& c : table.at("cases")) {
     LinkCase one{c.at("name").get<std::string>(), c.at("link").get<std::string>(), std::nullopt, ""};
-    if (c.contains("text")) one.text = c.at("text").get<std::string>();
-    else one.refused = c.at("refused").get<std::string>();
+    if (c.contains("text"))
+      one.text = c.at("text").get<std::string>();
+    else
+      one.refused = c.at("refused").get<std::string>();
     out.push_back(std::move(one));
   }
   return out;
@@ -42,8 +44,8 @@ std::vector<LinkCase> link_cases() {
 
 std::string kind_of(LinkProblem problem) {
   static const std::map<LinkProblem, std::string> kinds = {
-      {LinkProblem::not_a_link, "not_a_link"},   {LinkProblem::damaged, "damaged"},
-      {LinkProblem::truncated, "truncated"},     {LinkProblem::other_version, "other_version"},
+      {LinkProblem::not_a_link, "not_a_link"}, {LinkProblem::damaged, "damaged"},
+      {LinkProblem::truncated, "truncated"},   {LinkProblem::other_version, "other_version"},
       {LinkProblem::too_large, "too_large"},
   };
   return kinds.at(problem);
