@@ -105,7 +105,7 @@ check_js() {
     echo "check-style: ESLint found the problems above (eslint.config.mjs)" >&2
     return 1
   fi
-  echo "check-style: ESLint finds nothing in the page, the web backend's bridge and the browser tests"
+  echo "check-style: ESLint finds nothing in the page, the web backend's bridge, the browser tests and the node fuzzer"
 }
 
 check_shell() {
