@@ -5,7 +5,8 @@
 //   picture.js   the picture and the text screen
 //   audio.js     the sound stream (its synthesis: speaker-worklet.js)
 //   bar.js       the bar of the page's controls, the settings panel, "play again"
-//   share.js     the links that carry a recording (link_format.js), sharing one and watching one
+//   link.js      the links that carry a recording, read and made (their format's constants: link_format.js)
+//   share.js     sharing a game and watching one, the messages about a link
 //   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
 //   gamepad.js   a game pad's buttons as keys
 //   access.js    the live region that says the game's events, the picture's name, the board's column buttons
@@ -23,6 +24,7 @@ import './probe.js';
 import './audio.js';
 import './bar.js';
 import './link_format.js';
+import './link.js';
 import './share.js';
 import './bridge.js';
 import './gamepad.js';

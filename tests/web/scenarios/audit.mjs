@@ -45,8 +45,17 @@ async function screens_of(browser, site, lang) {
   await page.click('#settings-close');
   await page.keyboard.press('Escape');
   await settle(page);
-  await page.keyboard.press('d');
-  await shown('end');
+  // The demonstration to its end screen; one that ends without one (its draws are the time of day's) is
+  // played again.
+  for (let tries = 0; ; ++tries) {
+    const menus = await page.evaluate(() => window.amoba_debug.screens.filter((k) => k === 'menu').length);
+    await page.keyboard.press('d');
+    await page.waitForFunction((n) => window.amoba_debug.screens.includes('end') ||
+      window.amoba_debug.screens.filter((k) => k === 'menu').length > n, { timeout: 300000 }, menus);
+    if (await page.evaluate(() => window.amoba_debug.screens.includes('end'))) break;
+    assert.ok(tries < 3, 'the demonstration came to an end screen');
+    await settle(page);
+  }
   await settle(page);
   await no_violations(page, `${lang}: an end screen`);
   await page.keyboard.press('x');
