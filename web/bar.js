@@ -73,18 +73,29 @@ function open_settings() {
   settings_form.elements.pieces.checked = settings.pieces;
   settings_form.hidden = false;
 }
-$('settings-open').addEventListener('click', () => {
-  if (settings_form.hidden) open_settings();
-  else settings_form.hidden = true;
-});
-$('settings-close').addEventListener('click', () => {
+// A panel opened from the keyboard takes the focus, and gives it back to its button when it closes; one opened
+// by a click leaves the focus where it was, so that the game's keys stay the game's.
+let opened_by_keyboard = false;
+function close_settings() {
   settings_form.hidden = true;
+  if (opened_by_keyboard) $('settings-open').focus();
+}
+$('settings-open').addEventListener('click', (e) => {
+  if (settings_form.hidden) {
+    opened_by_keyboard = e.detail === 0;
+    open_settings();
+    if (opened_by_keyboard) settings_form.querySelector('input:checked, input').focus();
+  } else {
+    close_settings();
+  }
 });
+$('settings-close').addEventListener('click', close_settings);
 $('settings-restart').addEventListener('click', () => {
   // A fresh load with the stored settings (the address's own settings would override them).
   const url = new URL(location.href);
   url.searchParams.delete('controls');
   url.searchParams.delete('m');
+  url.searchParams.delete('pieces');
   location.replace(url.toString());
 });
 settings_form.addEventListener('change', (e) => {
@@ -109,7 +120,7 @@ window.addEventListener('keydown', (e) => {
   e.stopImmediatePropagation();
   if (e.key === 'Escape') {
     e.preventDefault();
-    settings_form.hidden = true;
+    close_settings();
   }
 }, { capture: true });
 show_mute();

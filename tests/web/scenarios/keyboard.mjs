@@ -1,6 +1,7 @@
 // The page from the keyboard alone: Tab reaches the board's seven column buttons in order and then every
 // control of the bar, and goes on past them (nothing traps it); a control with the keyboard's focus shows it;
-// Enter on a bar button is the button's, not the game's; the language's choice changes by the arrows.
+// Enter on a bar button is the button's, not the game's; the settings panel opens, is worked and closes by
+// the keys, the focus going into it and back; the language's choice changes by the arrows.
 import assert from 'node:assert/strict';
 import { open_game, settle } from '../harness.mjs';
 
@@ -38,8 +39,17 @@ export default async ({ browser, site }) => {
   await page.focus('#settings-open');
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#settings', (f) => f.hidden), false, 'the panel opens by Enter');
+  assert.ok(await page.$eval('#settings', (f) => f.contains(document.activeElement)), 'the panel takes the focus');
+  // Space chooses there: the grey palette, reached by Tab.
+  for (let i = 0; i < 8 && (await page.evaluate(() => document.activeElement.name)) !== 'grey'; ++i) {
+    await page.keyboard.press('Tab');
+  }
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#settings input[name="grey"]', (e) => e.checked), true, 'Space chooses in the panel');
+  await page.keyboard.press('Space');
   await page.keyboard.press('Escape');
   assert.equal(await page.$eval('#settings', (f) => f.hidden), true, 'Esc closes the panel');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'settings-open', 'the focus goes back');
 
   // The language: the arrows choose another, which starts the page again in it.
   await page.evaluate(() => document.activeElement.blur());
