@@ -38,9 +38,11 @@ void play_game(Program& p) {
   const bool computer_first = platform::random_int(2) == 1;
   platform::trace("first", {{"mover", computer_first ? "computer" : "player"}});
   if (computer_first) opponent::GEPLEPVGA(g);
+  p.history.start(computer_first ? g.GEPLEPETT : std::int16_t{0});
   for (;;) {
     JATLEP(p);
     if (g.KI) return;
+    const std::int16_t dropped = g.JATLEPETT;
     draw_move_number(g);
     if (rules::VIZSGALJATVGA(g)) {
       NYERTJAT(p);
@@ -48,7 +50,9 @@ void play_game(Program& p) {
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
+    const auto computer_before = g.LEGFELSO;
     opponent::GEPLEPVGA(g);
+    p.history.add({dropped, g.LEGFELSO == computer_before ? std::int16_t{0} : g.GEPLEPETT});
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);
       return;

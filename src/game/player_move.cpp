@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/scan_codes.h"
 #include "rules/board.h"
+#include "game/take_back.h"
 #include "screen/mouse.h"
 
 namespace game {
@@ -23,6 +24,7 @@ std::int16_t column_left(std::int16_t c) {
 
 constexpr char kEsc = 27;
 constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
 // A mouse motion of more than this many horizontal driver units (ten pixels) moves the marker.
 constexpr int kMotion = 20;
 
@@ -87,6 +89,7 @@ void move_with(Program& p, const screen::Controls& c) {
     }
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
     bool drop = false;
+    std::int16_t changed_board = 0;  // the player's column of a pair taken back or put back
     if (clicked) {
       // The marker stands where the pointer last went (or where the keys have put it since).
       drop = true;
@@ -94,21 +97,30 @@ void move_with(Program& p, const screen::Controls& c) {
       held = c.held_button_waits_for_release;
     } else if (c.marker_follows_pointer && CH == 0 && pointed != marked) {
       marked = pointed;
-    } else if (c.column_keys && CH == 0) {
+    } else if ((c.column_keys || c.take_back_moves) && CH == 0) {
       // A key without a character: its scan code follows.
-      switch (platform::READKEY()) {
-        case platform::kScanLeft:
-          marked = static_cast<std::int16_t>(std::max(1, marked - 1));
-          break;
-        case platform::kScanRight:
-          marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
-          break;
-        case platform::kScanDown:
-          drop = true;
-          break;
-        default:
-          break;
+      const auto scan = platform::READKEY();
+      if (c.take_back_moves && scan == platform::kScanBackspace) {
+        changed_board = put_back(p);
+      } else if (c.column_keys) {
+        switch (scan) {
+          case platform::kScanLeft:
+            marked = static_cast<std::int16_t>(std::max(1, marked - 1));
+            break;
+          case platform::kScanRight:
+            marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
+            break;
+          case platform::kScanDown:
+            drop = true;
+            break;
+          default:
+            break;
+        }
       }
+    } else if (c.take_back_moves && (CH == 'u' || CH == 'U' || CH == kBackspace)) {
+      changed_board = take_back(p);
+    } else if (c.take_back_moves && (CH == 'r' || CH == 'R')) {
+      changed_board = put_back(p);
     } else if (c.column_keys && CH >= '1' && CH < '1' + rules::SZEL) {
       marked = static_cast<std::int16_t>(CH - '0');
     } else {
@@ -131,6 +143,17 @@ void move_with(Program& p, const screen::Controls& c) {
         default:
           break;
       }
+    }
+    if (changed_board != 0) {
+      // The marker goes over the column taken back or put back; keys typed and clicks made while pieces
+      // fell are treated as at the move's start.
+      marked = changed_board;
+      changed_board = 0;
+      if (c.forget_keys_typed_ahead) {
+        while (platform::KEYPRESSED()) platform::READKEY();
+      }
+      if (c.held_button_waits_for_release) screen::forget_clicks();
+      continue;
     }
     if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }

@@ -3,6 +3,7 @@
 
 #include "assets/fastload.h"
 #include "assets/result_pictures.h"
+#include "game/take_back.h"
 #include "rules/state.h"
 #include "screen/controls.h"
 #include "screen/mouse.h"
@@ -27,6 +28,7 @@ struct Program {
   screen::MenuState menu;           // the menu's own, and the captured images the state points at
   assets::ResultPictures results;   // NY, NYT, DN
   assets::FastLoad files;           // the buffered file reader's FASTRESULT
+  MoveHistory history;              // the game's move pairs, for taking them back
 };
 
 }  // namespace game

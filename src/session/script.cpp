@@ -30,11 +30,12 @@ struct NamedKey {
 };
 
 // Keys with a character give it; keys without one give 0 and their scan code.
-constexpr std::array<NamedKey, 27> kNamedKeys = {{
+constexpr std::array<NamedKey, 28> kNamedKeys = {{
     {"esc", platform::kEscKey},
     {"space", platform::kSpaceKey},
     {"enter", platform::kEnterKey},
     {"backspace", platform::kBackspaceKey},
+    {"shift+backspace", platform::kShiftBackspaceKey},
     {"tab", platform::kTabKey},
     {"up", platform::key_without_character(platform::kScanUp)},
     {"down", platform::key_without_character(platform::kScanDown)},

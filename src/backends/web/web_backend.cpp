@@ -214,6 +214,7 @@ EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void*
   k.alt = e->altKey != 0;
   k.ctrl = e->ctrlKey != 0;
   k.meta = e->metaKey != 0;
+  k.shift = e->shiftKey != 0;
   k.repeat = e->repeat != 0;
   const KeyAction a = map_key_down(k);
   // Fullscreen is asked for inside the key's own event, the only place a browser grants it.
