@@ -26,7 +26,7 @@ TEST(ScriptKeys, NamesGiveThePcCodes) {
     std::uint8_t scan;  // checked only for keys without a character
   };
   const Case cases[] = {
-      {"esc", 27, 1},    {"ESC", 27, 1},   {"enter", 13, 28}, {"backspace", 8, 14}, {"tab", 9, 15},
+      {"esc", 27, 1},    {"ESC", 27, 1},   {"enter", 13, 28}, {"backspace", 8, 14}, {"shift+backspace", 0, 14}, {"tab", 9, 15},
       {"space", 32, 57}, {"up", 0, 72},    {"down", 0, 80},   {"left", 0, 75},      {"right", 0, 77},
       {"home", 0, 71},   {"end", 0, 79},   {"pgup", 0, 73},   {"pgdn", 0, 81},      {"ins", 0, 82},
       {"del", 0, 83},    {"f1", 0, 59},    {"f9", 0, 67},     {"f10", 0, 68},       {"F10", 0, 68},
