@@ -203,6 +203,7 @@ struct RunSettings {
   screen::Controls controls;
   texts::Language language = texts::kDefaultLanguage;
   platform::TimeOfDay clock{};
+  int players = 1;
 };
 
 std::optional<RunSettings> settle(const app::Options& options, const std::vector<std::string>& args,
@@ -231,6 +232,8 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     }
     s.language = *named;
   }
+  s.players = options.players;
+  if (!options.was_given("players") && script != nullptr && script->players != 0) s.players = script->players;
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -254,6 +257,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.arguments = settings.arguments;
   plan.controls = settings.controls;
   plan.language = settings.language;
+  plan.players = settings.players;
   plan.trace_path = options.trace;
   plan.record_path = options.record;
   return plan;

@@ -180,6 +180,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       }),
                Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
                "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
+  auto* players = describe(cli.add_option("--players", out.players)->check(CLI::Range(1, 2)), Group::play,
+                           "--players 1|2",
+                           "2: two people on one screen, red and yellow in turn with the same keys, mouse or "
+                           "pad; the screens name whose turn it is and who won.",
+                           "(default: 1, against the computer)");
   auto* fullscreen =
       describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
                "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
@@ -324,7 +329,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   const std::pair<const char*, CLI::Option*> player_options[] = {
       {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
       {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
-      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
+      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}, {"players", players}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);
   }

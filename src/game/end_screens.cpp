@@ -83,4 +83,30 @@ void DONTETLEN(Program& p) {
   platform::NOSOUND();
 }
 
+void two_player_end(Program& p, std::optional<rules::Side> winner) {
+  const bool red = winner == rules::Side::player;
+  end_screen_begins(!winner ? "draw" : red ? "red-won" : "yellow-won");
+  screen::draw_turn_line(!winner ? p.texts.results[2].headline : p.texts.won[red ? 0 : 1]);
+  if (winner) {
+    const rules::TABLA& board = red ? p.state.JATEKOS : p.state.GEP;
+    const int column = red ? p.state.JATLEPETT : p.state.GEPLEPETT;
+    if (const auto line = rules::winning_line(board, p.state.LEGFELSO, column)) screen::mark_line(*line);
+    for (std::uint8_t I = 1;; ++I) {
+      platform::SOUND(static_cast<std::uint16_t>(10 * I));
+      platform::DELAY(2);
+      if (I == 255) break;
+    }
+    platform::NOSOUND();
+  }
+  if (p.controls.screens_explain) screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
+  screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
+  platform::SETCOLOR(0);
+  for (std::uint8_t K = 0;; ++K) {
+    platform::LINE(0, 2 * K, 639, 2 * K);
+    platform::LINE(0, 479 - 2 * K, 639, 479 - 2 * K);
+    if (K == 239) break;
+  }
+}
+
 }  // namespace game

@@ -65,6 +65,38 @@ void play_game(Program& p) {
   }
 }
 
+void play_two_player_game(Program& p) {
+  rules::GameState& g = p.state;
+  rules::board_reset(g);
+  assets::KBE(p.files, "tabla.tom");
+  platform::scene(platform::Scene::board);
+  if (p.controls.screens_explain) screen::draw_comfort_keys(p.texts);
+  screen::draw_side_names(p.texts);
+  g.LEPES = 1;
+  g.S.clear();
+  g.GEPLEPETT = 0;
+  platform::trace("first", {{"mover", "red"}});
+  for (;;) {
+    for (const rules::Side side : {rules::Side::player, rules::Side::computer}) {
+      const bool red = side == rules::Side::player;
+      screen::draw_turn_line(p.texts.to_move[red ? 0 : 1]);
+      two_player_move(p, side);
+      if (g.KI) return;
+      if (red) draw_move_number(g);
+      if (red ? rules::VIZSGALJATVGA(g) : rules::VIZSGALGEPVGA(g)) {
+        two_player_end(p, side);
+        return;
+      }
+    }
+    g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
+    // 28 pairs fill the board's 56 cells.
+    if (g.LEPES == 29) {
+      two_player_end(p, std::nullopt);
+      return;
+    }
+  }
+}
+
 void shutdown(const texts::Texts& words) {
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
@@ -90,7 +122,11 @@ void main_block(Program& p) {
       continue;
     }
     if (p.state.KI) break;
-    play_game(p);
+    if (p.players == 2) {
+      play_two_player_game(p);
+    } else {
+      play_game(p);
+    }
     platform::DELAY(1);
   }
   shutdown(p.texts);
@@ -99,10 +135,10 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language) {
+                 texts::Language language, int players) {
   try {
     try {
-      program.emplace(controls, language);
+      program.emplace(controls, language, players);
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

@@ -15,6 +15,10 @@ std::string farewell_line(const texts::Texts& words = texts::hungarian());
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 
+// One game of two people on one screen, red (the player's slot) beginning, to its end (a win, a draw, or
+// Esc). The computer makes no move and draws no random number.
+void play_two_player_game(Program& p);
+
 // The text screen with the language's farewell line; the program then ends with exit code 0.
 void shutdown(const texts::Texts& words = texts::hungarian());
 
@@ -25,7 +29,8 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
+// With `players` 2 every game is one of two people on one screen.
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language = texts::kDefaultLanguage);
+                 texts::Language language = texts::kDefaultLanguage, int players = 1);
 
 }  // namespace game

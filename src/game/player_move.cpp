@@ -42,11 +42,13 @@ std::int16_t column_under(std::int16_t x) {
 }
 
 // The player's move with controls other than the classic game's; each of its rules is the controls' own.
-void move_with(Program& p, const screen::Controls& c) {
+void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::Side::player) {
   rules::GameState& g = p.state;
   screen::MouseState& mouse = p.mouse;
   g.KI = false;
+  const platform::Image& marker = side == rules::Side::player ? *g.P : *g.N;
   std::int16_t marked = g.JATLEPETT;
+  if (side == rules::Side::computer && g.GEPLEPETT >= 1) marked = g.GEPLEPETT;
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
   }
@@ -56,7 +58,7 @@ void move_with(Program& p, const screen::Controls& c) {
   bool held = c.held_button_waits_for_release && screen::left_button_down();
   for (;;) {
     const int x = layout::column_x(marked);
-    platform::PUTIMAGE(x, layout::kMarkerY, *g.P, platform::NORMALPUT);
+    platform::PUTIMAGE(x, layout::kMarkerY, marker, platform::NORMALPUT);
     mouse.E4 = mouse.E1;
     char CH = 0;
     bool clicked = false;
@@ -157,7 +159,7 @@ void move_with(Program& p, const screen::Controls& c) {
     }
     if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }
-  rules::piece_drop(g, marked, rules::Side::player);
+  rules::piece_drop(g, marked, side);
 }
 
 }  // namespace
@@ -204,6 +206,12 @@ void JATLEP(Program& p) {
     if (CH == ' ' && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }
   rules::piece_drop(g, marked, rules::Side::player);
+}
+
+void two_player_move(Program& p, rules::Side side) {
+  screen::Controls c = screen::in_effect(p.controls);
+  c.take_back_moves = false;
+  move_with(p, c, side);
 }
 
 }  // namespace game

@@ -317,7 +317,8 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" ||
+        first == "players") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {
@@ -335,6 +336,12 @@ class ScriptBuilder {
         p.expect_argument(1, "the controls' name after 'controls'");
         p.expect_end(2);
         script.settings.controls = std::string(p.word(1));
+      } else if (first == "players") {
+        p.expect_argument(1, "the number of players after 'players' (1 or 2)");
+        const std::string_view n = p.word(1);
+        if (n != "1" && n != "2") p.fail("'" + std::string(n) + "' is no number of players (1 or 2)");
+        p.expect_end(2);
+        script.settings.players = n == "1" ? 1 : 2;
       } else {
         p.expect_argument(1, "the language's code after 'lang'");
         p.expect_end(2);

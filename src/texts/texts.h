@@ -118,6 +118,12 @@ struct Texts {
   std::array<std::string_view, 4> comfort_keys;
   std::array<std::string_view, 2> go_on;
 
+  // Two players on one screen (red, then yellow): the pieces' owners over the board's "you" and "the
+  // computer", whose turn it is, and who won (a draw is the draw's headline).
+  std::array<std::string_view, 2> sides;
+  std::array<std::string_view, 2> to_move;
+  std::array<std::string_view, 2> won;
+
   PageTexts page;
 };
 
