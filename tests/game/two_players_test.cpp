@@ -3,6 +3,8 @@
 // reminder where the one-player game shows its result pictures; the texts fit their places.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "session/script.h"
+#include "support/child_process.h"
 #include "support/fixture_data.h"
 #include "support/font_fixture.h"
 #include "support/run_support.h"
@@ -143,6 +146,36 @@ TEST(TwoPlayers, EscLeavesTheGameForTheMenu) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.count("drop"), 1);
   EXPECT_EQ(r.count("screen"), 0);
+}
+
+// --players 2 on the command line is in the run's recording, which replays to the same trace without it.
+TEST(TwoPlayers, TheRecordingKeepsTheNumberOfPlayers) {
+  const flow_test::FixtureData data;
+  const auto path = [&](const char* name) { return (data.dir() / name).string(); };
+  std::ofstream(path("script.txt")) << "at 0 key j\nat 1000 key space\nat 3000 key +\nat 3000 key space\n"
+                                       "at 6000 key esc\nat 7000 key esc\n";
+  const auto first = flow_test::run_amoba({"--headless", "--script", path("script.txt"), "--players", "2",
+                                           "--trace", path("a.jsonl"), "--record", path("rec.txt"), "--data",
+                                           data.dir().string()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  std::ifstream in(path("rec.txt"));
+  const std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(recording.find("\nplayers 2\n"), std::string::npos) << recording;
+  const auto second = flow_test::run_amoba(
+      {"--headless", "--script", path("rec.txt"), "--trace", path("b.jsonl"), "--data", data.dir().string()});
+  ASSERT_EQ(second.code, 0) << second.err;
+  std::ifstream a(path("a.jsonl"));
+  std::ifstream b(path("b.jsonl"));
+  const std::string ta((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string tb((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(tb, ta);
+  EXPECT_NE(ta.find(R"("side":"computer","col":2)"), std::string::npos) << ta;
+  // --players 1 wins over the recording's line: the computer answers.
+  const auto third = flow_test::run_amoba({"--headless", "--script", path("rec.txt"), "--players", "1",
+                                           "--trace", path("c.jsonl"), "--data", data.dir().string()});
+  std::ifstream c(path("c.jsonl"));
+  const std::string tc((std::istreambuf_iterator<char>(c)), std::istreambuf_iterator<char>());
+  EXPECT_NE(tc.find(R"("ev":"pick")"), std::string::npos) << tc;
 }
 
 TEST(TwoPlayers, AScriptNamesTheNumberOfPlayers) {
