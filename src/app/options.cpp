@@ -165,8 +165,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                "classic: the game as it always was. comfort: the marker stands over the column under "
                "the pointer and a click drops there, the arrows and 1-7 move it, Enter, space and "
                "down drop, a key typed ahead or a held button is not taken twice, Esc on an end "
-               "screen or the description goes back to the menu, u or Backspace takes back a "
-               "move and the computer's answer (r or Shift+Backspace puts them back), and the screens say so.",
+               "screen or the description goes back to the menu, u or Backspace takes a move "
+               "back and r or Shift+Backspace puts it back, and the screens say so.",
                "(default: classic)");
   std::string languages;
   for (const texts::Language l : texts::languages()) {
