@@ -65,6 +65,7 @@ function open_settings() {
   settings_form.elements.controls.value = settings.controls;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
+  settings_form.elements.players.checked = settings.players === 2;
   settings_form.hidden = false;
 }
 $('settings-open').addEventListener('click', () => {
@@ -79,6 +80,7 @@ $('settings-restart').addEventListener('click', () => {
   const url = new URL(location.href);
   url.searchParams.delete('controls');
   url.searchParams.delete('m');
+  url.searchParams.delete('players');
   location.replace(url.toString());
 });
 settings_form.addEventListener('change', (e) => {
@@ -88,6 +90,9 @@ settings_form.addEventListener('change', (e) => {
     store('amoba-controls', settings.controls);
   } else if (e.target.name === 'sound') {
     set_muted(!f.sound.checked);
+  } else if (e.target.name === 'players') {
+    settings.players = f.players.checked ? 2 : 1;
+    store('amoba-players', String(settings.players));
   } else if (e.target.name === 'grey') {
     settings.grey = f.grey.checked;
     store('amoba-grey', settings.grey ? '1' : '0');

@@ -111,6 +111,9 @@ window.amoba_page = {
   controls() {
     return settings.controls;
   },
+  players() {
+    return settings.players;
+  },
   // For the tests alone (debug.js takes their places with `?debug`): the pinned times of day, the run's
   // trace, the speaker's changes and where they were placed on the stream, and whether the program waits
   // with everything shown.

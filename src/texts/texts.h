@@ -57,6 +57,7 @@ struct PageTexts {
   std::string_view controls_classic;  // the panel's choices
   std::string_view controls_comfort;
   std::string_view grey;
+  std::string_view two_players;    // two people on one screen, in turn
   std::string_view settings_note;  // when the panel's choices apply
   std::string_view restart;        // the panel's buttons
   std::string_view done;

@@ -125,6 +125,7 @@ bool watch(Watched& w, int& code) {
   plan.arguments = arguments(w.script.settings.grey);
   plan.controls = w.controls;
   plan.language = w.language;
+  plan.players = w.script.settings.players == 2 ? 2 : 1;
   plan.trace_out = &trace;
   plan.replay =
       run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
@@ -181,12 +182,14 @@ int main() {
       plan.language = language;
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
+      plan.players = backends::web::players_requested();
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;
       settings.grey = grey;
       settings.controls = std::string(plan.controls.name());
       settings.language = std::string(texts::of(language).code);
+      if (plan.players != 1) settings.players = plan.players;
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;

@@ -44,6 +44,7 @@ int amoba_page_pinned_time(int* out4);
 int amoba_page_grey();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
+int amoba_page_players();
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
 

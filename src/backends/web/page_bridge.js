@@ -105,6 +105,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;
   },
+  amoba_page_players: function () {
+    return amoba_page.players() === 2 ? 2 : 1;
+  },
   amoba_page_language: function (out, size) {
     stringToUTF8(amoba_page.language(), out, size);
   },

@@ -562,6 +562,10 @@ bool comfort_requested() {
   return amoba_page_controls() != 0;
 }
 
+int players_requested() {
+  return amoba_page_players() == 2 ? 2 : 1;
+}
+
 std::string language_requested() {
   char code[16] = {};
   amoba_page_language(code, static_cast<int>(sizeof code));

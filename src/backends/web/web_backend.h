@@ -28,6 +28,9 @@ bool grey_requested();
 // Whether the page's settings (or `?controls=comfort`) choose the comfort controls.
 bool comfort_requested();
 
+// How many people play: 2 when the page's settings (or `?players=2`) choose two on one screen, else 1.
+int players_requested();
+
 // The code of the language the page asks for (`?lang=en`); empty for the game's own.
 std::string language_requested();
 
