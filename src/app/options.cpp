@@ -255,6 +255,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   describe(cli.add_option("--snap-dir", out.snap_dir)->needs(headless_flag)->check(CLI::ExistingDirectory),
            Group::headless, "--snap-dir DIR", "Where the script's snapshots are written.",
            "(default: the current directory)");
+  describe(cli.add_flag("--tally", out.tally), Group::other, "--tally",
+           "Print the tally of games against the computer kept by the window ($XDG_DATA_HOME/amoba/"
+           "tally.txt): wins, draws and losses, the streak of wins, the last ten results.");
   describe(cli.add_flag("--help", asked_help), Group::other, "--help", "This text.");
   describe(cli.add_flag("--version", asked_version), Group::other, "--version", "The program's version.");
 

@@ -1,6 +1,9 @@
 #include "game/end_screens.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "layout/geometry.h"
 #include "platform/crt.h"
@@ -13,6 +16,19 @@
 namespace game {
 namespace {
 
+// The language's line of the results kept, its places filled in.
+std::string tally_line(std::string_view form, const ResultObserver::Summary& s) {
+  std::string out(form);
+  const std::pair<std::string_view, int> fields[] = {{"{w}", s.wins}, {"{d}", s.draws}, {"{l}", s.losses},
+                                                      {"{s}", s.streak}};
+  for (const auto& [name, value] : fields) {
+    if (const std::size_t at = out.find(name); at != std::string::npos) {
+      out.replace(at, name.size(), std::to_string(value));
+    }
+  }
+  return out;
+}
+
 // The end screen waits for a key or the left button; the key is left for the menu, but for an Esc that the
 // comfort controls take there. Controls that explain their screens first mark the winner's four, of the
 // side's board and newest column, and say how to go on.
@@ -22,6 +38,9 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
       if (const auto line = rules::winning_line(*winner, p.state.LEGFELSO, column)) screen::mark_line(*line);
     }
     screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
+    if (game::ResultObserver::Summary s; p.outcomes != nullptr && p.outcomes->summary(s)) {
+      screen::draw_tally_line(tally_line(p.texts.tally_line, s));
+    }
   }
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();

@@ -45,6 +45,7 @@ void play_game(Program& p) {
     const std::int16_t dropped = g.JATLEPETT;
     draw_move_number(g);
     if (rules::VIZSGALJATVGA(g)) {
+      if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::player_won);
       NYERTJAT(p);
       return;
     }
@@ -54,12 +55,16 @@ void play_game(Program& p) {
     opponent::GEPLEPVGA(g);
     p.history.add({dropped, g.LEGFELSO == computer_before ? std::int16_t{0} : g.GEPLEPETT});
     if (rules::VIZSGALGEPVGA(g)) {
+      if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::computer_won);
       NYERTGEP(p);
       return;
     }
     g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
     if (g.LEPES == 29) {
-      if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) DONTETLEN(p);
+      if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) {
+        if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::draw);
+        DONTETLEN(p);
+      }
       return;
     }
   }
@@ -135,10 +140,11 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language, int players) {
+                 texts::Language language, int players, ResultObserver* results) {
   try {
     try {
       program.emplace(controls, language, players);
+      program->outcomes = results;
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

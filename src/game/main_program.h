@@ -30,7 +30,9 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
 // With `players` 2 every game is one of two people on one screen.
+// `results`, when given, is told of each game's result against the computer.
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language = texts::kDefaultLanguage, int players = 1);
+                 texts::Language language = texts::kDefaultLanguage, int players = 1,
+                 ResultObserver* results = nullptr);
 
 }  // namespace game

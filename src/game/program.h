@@ -3,6 +3,7 @@
 
 #include "assets/fastload.h"
 #include "assets/result_pictures.h"
+#include "game/results.h"
 #include "game/take_back.h"
 #include "rules/state.h"
 #include "screen/controls.h"
@@ -30,6 +31,7 @@ struct Program {
   assets::ResultPictures results;   // NY, NYT, DN
   assets::FastLoad files;           // the buffered file reader's FASTRESULT
   MoveHistory history;              // the game's move pairs, for taking them back
+  ResultObserver* outcomes = nullptr;  // told of each game's result against the computer, when kept
 };
 
 }  // namespace game

@@ -95,6 +95,11 @@ constexpr Point kYellowOwnerText{253, 183};
 constexpr Corners kTurnBand{146, 97, 315, 115};
 constexpr int kTurnBandTextY = 102;
 
+// The results kept against the computer, on the comfort controls' end screens: a band above every result
+// picture, under the move number's window, and the top of its text.
+constexpr Corners kTallyBand{146, 96, 315, 108};
+constexpr int kTallyBandTextY = 98;
+
 // The description: its lines from (5, 4) down, 12 pixels apart.
 constexpr int kDescriptionX = 5;
 constexpr int kDescriptionTop = 4;

@@ -89,7 +89,7 @@ int Run::play_game() {
   int code = host::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::play_program(program_, plan_.controls, plan_.language, plan_.players);
+    code = game::play_program(program_, plan_.controls, plan_.language, plan_.players, plan_.results);
   } catch (const host::Stopped& s) {
     signal = s.signal;
     code = host::exit_code::kSignalBase + s.signal;

@@ -43,6 +43,7 @@ struct Plan {
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
   int players = 1;                    // 2: two people on one screen, no computer moves
+  game::ResultObserver* results = nullptr;  // told of each game's result against the computer
   std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
   std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
   std::string record_path;            // the session is recorded there; empty: not recorded

@@ -117,6 +117,15 @@ void draw_turn_line(std::string_view utf8) {
   platform::frame_written();
 }
 
+void draw_tally_line(std::string_view utf8) {
+  const layout::Corners& band = layout::kTallyBand;
+  repaint_background(band, layout::kOwnersBandStripX);
+  const std::string line = platform::cp437_from_utf8(utf8);
+  const int x = (band.x1 + band.x2 + 1 - platform::text_width(line, kSmall)) / 2;
+  shadowed_text(x, layout::kTallyBandTextY, line, kInk);
+  platform::frame_written();
+}
+
 void mark_line(const rules::LineOfFour& line) {
   auto centre = [](const rules::CellPosition& p) {
     return layout::Point{layout::column_x(p.c) + layout::kPieceWidth / 2,

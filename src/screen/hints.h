@@ -27,6 +27,9 @@ void draw_side_names(const texts::Texts& words);
 // line before.
 void draw_turn_line(std::string_view utf8);
 
+// The results kept against the computer, in their band above the result picture.
+void draw_tally_line(std::string_view utf8);
+
 // A band through the centres of the four cells, from the first to the last, over the pieces.
 void mark_line(const rules::LineOfFour& line);
 

@@ -125,6 +125,10 @@ struct Texts {
   std::array<std::string_view, 2> to_move;
   std::array<std::string_view, 2> won;
 
+  // The results kept against the computer, on the comfort controls' end screens: {w} wins, {d} draws and
+  // {l} losses at the level played, as "wins-draws-losses" (the streaks are amoba --tally's).
+  std::string_view tally_line;
+
   PageTexts page;
 };
 
