@@ -330,9 +330,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.sound.model =
       speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
-      {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
-      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}, {"players", players}};
+      {"controls", controls},      {"language", language},    {"fullscreen", fullscreen}, {"scale", scale},
+      {"aspect", aspect},          {"filter", filter_option}, {"volume", volume},         {"mute", mute},
+      {"speaker", speaker_option}, {"players", players}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);
   }

@@ -162,7 +162,8 @@ std::optional<std::filesystem::path> tally_path(const Getenv& getenv) {
     return std::filesystem::path(*data) / "amoba" / "tally.txt";
   }
   const auto home = getenv("HOME");
-  if (home && !home->empty()) return std::filesystem::path(*home) / ".local" / "share" / "amoba" / "tally.txt";
+  if (home && !home->empty())
+    return std::filesystem::path(*home) / ".local" / "share" / "amoba" / "tally.txt";
   return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ namespace {
 // The language's line of the results kept, its places filled in.
 std::string tally_line(std::string_view form, const ResultObserver::Summary& s) {
   std::string out(form);
-  const std::pair<std::string_view, int> fields[] = {{"{w}", s.wins}, {"{d}", s.draws}, {"{l}", s.losses},
-                                                      {"{s}", s.streak}};
+  const std::pair<std::string_view, int> fields[] = {
+      {"{w}", s.wins}, {"{d}", s.draws}, {"{l}", s.losses}, {"{s}", s.streak}};
   for (const auto& [name, value] : fields) {
     if (const std::size_t at = out.find(name); at != std::string::npos) {
       out.replace(at, name.size(), std::to_string(value));

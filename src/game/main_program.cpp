@@ -139,8 +139,8 @@ void main_block(Program& p) {
 
 }  // namespace
 
-int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language, int players, ResultObserver* results) {
+int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
+                 int players, ResultObserver* results) {
   try {
     try {
       program.emplace(controls, language, players);

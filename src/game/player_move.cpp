@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/take_back.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/scan_codes.h"
 #include "rules/board.h"
-#include "game/take_back.h"
 #include "screen/mouse.h"
 
 namespace game {
@@ -41,14 +41,63 @@ std::int16_t column_under(std::int16_t x) {
   return static_cast<std::int16_t>(std::clamp(c, 1, int{rules::SZEL}));
 }
 
+// A key without a character, its scan code read here: the column keys move the marker (Left, Right) or drop
+// (Down); Shift+Backspace puts a pair back, its player's column in `changed`. Whether to drop.
+bool scan_key(Program& p, const screen::Controls& c, std::int16_t& marked, std::int16_t& changed) {
+  const auto scan = platform::READKEY();
+  if (c.take_back_moves && scan == platform::kScanBackspace) {
+    changed = put_back(p);
+    return false;
+  }
+  if (!c.column_keys) return false;
+  switch (scan) {
+    case platform::kScanLeft:
+      marked = static_cast<std::int16_t>(std::max(1, marked - 1));
+      break;
+    case platform::kScanRight:
+      marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
+      break;
+    case platform::kScanDown:
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Where the side's marker starts: over the column of its last drop (the computer's slot's first move in a
+// game of two, over the player's).
+std::int16_t first_column(const rules::GameState& g, rules::Side side) {
+  if (side == rules::Side::computer && g.GEPLEPETT >= 1) return g.GEPLEPETT;
+  return g.JATLEPETT;
+}
+
+// What a key with a character asks of the move pairs: u, U and Backspace take one back, r and R put one
+// back, when the controls allow it.
+enum class Request : std::uint8_t { none, take_back, put_back };
+Request request_of(const screen::Controls& c, char ch) {
+  if (!c.take_back_moves) return Request::none;
+  if (ch == 'u' || ch == 'U' || ch == kBackspace) return Request::take_back;
+  if (ch == 'r' || ch == 'R') return Request::put_back;
+  return Request::none;
+}
+
+// After pieces fell on the player's move (a pair taken back or put back): keys typed and clicks made
+// meanwhile are treated as at the move's start.
+void begin_afresh(const screen::Controls& c) {
+  if (c.forget_keys_typed_ahead) {
+    while (platform::KEYPRESSED()) platform::READKEY();
+  }
+  if (c.held_button_waits_for_release) screen::forget_clicks();
+}
+
 // The player's move with controls other than the classic game's; each of its rules is the controls' own.
 void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::Side::player) {
   rules::GameState& g = p.state;
   screen::MouseState& mouse = p.mouse;
   g.KI = false;
   const platform::Image& marker = side == rules::Side::player ? *g.P : *g.N;
-  std::int16_t marked = g.JATLEPETT;
-  if (side == rules::Side::computer && g.GEPLEPETT >= 1) marked = g.GEPLEPETT;
+  std::int16_t marked = first_column(g, side);
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
   }
@@ -100,29 +149,9 @@ void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::
     } else if (c.marker_follows_pointer && CH == 0 && pointed != marked) {
       marked = pointed;
     } else if ((c.column_keys || c.take_back_moves) && CH == 0) {
-      // A key without a character: its scan code follows.
-      const auto scan = platform::READKEY();
-      if (c.take_back_moves && scan == platform::kScanBackspace) {
-        changed_board = put_back(p);
-      } else if (c.column_keys) {
-        switch (scan) {
-          case platform::kScanLeft:
-            marked = static_cast<std::int16_t>(std::max(1, marked - 1));
-            break;
-          case platform::kScanRight:
-            marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
-            break;
-          case platform::kScanDown:
-            drop = true;
-            break;
-          default:
-            break;
-        }
-      }
-    } else if (c.take_back_moves && (CH == 'u' || CH == 'U' || CH == kBackspace)) {
-      changed_board = take_back(p);
-    } else if (c.take_back_moves && (CH == 'r' || CH == 'R')) {
-      changed_board = put_back(p);
+      drop = scan_key(p, c, marked, changed_board);
+    } else if (const Request r = request_of(c, CH); r != Request::none) {
+      changed_board = r == Request::take_back ? take_back(p) : put_back(p);
     } else if (c.column_keys && CH >= '1' && CH < '1' + rules::SZEL) {
       marked = static_cast<std::int16_t>(CH - '0');
     } else {
@@ -150,11 +179,7 @@ void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::
       // The marker goes over the column taken back or put back; keys typed and clicks made while pieces
       // fell are treated as at the move's start.
       marked = changed_board;
-      changed_board = 0;
-      if (c.forget_keys_typed_ahead) {
-        while (platform::KEYPRESSED()) platform::READKEY();
-      }
-      if (c.held_button_waits_for_release) screen::forget_clicks();
+      begin_afresh(c);
       continue;
     }
     if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;

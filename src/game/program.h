@@ -22,15 +22,15 @@ struct Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  const screen::Controls controls;  // how the player's input is read, chosen at the start
-  const texts::Texts& texts;        // the language's words and menu keys, chosen at the start
-  const int players;                // 1: against the computer; 2: two people in turn, red and yellow
-  rules::GameState state;           // the boards, landing rows, move number, flags and piece images
-  screen::MouseState mouse;         // E1, E3, E4
-  screen::MenuState menu;           // the menu's own, and the captured images the state points at
-  assets::ResultPictures results;   // NY, NYT, DN
-  assets::FastLoad files;           // the buffered file reader's FASTRESULT
-  MoveHistory history;              // the game's move pairs, for taking them back
+  const screen::Controls controls;     // how the player's input is read, chosen at the start
+  const texts::Texts& texts;           // the language's words and menu keys, chosen at the start
+  const int players;                   // 1: against the computer; 2: two people in turn, red and yellow
+  rules::GameState state;              // the boards, landing rows, move number, flags and piece images
+  screen::MouseState mouse;            // E1, E3, E4
+  screen::MenuState menu;              // the menu's own, and the captured images the state points at
+  assets::ResultPictures results;      // NY, NYT, DN
+  assets::FastLoad files;              // the buffered file reader's FASTRESULT
+  MoveHistory history;                 // the game's move pairs, for taking them back
   ResultObserver* outcomes = nullptr;  // told of each game's result against the computer, when kept
 };
 

@@ -19,9 +19,9 @@ struct MovePair {
 };
 
 struct MoveHistory {
-  std::int16_t opening = 0;         // the column of the computer's first move, 0 when the player began
-  std::vector<MovePair> played;     // the pairs on the board, oldest first
-  std::vector<MovePair> taken_back; // the pairs taken back, the next to put back last
+  std::int16_t opening = 0;          // the column of the computer's first move, 0 when the player began
+  std::vector<MovePair> played;      // the pairs on the board, oldest first
+  std::vector<MovePair> taken_back;  // the pairs taken back, the next to put back last
 
   void start(std::int16_t computer_first) {
     opening = computer_first;

@@ -42,11 +42,11 @@ struct Plan {
   // The language of the texts; another than the game's own reads its pictures from the data directory's
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
-  int players = 1;                    // 2: two people on one screen, no computer moves
+  int players = 1;                          // 2: two people on one screen, no computer moves
   game::ResultObserver* results = nullptr;  // told of each game's result against the computer
-  std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
-  std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
-  std::string record_path;            // the session is recorded there; empty: not recorded
+  std::string trace_path;                   // the trace (JSON Lines) is written there; empty: nowhere
+  std::ostream* trace_out = nullptr;        // or to this stream, when no path is given
+  std::string record_path;                  // the session is recorded there; empty: not recorded
   platform::InputObserver* input_observer = nullptr;  // told of every input event when nothing is recorded
   std::optional<Replay> replay;                       // when set, the backend shows this recording
 };

@@ -55,8 +55,8 @@ struct Controls {
 
   // Whether the player's move reads its input in any other way than the classic game.
   bool changes_the_move() const {
-    return held_button_waits_for_release || marker_follows_pointer || column_keys || forget_keys_typed_ahead ||
-           take_back_moves;
+    return held_button_waits_for_release || marker_follows_pointer || column_keys ||
+           forget_keys_typed_ahead || take_back_moves;
   }
 
   friend bool operator==(const Controls&, const Controls&) = default;

@@ -59,8 +59,8 @@ std::string play(const std::string& columns, platform::TimeOfDay clock, game::Re
   setup.clock = clock;
   setup.controls = controls;
   setup.results = &keeper;
-  const std::string quit = "at " + std::to_string(flow_test::move_time(static_cast<int>(columns.size()) + 1)) +
-                           " key esc\n";
+  const std::string quit =
+      "at " + std::to_string(flow_test::move_time(static_cast<int>(columns.size()) + 1)) + " key esc\n";
   const flow_test::RunResult r =
       flow_test::run_script("at 0 key j\n" + flow_test::moves_script(columns, true) + quit, setup);
   EXPECT_EQ(r.code, 0);
@@ -68,7 +68,7 @@ std::string play(const std::string& columns, platform::TimeOfDay clock, game::Re
 }
 
 const platform::TimeOfDay kNoon{12, 0, 0, 0};
-const std::string kPlayerWins = "122134232121355445";     // at noon
+const std::string kPlayerWins = "122134232121355445";      // at noon
 const std::string kDraw = "1221342321213554445476667677";  // at noon
 const std::string kComputerWins = kDraw;                   // at midnight
 
@@ -310,7 +310,8 @@ TEST_F(TallyTextFit, TheLineFitsItsBandWithLargeCounts) {
       ASSERT_NE(at, std::string::npos) << field;
       line.replace(at, 3, "999");
     }
-    EXPECT_LE(platform::text_width(platform::cp437_from_utf8(line), small) + 1, layout::kTallyBand.width() - 4)
+    EXPECT_LE(platform::text_width(platform::cp437_from_utf8(line), small) + 1,
+              layout::kTallyBand.width() - 4)
         << line;
   }
 }

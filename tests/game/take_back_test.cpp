@@ -70,8 +70,8 @@ TEST(TakeBack, AWholeGameTakenBackToItsStartAndPutBackEndsAsPlayedStraight) {
   const long long forth_at = back_at + 2000LL * 28;
   std::string script = first + keys_at(back_at, "u", 14) + keys_at(back_at + 28000, "backspace", 14);
   for (int k = 0; k < 27; ++k) {
-    script += "at " + std::to_string(forth_at + 2000LL * k) + " key " + (k % 2 == 0 ? "r" : "shift+backspace") +
-              "\n";
+    script += "at " + std::to_string(forth_at + 2000LL * k) + " key " +
+              (k % 2 == 0 ? "r" : "shift+backspace") + "\n";
   }
   const long long last_at = forth_at + 2000LL * 27;
   // The marker stands over the column put back last (the 27th, 7); the 28th goes into 7 as well.
@@ -150,8 +150,9 @@ TEST(TakeBack, NothingIsTakenBackOrPutBackWhenThereIsNothing) {
   };
   const std::vector<Case> cases = {
       {"u before the first move", "at 3000 key u\nat 3000 key backspace\n"},
-      {"r before anything was taken back", "at 3000 key 3\nat 3000 key enter\nat 6000 key r\n"
-                                           "at 6000 key shift+backspace\n"},
+      {"r before anything was taken back",
+       "at 3000 key 3\nat 3000 key enter\nat 6000 key r\n"
+       "at 6000 key shift+backspace\n"},
       {"r after a fresh move forgets what was taken back",
        "at 3000 key 3\nat 3000 key enter\nat 6000 key u\nat 7000 key 5\nat 7000 key enter\nat 10000 key r\n"},
   };
@@ -165,9 +166,10 @@ TEST(TakeBack, NothingIsTakenBackOrPutBackWhenThereIsNothing) {
 
 TEST(TakeBack, TheClassicControlsKnowNoneOfTheKeys) {
   // u, r and Backspace do nothing in the classic move; the move goes on to the space.
-  const RunResult r = run("at 3000 key space\nat 6000 key u\nat 6000 key backspace\nat 6000 key r\n"
-                          "at 6000 key space\nat 10000 key esc\nat 11000 key esc\n",
-                          screen::Controls::classic());
+  const RunResult r =
+      run("at 3000 key space\nat 6000 key u\nat 6000 key backspace\nat 6000 key r\n"
+          "at 6000 key space\nat 10000 key esc\nat 11000 key esc\n",
+          screen::Controls::classic());
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.count("take-back"), 0);
   EXPECT_EQ(r.count("put-back"), 0);

@@ -94,7 +94,8 @@ struct Case {
 
 TEST(TwoPlayers, EachColourWinsAndTheBoardFillsToADraw) {
   const std::vector<Case> cases = {
-      {"red wins along the bottom with the classic keys", "1122334", screen::Controls::classic(), "red-won", 4},
+      {"red wins along the bottom with the classic keys", "1122334", screen::Controls::classic(), "red-won",
+       4},
       {"yellow wins along the bottom with the comfort keys", "12131465", screen::Controls::comfort(),
        "yellow-won", 4},
       {"the board fills to a draw", "75265641342132255514275737236155616444427617324611776333",
@@ -154,9 +155,9 @@ TEST(TwoPlayers, TheRecordingKeepsTheNumberOfPlayers) {
   const auto path = [&](const char* name) { return (data.dir() / name).string(); };
   std::ofstream(path("script.txt")) << "at 0 key j\nat 1000 key space\nat 3000 key +\nat 3000 key space\n"
                                        "at 6000 key esc\nat 7000 key esc\n";
-  const auto first = flow_test::run_amoba({"--headless", "--script", path("script.txt"), "--players", "2",
-                                           "--trace", path("a.jsonl"), "--record", path("rec.txt"), "--data",
-                                           data.dir().string()});
+  const auto first =
+      flow_test::run_amoba({"--headless", "--script", path("script.txt"), "--players", "2", "--trace",
+                            path("a.jsonl"), "--record", path("rec.txt"), "--data", data.dir().string()});
   ASSERT_EQ(first.code, 0) << first.err;
   std::ifstream in(path("rec.txt"));
   const std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -182,7 +183,8 @@ TEST(TwoPlayers, AScriptNamesTheNumberOfPlayers) {
   EXPECT_EQ(session::read_script("players 2\nat 0 key j\n", "s").settings.players, 2);
   EXPECT_EQ(session::read_script("players 1\n", "s").settings.players, 1);
   EXPECT_EQ(session::read_script("at 0 key j\n", "s").settings.players, 0);
-  for (const char* bad : {"players 3\n", "players\n", "players two\n", "players 2 2\n", "at 0 key j\nplayers 2\n"}) {
+  for (const char* bad :
+       {"players 3\n", "players\n", "players two\n", "players 2 2\n", "at 0 key j\nplayers 2\n"}) {
     EXPECT_THROW(session::read_script(bad, "s"), session::ScriptError) << bad;
   }
 }

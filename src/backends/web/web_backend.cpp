@@ -330,7 +330,8 @@ void WebBackend::relayout() {
   ratio_ = v[2] > 0 ? v[2] : 1;
   stage_x_ = v[3];
   stage_y_ = v[4];
-  const common::Size output{static_cast<int>(std::lround(v[0] * ratio_)), static_cast<int>(std::lround(v[1] * ratio_))};
+  const common::Size output{static_cast<int>(std::lround(v[0] * ratio_)),
+                            static_cast<int>(std::lround(v[1] * ratio_))};
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
   amoba_page_place(dest_.x, dest_.y, dest_.w, dest_.h, k.w, k.h);
