@@ -5,6 +5,7 @@
 // recording first.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -78,6 +79,21 @@ struct Watched {
 };
 
 enum class Start : std::uint8_t { fresh, at_menu };
+
+// The tally of the page's own games against the computer: the page keeps it in its storage.
+class PageTally : public game::ResultObserver {
+ public:
+  void game_ended(game::GameResult result) override {
+    backends::web::tell_result(result == game::GameResult::player_won     ? 0
+                               : result == game::GameResult::computer_won ? 1
+                                                                          : 2);
+  }
+  bool summary(Summary& out) const override {
+    const std::array<int, 4> t = backends::web::page_tally();
+    out = Summary{t[0], t[1], t[2], t[3]};
+    return true;
+  }
+};
 
 // The recording the page's address carries, read as a script; nothing when there is none, or when it is no
 // good (the page says why, and the page's own run starts at the menu).
@@ -192,6 +208,8 @@ int page_main() {
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
       plan.players = backends::web::players_requested();
+      PageTally tally;
+      if (plan.players == 1) plan.results = &tally;
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;

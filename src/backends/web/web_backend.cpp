@@ -561,6 +561,16 @@ bool comfort_requested() {
   return amoba_page_controls() != 0;
 }
 
+void tell_result(int result) {
+  amoba_page_result(result);
+}
+
+std::array<int, 4> page_tally() {
+  std::array<int, 4> out{};
+  amoba_page_tally(out.data());
+  return out;
+}
+
 int players_requested() {
   return amoba_page_players() == 2 ? 2 : 1;
 }
