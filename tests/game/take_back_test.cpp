@@ -29,11 +29,15 @@ RunResult run(const std::string& script, const screen::Controls& controls = scre
   return flow_test::run_script("at 0 key j\n" + script, setup);
 }
 
-// Each drop as "side:col:row", in order.
+// Each drop of the game as "side:col:row", in order (a demonstration's before it left out).
 std::vector<std::string> drops(const RunResult& r) {
   std::vector<std::string> out;
-  for (const TraceEvent& e : r.of("drop")) {
-    out.push_back(e.str("side") + ":" + std::to_string(e.num("col")) + ":" + std::to_string(e.num("row")));
+  bool in_game = false;
+  for (const TraceEvent& e : r.events) {
+    in_game = in_game || e.ev == "first";
+    if (in_game && e.ev == "drop") {
+      out.push_back(e.str("side") + ":" + std::to_string(e.num("col")) + ":" + std::to_string(e.num("row")));
+    }
   }
   return out;
 }
@@ -141,6 +145,38 @@ TEST(TakeBack, APairPutBackDrawsNoRandomNumber) {
   ASSERT_EQ(d.size(), 4U);
   EXPECT_EQ(d[2], d[0]);
   EXPECT_EQ(d[3], d[1]);
+}
+
+TEST(TakeBack, TheComputersFirstMoveIsTheStartOfTheGameAndStays) {
+  // After a demonstration the computer begins (at midnight, on the fixture's data).
+  const flow_test::FixtureData data;
+  RunSetup setup;
+  setup.data = data.dir();
+  setup.controls = screen::Controls::comfort();
+  const RunResult first =
+      flow_test::run_script("at 0 key d\nat 500 key j\nat 5000 key esc\nat 6000 key esc\n", setup);
+  ASSERT_EQ(first.of("first").at(0).str("mover"), "computer");
+  const std::vector<std::string> opening = drops(first);
+  ASSERT_EQ(opening.size(), 1U);
+  const std::string column = opening[0].substr(9, 1);  // "computer:C:8"
+
+  const RunResult r = flow_test::run_script(
+      "at 0 key d\nat 500 key j\nat 3000 key 1\nat 3000 key enter\n"
+      "at 6000 key u\nat 7000 key u\nat 8000 key backspace\n"
+      "at 9000 key " +
+          column +
+          "\nat 9000 key enter\n"
+          "at 13000 key esc\nat 14000 key esc\n",
+      setup);
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.count("take-back"), 1);
+  const std::vector<std::string> d = drops(r);
+  ASSERT_GE(d.size(), 4U);
+  EXPECT_EQ(d[0], opening[0]);
+  // The opening piece is still there: the fresh piece in its column lands on it.
+  EXPECT_EQ(d[3], "player:" + column + ":7");
+  // The number beside the board shows the first pair again.
+  EXPECT_EQ(r.of("number").back().str("text"), "1");
 }
 
 TEST(TakeBack, NothingIsTakenBackOrPutBackWhenThereIsNothing) {
