@@ -17,7 +17,7 @@ with_web=0
 with_lint=0
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
                dpkg-dev file gzip pulseaudio pulseaudio-utils desktop-file-utils appstream "${check_packages[@]}"
                "${web_packages[@]}")
         with_web=1; with_lint=1 ;;

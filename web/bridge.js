@@ -93,6 +93,7 @@ window.amoba_page = {
   },
   text_line: picture.text_line,
   finished(/* code */) {
+    program_shown();
     bar.run_ended();
   },
   wait_play(wake_up) {

@@ -34,8 +34,10 @@ export const settings = {
 // which file is missing.
 const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
 const asked = params.get('lang');
-if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
-export const language = table.languages[asked] ? asked : table.default;
+// Only the table's own languages: a name of every object's (`constructor`, `__proto__`) is none of them.
+const known = asked !== null && Object.hasOwn(table.languages, asked);
+if (asked !== null && !known) console.warn(`unknown language '${asked}': ${table.default}`);
+export const language = known ? asked : table.default;
 const words = table.languages[language];
 document.documentElement.lang = language;
 if (words.title !== undefined) document.title = words.title;

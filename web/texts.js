@@ -34,6 +34,7 @@ self.amoba_texts = {
       "share_copied": "A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.",
       "share_copy": "Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.",
       "share_cut": "A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.",
+      "share_cannot": "Ez a böngésző nem készít visszajátszási linket: a játék nem osztható meg.",
       "replay": "Visszajátszás",
       "replay_title": "Egy billentyű, kattintás vagy érintés a menübe visz",
       "ok": "Rendben",
@@ -42,7 +43,8 @@ self.amoba_texts = {
       "link_too_large": "Ez a visszajátszási link túl nagy: legfeljebb 1 MiB-os felvételt hordozhat.",
       "link_version": "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. formátum), ez az oldal csak az {known}. formátumot ismeri.",
       "link_bad_line": "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
-      "link_bad": "A link felvétele hibás, ezért nem játszható le."
+      "link_bad": "A link felvétele hibás, ezért nem játszható le.",
+      "link_cannot": "Ez a böngésző nem nyit meg visszajátszási linket: próbálj egy újabbat!"
     },
     "en": {
       "name": "English",
@@ -75,6 +77,7 @@ self.amoba_texts = {
       "share_copied": "The link is on the clipboard: send it, and whoever opens it can watch the game.",
       "share_copy": "Copy this link and send it: whoever opens it can watch the game.",
       "share_cut": "The recording holds only the start of the game: its end did not fit.",
+      "share_cannot": "This browser cannot make replay links: the game cannot be shared from here.",
       "replay": "Replay",
       "replay_title": "A key, a click or a touch takes you to the menu",
       "ok": "OK",
@@ -83,7 +86,8 @@ self.amoba_texts = {
       "link_too_large": "This replay link is too large: it can carry a recording of 1 MiB at most.",
       "link_version": "This replay link was made by another version of the game (format {version}); this page knows only format {known}.",
       "link_bad_line": "The link's recording is faulty (in its line {line}), so it cannot be played.",
-      "link_bad": "The link's recording is faulty, so it cannot be played."
+      "link_bad": "The link's recording is faulty, so it cannot be played.",
+      "link_cannot": "This browser cannot open replay links: try a newer browser!"
     }
   }
 };

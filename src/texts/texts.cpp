@@ -80,6 +80,7 @@ constexpr Texts kHungarian{
                  "A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.",
              .share_copy = "Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.",
              .share_cut = "A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.",
+             .share_cannot = "Ez a böngésző nem készít visszajátszási linket: a játék nem osztható meg.",
              .replay = "Visszajátszás",
              .replay_title = "Egy billentyű, kattintás vagy érintés a menübe visz",
              .ok = "Rendben",
@@ -89,7 +90,8 @@ constexpr Texts kHungarian{
              .link_version = "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. "
                              "formátum), ez az oldal csak az {known}. formátumot ismeri.",
              .link_bad_line = "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
-             .link_bad = "A link felvétele hibás, ezért nem játszható le."},
+             .link_bad = "A link felvétele hibás, ezért nem játszható le.",
+             .link_cannot = "Ez a böngésző nem nyit meg visszajátszási linket: próbálj egy újabbat!"},
 };
 
 // J starts a game too, so that a player's habit works in both languages.
@@ -167,6 +169,7 @@ constexpr Texts kEnglish{
                  "The link is on the clipboard: send it, and whoever opens it can watch the game.",
              .share_copy = "Copy this link and send it: whoever opens it can watch the game.",
              .share_cut = "The recording holds only the start of the game: its end did not fit.",
+             .share_cannot = "This browser cannot make replay links: the game cannot be shared from here.",
              .replay = "Replay",
              .replay_title = "A key, a click or a touch takes you to the menu",
              .ok = "OK",
@@ -177,7 +180,8 @@ constexpr Texts kEnglish{
              .link_version = "This replay link was made by another version of the game (format {version}); "
                              "this page knows only format {known}.",
              .link_bad_line = "The link's recording is faulty (in its line {line}), so it cannot be played.",
-             .link_bad = "The link's recording is faulty, so it cannot be played."},
+             .link_bad = "The link's recording is faulty, so it cannot be played.",
+             .link_cannot = "This browser cannot open replay links: try a newer browser!"},
 };
 
 constexpr Language kLanguages[] = {Language::hungarian, Language::english};
@@ -221,6 +225,7 @@ std::vector<PageWord> page_words(const Texts& t) {
       {"share_copied", p.share_copied},
       {"share_copy", p.share_copy},
       {"share_cut", p.share_cut},
+      {"share_cannot", p.share_cannot},
       {"replay", p.replay},
       {"replay_title", p.replay_title},
       {"ok", p.ok},
@@ -230,6 +235,7 @@ std::vector<PageWord> page_words(const Texts& t) {
       {"link_version", p.link_version},
       {"link_bad_line", p.link_bad_line},
       {"link_bad", p.link_bad},
+      {"link_cannot", p.link_cannot},
   };
 }
 

@@ -72,6 +72,7 @@ struct PageTexts {
   std::string_view share_copied;     // the link went to the clipboard
   std::string_view share_copy;       // the link is shown to copy
   std::string_view share_cut;        // after either: the recording keeps only the game's start
+  std::string_view share_cannot;     // the browser cannot make a link
   std::string_view replay;           // the mark over a replay
   std::string_view replay_title;     // its tooltip
   std::string_view ok;               // the button of a message
@@ -81,6 +82,7 @@ struct PageTexts {
   std::string_view link_version;   // made by another version: {version}, the page's own {known}
   std::string_view link_bad_line;  // its recording has a bad line: {line}
   std::string_view link_bad;       // its recording is bad, no line to name
+  std::string_view link_cannot;    // the browser cannot open a link
 };
 
 // One word of the page as texts.js gives it: its name there and its text.
