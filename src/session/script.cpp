@@ -324,6 +324,7 @@ class ScriptBuilder {
       int& seen = first == "clock"      ? clock_line_
                   : first == "grey"     ? grey_line_
                   : first == "controls" ? script.settings.controls_line
+                  : first == "players"  ? players_line_
                                         : script.settings.language_line;
       if (seen != 0) {
         p.fail("the setting '" + std::string(first) + "' a second time (first on line " +
@@ -439,6 +440,7 @@ class ScriptBuilder {
   int number_ = 0;
   int clock_line_ = 0;  // the lines of the settings given so far (0: not given)
   int grey_line_ = 0;
+  int players_line_ = 0;
 };
 
 }  // namespace

@@ -183,8 +183,8 @@ TEST(TwoPlayers, AScriptNamesTheNumberOfPlayers) {
   EXPECT_EQ(session::read_script("players 2\nat 0 key j\n", "s").settings.players, 2);
   EXPECT_EQ(session::read_script("players 1\n", "s").settings.players, 1);
   EXPECT_EQ(session::read_script("at 0 key j\n", "s").settings.players, 0);
-  for (const char* bad :
-       {"players 3\n", "players\n", "players two\n", "players 2 2\n", "at 0 key j\nplayers 2\n"}) {
+  for (const char* bad : {"players 3\n", "players\n", "players two\n", "players 2 2\n",
+                          "players 2\nplayers 2\n", "at 0 key j\nplayers 2\n"}) {
     EXPECT_THROW(session::read_script(bad, "s"), session::ScriptError) << bad;
   }
 }

@@ -3,8 +3,8 @@
 // give the browser its turn.
 #pragma once
 
-#include <memory>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
