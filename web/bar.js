@@ -71,6 +71,7 @@ function open_settings() {
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
   settings_form.elements.pieces.checked = settings.pieces;
+  settings_form.elements.players.checked = settings.players === 2;
   settings_form.hidden = false;
 }
 // A panel opened from the keyboard takes the focus, and gives it back to its button when it closes; one opened
@@ -96,6 +97,7 @@ $('settings-restart').addEventListener('click', () => {
   url.searchParams.delete('controls');
   url.searchParams.delete('m');
   url.searchParams.delete('pieces');
+  url.searchParams.delete('players');
   location.replace(url.toString());
 });
 settings_form.addEventListener('change', (e) => {
@@ -108,6 +110,9 @@ settings_form.addEventListener('change', (e) => {
   } else if (e.target.name === 'pieces') {
     settings.pieces = f.pieces.checked;
     store('amoba-pieces', settings.pieces ? '1' : '0');
+  } else if (e.target.name === 'players') {
+    settings.players = f.players.checked ? 2 : 1;
+    store('amoba-players', String(settings.players));
   } else if (e.target.name === 'grey') {
     settings.grey = f.grey.checked;
     store('amoba-grey', settings.grey ? '1' : '0');

@@ -5,7 +5,7 @@ import * as audio from './audio.js';
 import * as bar from './bar.js';
 import { program_shown } from './loading.js';
 import * as picture from './picture.js';
-import { language, settings } from './settings.js';
+import { language, settings, store, stored } from './settings.js';
 import * as share from './share.js';
 
 // The waits of the program. One wake-up resumes one wait once: a wake-up from inside an event (the program's
@@ -27,6 +27,44 @@ yielder.port1.onmessage = () => {
 };
 
 let shown_any = false;
+
+// The tally of games against the computer, in the page's storage (`amoba-tally`) as the window keeps it in
+// its file: for each level the wins, draws and losses, the current and the best streak of wins, the last ten
+// results (W, D, L, oldest first). A damaged one is reported once and never written over.
+const kLevel = 'classic';
+function read_tally() {
+  const text = stored('amoba-tally');
+  const fresh = { levels: {}, streak: 0, best: 0, last: '' };
+  if (text === null) return { tally: fresh, damaged: false };
+  try {
+    const t = JSON.parse(text);
+    const count = (n) => Number.isInteger(n) && n >= 0;
+    const ok = t && typeof t === 'object' && t.levels && typeof t.levels === 'object' && count(t.streak) &&
+      count(t.best) && t.streak <= t.best && typeof t.last === 'string' && /^[WDL]{0,10}$/.test(t.last) &&
+      Object.values(t.levels).every((c) => c && count(c.wins) && count(c.draws) && count(c.losses));
+    if (ok) return { tally: t, damaged: false };
+  } catch {
+    // not JSON: damaged, as below
+  }
+  console.warn('amoba: the tally in the page\'s storage is damaged; it is not kept in this visit and stays as it is');
+  return { tally: fresh, damaged: true };
+}
+const kept = read_tally();
+function record_result(result) {
+  const t = kept.tally;
+  const c = t.levels[kLevel] || (t.levels[kLevel] = { wins: 0, draws: 0, losses: 0 });
+  if (result === 0) {
+    ++c.wins;
+    t.streak += 1;
+    t.best = Math.max(t.best, t.streak);
+  } else {
+    if (result === 1) ++c.losses;
+    else ++c.draws;
+    t.streak = 0;
+  }
+  t.last = (t.last + ['W', 'L', 'D'][result]).slice(-10);
+  if (!kept.damaged) store('amoba-tally', JSON.stringify(t));
+}
 
 window.amoba_page = {
   viewport: picture.viewport,
@@ -123,6 +161,16 @@ window.amoba_page = {
   },
   pieces() {
     return settings.pieces;
+  },
+  players() {
+    return settings.players;
+  },
+  // A game against the computer ended: 0 won, 1 lost, 2 a draw.
+  result: record_result,
+  // The wins, draws and losses at the level played, and the streak of wins.
+  tally() {
+    const c = kept.tally.levels[kLevel] || { wins: 0, draws: 0, losses: 0 };
+    return [c.wins, c.draws, c.losses, kept.tally.streak];
   },
   // For the tests alone (debug.js takes their places with `?debug`): the pinned times of day, the run's
   // trace, the speaker's changes and where they were placed on the stream, and whether the program waits

@@ -1,7 +1,12 @@
 // A game pad (the browser's Gamepad API) as keys the game knows, on its own: left and right (the pad or the
-// left stick) as '-' and '+', A as Space, B and Back as Esc, Start as J, the menu's first line. The pads are
-// looked at once a frame only while one is connected.
+// left stick) as '-' and '+', A as Space, B and Back as Esc, Start as J, the menu's first line; with the
+// comfort controls X as u (a move pair taken back) and Y as r (put back). The pads are looked at once a frame
+// only while one is connected.
+import { settings } from './settings.js';
+
+const comfort_buttons = settings.controls === 'comfort' ? [[2, 'u', 'KeyU'], [3, 'r', 'KeyR']] : [];
 const buttons = [
+  ...comfort_buttons,
   [14, '-', 'Minus'],
   [15, '+', 'Equal'],
   [0, ' ', 'Space'],

@@ -4,7 +4,7 @@
 // (`?controls=comfort`, `?controls=classic`, `?m`).
 export const params = new URLSearchParams(location.search);
 
-function stored(key) {
+export function stored(key) {
   try {
     return localStorage.getItem(key);
   } catch {
@@ -21,6 +21,8 @@ export function store(key, value) {
 export const settings = {
   controls: params.get('controls') === 'comfort' || params.get('controls') === 'classic'
     ? params.get('controls') : (stored('amoba-controls') === 'comfort' ? 'comfort' : 'classic'),
+  players: params.get('players') === '1' || params.get('players') === '2'
+    ? Number(params.get('players')) : (stored('amoba-players') === '2' ? 2 : 1),
   muted: stored('amoba-mute') === '1',
   grey: params.has('m') || stored('amoba-grey') === '1',
   pieces: params.get('pieces') === 'marked' || stored('amoba-pieces') === '1',

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/tally.h"
 #include "backends/headless/headless_setup.h"
 #include "host/console.h"
 #include "host/data_search.h"
@@ -226,6 +227,7 @@ struct RunSettings {
   screen::Controls controls;
   texts::Language language = texts::kDefaultLanguage;
   platform::TimeOfDay clock{};
+  int players = 1;
 };
 
 std::optional<RunSettings> settle(const app::Options& options, const std::vector<std::string>& args,
@@ -264,6 +266,8 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     }
     s.language = *named;
   }
+  s.players = options.players;
+  if (!options.was_given("players") && script != nullptr && script->players != 0) s.players = script->players;
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -288,6 +292,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.arguments = settings.arguments;
   plan.controls = settings.controls;
   plan.language = settings.language;
+  plan.players = settings.players;
   plan.trace_path = options.trace;
   plan.announce = options.announce;
   plan.pieces = options.pieces == "marked" ? screen::Pieces::marked : screen::Pieces::plain;
@@ -330,6 +335,13 @@ int launch_headless(const app::Options& options, const std::filesystem::path& da
   return play_claimed(program_run, claims);
 }
 
+std::optional<std::filesystem::path> the_tally_path() {
+  return app::tally_path([](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  });
+}
+
 int launch_window(const app::Options& options, const std::filesystem::path& data_dir,
                   const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
   std::optional<session::Script> replay;
@@ -355,6 +367,14 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
   window_options.window.arrows_move_the_marker = settings->controls.column_keys;
   window_options.window_title = std::string(texts::of(settings->language).window_title);
   if (options.speak) window_options.window.speak_language = std::string(texts::of(settings->language).code);
+  // The tally counts the games played against the computer, never a replay's.
+  std::optional<app::TallyKeeper> tally;
+  if (!replay && settings->players == 1) {
+    if (const auto path = the_tally_path()) {
+      tally.emplace(*path, std::cerr);
+      plan.results = &*tally;
+    }
+  }
   run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
   return play_claimed(program_run, claims);
 }
@@ -444,10 +464,27 @@ int share(const Options& options) {
   return host::exit_code::kOutput;
 }
 
+// --tally: the tally in words on standard output; a damaged one is said on standard error (65).
+int print_tally() {
+  const auto path = the_tally_path();
+  if (!path) {
+    std::cerr << "amoba: --tally: neither XDG_DATA_HOME nor HOME says where the tally is\n";
+    return host::exit_code::kUsage;
+  }
+  const TallyKeeper keeper(*path, std::cerr);
+  if (keeper.damaged()) return host::exit_code::kDamaged;
+  std::cout << tally_report(keeper.tally());
+  std::cout.flush();
+  if (std::cout) return host::exit_code::kOk;
+  std::cerr << "amoba: --tally: cannot write to standard output\n";
+  return host::exit_code::kOutput;
+}
+
 int launch_unguarded(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
   Options options;
   if (const auto code = parse_options(args, options)) return *code;
   if (!options.share.empty()) return share(options);
+  if (options.tally) return print_tally();
   if (!options.headless) use_settings(options);
   const auto data = choose_data_dir(options);
   if (!data) return host::exit_code::kDataFile;

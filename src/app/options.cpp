@@ -167,7 +167,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                "classic: the game as it always was. comfort: the marker stands over the column under "
                "the pointer and a click drops there, the arrows and 1-7 move it, Enter, space and "
                "down drop, a key typed ahead or a held button is not taken twice, Esc on an end "
-               "screen or the description goes back to the menu, and the screens say so.",
+               "screen or the description goes back to the menu, u or Backspace takes a move "
+               "back and r or Shift+Backspace puts it back, and the screens say so.",
                "(default: classic)");
   describe(cli.add_flag("--speak", out.speak), Group::play, "--speak",
            "Say what happens (each screen, drop, marker move and result) through the speech server "
@@ -189,6 +190,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       }),
                Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
                "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
+  auto* players = describe(cli.add_option("--players", out.players)->check(CLI::Range(1, 2)), Group::play,
+                           "--players 1|2",
+                           "2: two people on one screen, red and yellow in turn with the same keys, mouse or "
+                           "pad; the screens name whose turn it is and who won.",
+                           "(default: 1, against the computer)");
   auto* fullscreen =
       describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
                "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
@@ -261,6 +267,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   describe(cli.add_option("--snap-dir", out.snap_dir)->needs(headless_flag)->check(CLI::ExistingDirectory),
            Group::headless, "--snap-dir DIR", "Where the script's snapshots are written.",
            "(default: the current directory)");
+  describe(cli.add_flag("--tally", out.tally), Group::other, "--tally",
+           "Print the tally of games against the computer kept by the window ($XDG_DATA_HOME/amoba/"
+           "tally.txt): wins, draws and losses, the streak of wins, the last ten results.");
   describe(cli.add_flag("--overwrite", out.overwrite)->needs(headless_flag), Group::headless, "--overwrite",
            "Let the script's snapshots replace pictures that are there before the run (without it such a "
            "run is refused). A link's recording writes no snapshots.");
@@ -347,9 +356,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.sound.model =
       speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
-      {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
-      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
+      {"controls", controls},      {"language", language},    {"fullscreen", fullscreen}, {"scale", scale},
+      {"aspect", aspect},          {"filter", filter_option}, {"volume", volume},         {"mute", mute},
+      {"speaker", speaker_option}, {"players", players}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);
   }

@@ -31,6 +31,8 @@ struct Options {
   std::string controls = "classic";  // --controls: classic or comfort
   std::string pieces = "plain";      // --pieces: plain or marked
   std::string language;              // --lang: a language's code; empty: the game's own
+  int players = 1;                   // --players: 1 against the computer, 2 on one screen
+  bool tally = false;                // --tally: the tally of games against the computer is printed
   std::string data_dir;
   backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own

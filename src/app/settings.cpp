@@ -50,14 +50,19 @@ struct Setting {
   const char* fallback;
 };
 
-const std::array<Setting, 10>& settings_table() {
-  static const std::array<Setting, 10> table = {{
+const std::array<Setting, 11>& settings_table() {
+  static const std::array<Setting, 11> table = {{
       {"controls", "classic: the game as it always was; comfort: the marker follows the pointer, and more",
        "classic or comfort",
        [](const std::string& v) {
          return one_of(v, {"classic", "comfort"});
        },
        "classic"},
+      {"players", "1: against the computer; 2: two people on one screen, red and yellow in turn", "1 or 2",
+       [](const std::string& v) {
+         return one_of(v, {"1", "2"});
+       },
+       "1"},
       {"fullscreen", "yes: start in desktop fullscreen (the window writes this line when it closes)",
        "yes or no",
        [](const std::string& v) {
@@ -216,6 +221,7 @@ void apply_settings(const Settings& settings, Options& options) {
     return it->second;
   };
   if (const auto v = value("controls")) options.controls = *v;
+  if (const auto v = value("players")) options.players = *v == "2" ? 2 : 1;
   // A recording shown with --replay names its own language.
   if (const auto v = value("language"); v && options.replay.empty()) options.language = *v;
   if (const auto v = value("fullscreen")) options.window.fullscreen = *v == "yes";

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "layout/geometry.h"
 #include "platform/crt.h"
@@ -15,6 +18,19 @@
 namespace game {
 namespace {
 
+// The language's line of the results kept, its places filled in.
+std::string tally_line(std::string_view form, const ResultObserver::Summary& s) {
+  std::string out(form);
+  const std::pair<std::string_view, int> fields[] = {
+      {"{w}", s.wins}, {"{d}", s.draws}, {"{l}", s.losses}, {"{s}", s.streak}};
+  for (const auto& [name, value] : fields) {
+    if (const std::size_t at = out.find(name); at != std::string::npos) {
+      out.replace(at, name.size(), std::to_string(value));
+    }
+  }
+  return out;
+}
+
 // The end screen waits for a key or the left button; the key is left for the menu, but for an Esc that the
 // comfort controls take there. Controls that explain their screens first mark the winner's four, of the
 // side's board and newest column, and say how to go on.
@@ -24,6 +40,9 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
       if (const auto line = rules::winning_line(*winner, p.state.LEGFELSO, column)) screen::mark_line(*line);
     }
     screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
+    if (game::ResultObserver::Summary s; p.outcomes != nullptr && p.outcomes->summary(s)) {
+      screen::draw_tally_line(tally_line(p.texts.tally_line, s));
+    }
   }
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
   if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
@@ -99,6 +118,40 @@ void DONTETLEN(Program& p) {
   // The frequency is the difference taken in 16 bits: 4092 down to 0, then 65535 down to 61445.
   for (std::int16_t K = 1; K <= 8184; ++K) platform::SOUND(static_cast<std::uint16_t>(4093 - K));
   platform::NOSOUND();
+}
+
+void two_player_end(Program& p, std::optional<rules::Side> winner) {
+  const bool red = winner == rules::Side::player;
+  // Said as the one-player game's result of the same side: red holds the player's pieces, yellow the
+  // computer's.
+  end_screen_begins(p,
+                    !winner ? "draw"
+                    : red   ? "red-won"
+                            : "yellow-won",
+                    !winner ? screen::Result::draw
+                    : red   ? screen::Result::player_won
+                            : screen::Result::computer_won);
+  screen::draw_turn_line(!winner ? p.texts.results[2].headline : p.texts.won[red ? 0 : 1]);
+  if (winner) {
+    const rules::TABLA& board = red ? p.state.JATEKOS : p.state.GEP;
+    const int column = red ? p.state.JATLEPETT : p.state.GEPLEPETT;
+    if (const auto line = rules::winning_line(board, p.state.LEGFELSO, column)) screen::mark_line(*line);
+    for (std::uint8_t I = 1;; ++I) {
+      platform::SOUND(static_cast<std::uint16_t>(10 * I));
+      platform::DELAY(2);
+      if (I == 255) break;
+    }
+    platform::NOSOUND();
+  }
+  if (p.controls.screens_explain) screen::draw_go_on_line(screen::GoOnPlace::end_screen, p.texts);
+  screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
+  platform::SETCOLOR(0);
+  for (std::uint8_t K = 0;; ++K) {
+    platform::LINE(0, 2 * K, 639, 2 * K);
+    platform::LINE(0, 479 - 2 * K, 639, 479 - 2 * K);
+    if (K == 239) break;
+  }
 }
 
 }  // namespace game

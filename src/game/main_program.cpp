@@ -47,26 +47,67 @@ void play_game(Program& p) {
   screen::say_game_begins(p.texts, computer_first, g.JATLEPETT);
   screen::show_board(g, 0);
   if (computer_first) computer_moves(p);
+  p.history.start(computer_first ? g.GEPLEPETT : std::int16_t{0});
   for (;;) {
     const rules::LandingRows before = g.LEGFELSO;
     JATLEP(p);
     if (g.KI) return;
     screen::say_drop_since(p.texts, g, before);
+    const std::int16_t dropped = g.JATLEPETT;
     draw_move_number(g);
     if (rules::VIZSGALJATVGA(g)) {
+      if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::player_won);
       NYERTJAT(p);
       return;
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
+    const auto computer_before = g.LEGFELSO;
     computer_moves(p);
+    p.history.add({dropped, g.LEGFELSO == computer_before ? std::int16_t{0} : g.GEPLEPETT});
     if (rules::VIZSGALGEPVGA(g)) {
+      if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::computer_won);
       NYERTGEP(p);
       return;
     }
     g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
     if (g.LEPES == 29) {
-      if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) DONTETLEN(p);
+      if (!rules::VIZSGALGEPVGA(g) && !rules::VIZSGALJATVGA(g)) {
+        if (p.outcomes != nullptr) p.outcomes->game_ended(GameResult::draw);
+        DONTETLEN(p);
+      }
+      return;
+    }
+  }
+}
+
+void play_two_player_game(Program& p) {
+  rules::GameState& g = p.state;
+  rules::board_reset(g);
+  assets::KBE(p.files, "tabla.tom");
+  platform::scene(platform::Scene::board);
+  if (p.controls.screens_explain) screen::draw_comfort_keys(p.texts);
+  screen::draw_side_names(p.texts);
+  g.LEPES = 1;
+  g.S.clear();
+  g.GEPLEPETT = 0;
+  platform::trace("first", {{"mover", "red"}});
+  for (;;) {
+    for (const rules::Side side : {rules::Side::player, rules::Side::computer}) {
+      const bool red = side == rules::Side::player;
+      screen::draw_turn_line(p.texts.to_move[red ? 0 : 1]);
+      two_player_move(p, side);
+      if (g.KI) return;
+      if (red) draw_move_number(g);
+      if (red ? rules::VIZSGALJATVGA(g) : rules::VIZSGALGEPVGA(g)) {
+        two_player_end(p, side);
+        return;
+      }
+    }
+    g.LEPES = static_cast<std::int16_t>(g.LEPES + 1);
+    // 28 pairs fill the board's 56 cells.
+    if (g.LEPES == 29) {
+      two_player_end(p, std::nullopt);
       return;
     }
   }
@@ -106,7 +147,11 @@ void main_block(Program& p) {
       continue;
     }
     if (p.state.KI) break;
-    play_game(p);
+    if (p.players == 2) {
+      play_two_player_game(p);
+    } else {
+      play_game(p);
+    }
     platform::DELAY(1);
   }
   shutdown(p.texts);
@@ -115,11 +160,12 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
-                 screen::Pieces pieces) {
+                 screen::Pieces pieces, int players, ResultObserver* results) {
   try {
     try {
-      program.emplace(controls, language);
+      program.emplace(controls, language, players);
       program->pieces = pieces;
+      program->outcomes = results;
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

@@ -18,6 +18,10 @@ void computer_moves(Program& p);
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 
+// One game of two people on one screen, red (the player's slot) beginning, to its end (a win, a draw, or
+// Esc). The computer makes no move and draws no random number.
+void play_two_player_game(Program& p);
+
 // The text screen with the language's farewell line; the program then ends with exit code 0.
 void shutdown(const texts::Texts& words = texts::hungarian());
 
@@ -29,8 +33,11 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
 // With marked pieces the piece images carry their marks from the first menu on (screen/marks.h).
+// With `players` 2 every game is one of two people on one screen.
+// `results`, when given, is told of each game's result against the computer.
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
                  texts::Language language = texts::kDefaultLanguage,
-                 screen::Pieces pieces = screen::Pieces::plain);
+                 screen::Pieces pieces = screen::Pieces::plain, int players = 1,
+                 ResultObserver* results = nullptr);
 
 }  // namespace game

@@ -20,4 +20,15 @@ void draw_move_number(rules::GameState& g) {
   platform::OUTTEXTXY(kMoveNumber.x, kMoveNumber.y, g.S);
 }
 
+void redraw_move_number(rules::GameState& g, int shown) {
+  using layout::kMoveNumber;
+  platform::SETTEXTSTYLE(platform::TRIPLEXFONT, platform::HORIZDIR, 1);
+  platform::SETCOLOR(0);
+  platform::OUTTEXTXY(kMoveNumber.x, kMoveNumber.y, g.S);
+  g.S = shown >= 1 ? std::to_string(shown).substr(0, 2) : std::string();
+  platform::trace("number", {{"text", g.S}});
+  platform::SETCOLOR(200);
+  platform::OUTTEXTXY(kMoveNumber.x, kMoveNumber.y, g.S);
+}
+
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/take_back.h"
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
@@ -24,6 +25,7 @@ std::int16_t column_left(std::int16_t c) {
 
 constexpr char kEsc = 27;
 constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
 // A mouse motion of more than this many horizontal driver units (ten pixels) moves the marker.
 constexpr int kMotion = 20;
 
@@ -40,12 +42,70 @@ std::int16_t column_under(std::int16_t x) {
   return static_cast<std::int16_t>(std::clamp(c, 1, int{rules::SZEL}));
 }
 
+// A key without a character, its scan code read here: the column keys move the marker (Left, Right) or drop
+// (Down); Shift+Backspace puts a pair back, its player's column in `changed`. Whether to drop.
+bool scan_key(Program& p, const screen::Controls& c, std::int16_t& marked, std::int16_t& changed) {
+  const auto scan = platform::READKEY();
+  if (c.take_back_moves && scan == platform::kScanBackspace) {
+    changed = put_back(p);
+    return false;
+  }
+  if (!c.column_keys) return false;
+  switch (scan) {
+    case platform::kScanLeft:
+      marked = static_cast<std::int16_t>(std::max(1, marked - 1));
+      break;
+    case platform::kScanRight:
+      marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
+      break;
+    case platform::kScanDown:
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Where the side's marker starts: over the column of its last drop (the computer's slot's first move in a
+// game of two, over the player's).
+std::int16_t first_column(const rules::GameState& g, rules::Side side) {
+  if (side == rules::Side::computer && g.GEPLEPETT >= 1) return g.GEPLEPETT;
+  return g.JATLEPETT;
+}
+
+// What a key with a character asks of the move pairs: u, U and Backspace take one back, r and R put one
+// back, when the controls allow it.
+enum class Request : std::uint8_t { none, take_back, put_back };
+Request request_of(const screen::Controls& c, char ch) {
+  if (!c.take_back_moves) return Request::none;
+  if (ch == 'u' || ch == 'U' || ch == kBackspace) return Request::take_back;
+  if (ch == 'r' || ch == 'R') return Request::put_back;
+  return Request::none;
+}
+
+// After pieces fell on the player's move (a pair taken back or put back): keys typed and clicks made
+// meanwhile are treated as at the move's start.
+void begin_afresh(const screen::Controls& c) {
+  if (c.forget_keys_typed_ahead) {
+    while (platform::KEYPRESSED()) platform::READKEY();
+  }
+  if (c.held_button_waits_for_release) screen::forget_clicks();
+}
+
 // The player's move with controls other than the classic game's; each of its rules is the controls' own.
-void move_with(Program& p, const screen::Controls& c) {
+// The marker went from `was` to `marked`: it is said, and the backend shown the board with it.
+void marker_moved(Program& p, std::int16_t was, std::int16_t marked) {
+  if (marked == was) return;
+  screen::say_marker(p.texts, marked);
+  screen::show_board(p.state, marked);
+}
+
+void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::Side::player) {
   rules::GameState& g = p.state;
   screen::MouseState& mouse = p.mouse;
   g.KI = false;
-  std::int16_t marked = g.JATLEPETT;
+  const platform::Image& marker = side == rules::Side::player ? *g.P : *g.N;
+  std::int16_t marked = first_column(g, side);
   if (c.forget_keys_typed_ahead) {
     while (platform::KEYPRESSED()) platform::READKEY();
   }
@@ -56,7 +116,7 @@ void move_with(Program& p, const screen::Controls& c) {
   screen::show_board(g, marked);
   for (;;) {
     const int x = layout::column_x(marked);
-    platform::PUTIMAGE(x, layout::kMarkerY, *g.P, platform::NORMALPUT);
+    platform::PUTIMAGE(x, layout::kMarkerY, marker, platform::NORMALPUT);
     mouse.E4 = mouse.E1;
     char CH = 0;
     bool clicked = false;
@@ -90,6 +150,7 @@ void move_with(Program& p, const screen::Controls& c) {
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
     const std::int16_t was = marked;
     bool drop = false;
+    std::int16_t changed_board = 0;  // the player's column of a pair taken back or put back
     if (clicked) {
       // The marker stands where the pointer last went (or where the keys have put it since).
       drop = true;
@@ -97,21 +158,10 @@ void move_with(Program& p, const screen::Controls& c) {
       held = c.held_button_waits_for_release;
     } else if (c.marker_follows_pointer && CH == 0 && pointed != marked) {
       marked = pointed;
-    } else if (c.column_keys && CH == 0) {
-      // A key without a character: its scan code follows.
-      switch (platform::READKEY()) {
-        case platform::kScanLeft:
-          marked = static_cast<std::int16_t>(std::max(1, marked - 1));
-          break;
-        case platform::kScanRight:
-          marked = static_cast<std::int16_t>(std::min(int{rules::SZEL}, marked + 1));
-          break;
-        case platform::kScanDown:
-          drop = true;
-          break;
-        default:
-          break;
-      }
+    } else if ((c.column_keys || c.take_back_moves) && CH == 0) {
+      drop = scan_key(p, c, marked, changed_board);
+    } else if (const Request r = request_of(c, CH); r != Request::none) {
+      changed_board = r == Request::take_back ? take_back(p) : put_back(p);
     } else if (c.column_keys && CH >= '1' && CH < '1' + rules::SZEL) {
       marked = static_cast<std::int16_t>(CH - '0');
     } else {
@@ -135,13 +185,17 @@ void move_with(Program& p, const screen::Controls& c) {
           break;
       }
     }
-    if (marked != was) {
-      screen::say_marker(p.texts, marked);
-      screen::show_board(g, marked);
+    if (changed_board != 0) {
+      // The marker goes over the column taken back or put back; keys typed and clicks made while pieces
+      // fell are treated as at the move's start.
+      marked = changed_board;
+      begin_afresh(c);
+      continue;
     }
+    marker_moved(p, was, marked);
     if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }
-  rules::piece_drop(g, marked, rules::Side::player);
+  rules::piece_drop(g, marked, side);
 }
 
 }  // namespace
@@ -194,6 +248,12 @@ void JATLEP(Program& p) {
     if (CH == ' ' && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }
   rules::piece_drop(g, marked, rules::Side::player);
+}
+
+void two_player_move(Program& p, rules::Side side) {
+  screen::Controls c = screen::in_effect(p.controls);
+  c.take_back_moves = false;
+  move_with(p, c, side);
 }
 
 }  // namespace game

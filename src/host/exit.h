@@ -39,6 +39,7 @@ constexpr int kOk = 0;
 constexpr int kNoDisplay = 1;
 constexpr int kDataFile = 3;      // a palette or picture file could not be read
 constexpr int kUsage = 64;        // a bad command line
+constexpr int kDamaged = 65;      // a file the program keeps (the tally) is damaged, and left as it is
 constexpr int kInternal = 70;     // a fault of the program itself, said in one line
 constexpr int kOutput = 74;       // a file the run was asked to write could not be written
 constexpr int kStall = 124;       // a headless script ran out while the program waited for input

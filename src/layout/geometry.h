@@ -85,6 +85,21 @@ constexpr Corners kOwnersBand{145, 177, 315, 198};
 constexpr int kOwnersBandTextDy = 6;
 constexpr int kOwnersBandStripX = 316;
 
+// Two players on one screen: the owners' names beside the pieces in the band above (each from the left of
+// its text to the space's end, and its text's left and top), and a band between the move number's window
+// and the keys' reminder where the turn and the winner are named, with a strip of the sky right of it.
+constexpr Corners kRedOwner{191, 177, 233, 198};
+constexpr Corners kYellowOwner{251, 177, 315, 198};
+constexpr Point kRedOwnerText{193, 183};
+constexpr Point kYellowOwnerText{253, 183};
+constexpr Corners kTurnBand{146, 97, 315, 115};
+constexpr int kTurnBandTextY = 102;
+
+// The results kept against the computer, on the comfort controls' end screens: a band above every result
+// picture, under the move number's window, and the top of its text.
+constexpr Corners kTallyBand{146, 96, 315, 108};
+constexpr int kTallyBandTextY = 98;
+
 // The description: its lines from (5, 4) down, 12 pixels apart.
 constexpr int kDescriptionX = 5;
 constexpr int kDescriptionTop = 4;

@@ -67,4 +67,8 @@ constexpr KeyStroke key_without_character(std::uint8_t scan_code) {
   return KeyStroke{0, scan_code};
 }
 
+// Shift+Backspace, which the PC gave as a plain Backspace: the port delivers it as the Backspace key
+// without a character, so that the game can tell it apart.
+constexpr KeyStroke kShiftBackspaceKey = key_without_character(kScanBackspace);
+
 }  // namespace platform

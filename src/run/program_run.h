@@ -47,6 +47,8 @@ struct Plan {
   bool announce = false;                          // the trace keeps what is said of the game (`say` lines)
   screen::Pieces pieces = screen::Pieces::plain;  // marked: a ring and a cross tell the sides apart
   std::string record_path;                        // the session is recorded there; empty: not recorded
+  int players = 1;                                // 2: two people on one screen, no computer moves
+  game::ResultObserver* results = nullptr;        // told of each game's result against the computer
   platform::InputObserver* input_observer = nullptr;  // told of every input event when nothing is recorded
   std::optional<Replay> replay;                       // when set, the backend shows this recording
 };

@@ -11,7 +11,7 @@ struct Controls {
   // The classic game, exactly: every rule below off.
   static constexpr Controls classic() { return Controls{}; }
   // Every rule below on.
-  static constexpr Controls comfort() { return Controls{true, true, true, true, true, true, true}; }
+  static constexpr Controls comfort() { return Controls{true, true, true, true, true, true, true, true}; }
   // "classic" or "comfort"; nothing for another name.
   static std::optional<Controls> by_name(std::string_view name);
   // "classic", "comfort", or "custom" for any other mix.
@@ -36,6 +36,9 @@ struct Controls {
   // The screens say what these controls do: the board's reminder shows their keys, the end screens and
   // the description a line on how to go on, and the end screen of a win marks the winning four.
   bool screens_explain = false;
+  // In the player's move, u or Backspace takes back the player's last piece and the computer's answer to
+  // it, back to the start of the game; r or Shift+Backspace puts back what was taken back.
+  bool take_back_moves = false;
 
   // The same controls with the rules a finger on a touch screen wants, whatever the controls (the classic
   // game had no touch): the marker goes to the column under the finger and the finger's lift drops there,
@@ -52,7 +55,8 @@ struct Controls {
 
   // Whether the player's move reads its input in any other way than the classic game.
   bool changes_the_move() const {
-    return held_button_waits_for_release || marker_follows_pointer || column_keys || forget_keys_typed_ahead;
+    return held_button_waits_for_release || marker_follows_pointer || column_keys ||
+           forget_keys_typed_ahead || take_back_moves;
   }
 
   friend bool operator==(const Controls&, const Controls&) = default;

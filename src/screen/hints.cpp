@@ -18,6 +18,8 @@ constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kInk = 192;
 constexpr std::uint8_t kShadow = 199;
 constexpr std::uint8_t kGold = 159;
+// The gold of the board picture's names of the pieces' owners.
+constexpr std::uint8_t kOwnerGold = 154;
 
 constexpr platform::TextStyle kSmall{platform::SMALLFONT, platform::HORIZDIR, 4};
 
@@ -93,6 +95,34 @@ void draw_go_on_line(GoOnPlace place, const texts::Texts& words) {
       y += layout::kDescriptionLineStep;
     }
   }
+  platform::frame_written();
+}
+
+void draw_side_names(const texts::Texts& words) {
+  repaint_background(layout::kRedOwner, layout::kOwnersBandStripX);
+  repaint_background(layout::kYellowOwner, layout::kOwnersBandStripX);
+  shadowed_text(layout::kRedOwnerText.x, layout::kRedOwnerText.y, platform::cp437_from_utf8(words.sides[0]),
+                kOwnerGold);
+  shadowed_text(layout::kYellowOwnerText.x, layout::kYellowOwnerText.y,
+                platform::cp437_from_utf8(words.sides[1]), kOwnerGold);
+  platform::frame_written();
+}
+
+void draw_turn_line(std::string_view utf8) {
+  const layout::Corners& band = layout::kTurnBand;
+  repaint_background(band, layout::kOwnersBandStripX);
+  const std::string line = platform::cp437_from_utf8(utf8);
+  const int x = (band.x1 + band.x2 + 1 - platform::text_width(line, kSmall)) / 2;
+  shadowed_text(x, layout::kTurnBandTextY, line, kGold);
+  platform::frame_written();
+}
+
+void draw_tally_line(std::string_view utf8) {
+  const layout::Corners& band = layout::kTallyBand;
+  repaint_background(band, layout::kOwnersBandStripX);
+  const std::string line = platform::cp437_from_utf8(utf8);
+  const int x = (band.x1 + band.x2 + 1 - platform::text_width(line, kSmall)) / 2;
+  shadowed_text(x, layout::kTallyBandTextY, line, kInk);
   platform::frame_written();
 }
 

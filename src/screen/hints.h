@@ -3,6 +3,8 @@
 // classic game shows none of these.
 #pragma once
 
+#include <string_view>
+
 #include "rules/win.h"
 #include "texts/texts.h"
 
@@ -17,6 +19,16 @@ void draw_comfort_keys(const texts::Texts& words);
 // The language's `go_on`: in one line on an end screen, its two parts one under the other in the box.
 enum class GoOnPlace { end_screen, description };
 void draw_go_on_line(GoOnPlace place, const texts::Texts& words);
+
+// Two players on one screen: the pieces' owners named by the language's `sides`, over the board picture's
+// "you" and "the computer".
+void draw_side_names(const texts::Texts& words);
+// A line in the band between the move number and the keys' reminder (whose turn it is, who won), over the
+// line before.
+void draw_turn_line(std::string_view utf8);
+
+// The results kept against the computer, in their band above the result picture.
+void draw_tally_line(std::string_view utf8);
 
 // A band through the centres of the four cells, from the first to the last, over the pieces.
 void mark_line(const rules::LineOfFour& line);

@@ -53,6 +53,7 @@ std::vector<std::string> recording_header(const ScriptSettings& settings) {
   if (settings.grey) out.emplace_back("grey");
   if (!settings.controls.empty()) out.push_back("controls " + settings.controls);
   if (!settings.language.empty()) out.push_back("lang " + settings.language);
+  if (settings.players != 0) out.push_back("players " + std::to_string(settings.players));
   return out;
 }
 

@@ -30,11 +30,12 @@ struct NamedKey {
 };
 
 // Keys with a character give it; keys without one give 0 and their scan code.
-constexpr std::array<NamedKey, 27> kNamedKeys = {{
+constexpr std::array<NamedKey, 28> kNamedKeys = {{
     {"esc", platform::kEscKey},
     {"space", platform::kSpaceKey},
     {"enter", platform::kEnterKey},
     {"backspace", platform::kBackspaceKey},
+    {"shift+backspace", platform::kShiftBackspaceKey},
     {"tab", platform::kTabKey},
     {"up", platform::key_without_character(platform::kScanUp)},
     {"down", platform::key_without_character(platform::kScanDown)},
@@ -316,13 +317,14 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" || first == "players") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       // A setting given twice is a mistake whichever of the two was meant.
       int& seen = first == "clock"      ? clock_line_
                   : first == "grey"     ? grey_line_
                   : first == "controls" ? script.settings.controls_line
+                  : first == "players"  ? players_line_
                                         : script.settings.language_line;
       if (seen != 0) {
         p.fail("the setting '" + std::string(first) + "' a second time (first on line " +
@@ -344,6 +346,12 @@ class ScriptBuilder {
         p.expect_argument(1, "the controls' name after 'controls'");
         p.expect_end(2);
         script.settings.controls = std::string(p.word(1));
+      } else if (first == "players") {
+        p.expect_argument(1, "the number of players after 'players' (1 or 2)");
+        const std::string_view n = p.word(1);
+        if (n != "1" && n != "2") p.fail("'" + std::string(n) + "' is no number of players (1 or 2)");
+        p.expect_end(2);
+        script.settings.players = n == "1" ? 1 : 2;
       } else {
         p.expect_argument(1, "the language's code after 'lang'");
         p.expect_end(2);
@@ -432,6 +440,7 @@ class ScriptBuilder {
   int number_ = 0;
   int clock_line_ = 0;  // the lines of the settings given so far (0: not given)
   int grey_line_ = 0;
+  int players_line_ = 0;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 //   grey               the colours in shades of grey (the program's first argument "m")
 //   controls NAME      the game's controls
 //   lang CODE          the language of the game's texts (hu, en)
+//   players N          1: against the computer; 2: two people on one screen
 //
 // A recording of a session is such a script (recorder.h).
 #pragma once
@@ -57,6 +58,7 @@ struct ScriptSettings {
   bool grey = false;                         // the first argument "m"
   std::string controls;                      // the controls' name; empty when the script names none
   std::string language;                      // the language's code; empty when the script names none
+  int players = 0;                           // 1 or 2; 0 when the script names none
   // The lines that name them (0: none), for the message when the run knows no such controls or language.
   int controls_line = 0;
   int language_line = 0;

@@ -58,6 +58,7 @@ struct PageTexts {
   std::string_view controls_comfort;
   std::string_view grey;
   std::string_view pieces_marked;  // the panel's choice of marked pieces
+  std::string_view two_players;    // two people on one screen, in turn
   std::string_view settings_note;  // when the panel's choices apply
   std::string_view restart;        // the panel's buttons
   std::string_view done;
@@ -160,6 +161,16 @@ struct Texts {
   // to go on from an end screen or the description (in one line, or its two parts one under the other).
   std::array<std::string_view, 4> comfort_keys;
   std::array<std::string_view, 2> go_on;
+
+  // Two players on one screen (red, then yellow): the pieces' owners over the board's "you" and "the
+  // computer", whose turn it is, and who won (a draw is the draw's headline).
+  std::array<std::string_view, 2> sides;
+  std::array<std::string_view, 2> to_move;
+  std::array<std::string_view, 2> won;
+
+  // The results kept against the computer, on the comfort controls' end screens: {w} wins, {d} draws and
+  // {l} losses at the level played, as "wins-draws-losses" (the streaks are amoba --tally's).
+  std::string_view tally_line;
 
   PageTexts page;
   Announcements say;

@@ -46,6 +46,8 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   plan.data_dir = setup.data;
   plan.arguments = setup.args;
   plan.controls = setup.controls;
+  plan.players = setup.players;
+  plan.results = setup.results;
   plan.language = setup.language;
   plan.input_observer = setup.input_observer;
   plan.announce = setup.announce;

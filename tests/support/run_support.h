@@ -38,6 +38,10 @@ struct RunSetup {
   std::string wav_path;
   // The controls the program is started with.
   screen::Controls controls = screen::Controls::classic();
+  // 2: two people on one screen.
+  int players = 1;
+  // When set, told of each game's result against the computer.
+  game::ResultObserver* results = nullptr;
   // The language, with its own data files from the data directory's folder of its code.
   texts::Language language = texts::kDefaultLanguage;
   // When set, told of every input event the program receives.

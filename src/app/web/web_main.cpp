@@ -5,6 +5,7 @@
 // recording first.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -79,6 +80,21 @@ struct Watched {
 
 enum class Start : std::uint8_t { fresh, at_menu };
 
+// The tally of the page's own games against the computer: the page keeps it in its storage.
+class PageTally : public game::ResultObserver {
+ public:
+  void game_ended(game::GameResult result) override {
+    backends::web::tell_result(result == game::GameResult::player_won     ? 0
+                               : result == game::GameResult::computer_won ? 1
+                                                                          : 2);
+  }
+  bool summary(Summary& out) const override {
+    const std::array<int, 4> t = backends::web::page_tally();
+    out = Summary{t[0], t[1], t[2], t[3]};
+    return true;
+  }
+};
+
 // The recording the page's address carries, read as a script; nothing when there is none, or when it is no
 // good (the page says why, and the page's own run starts at the menu).
 std::optional<Watched> take_replay(Start& start) {
@@ -126,6 +142,7 @@ bool watch(Watched& w, Shared& shared, int& code) {
   plan.arguments = arguments(w.script.settings.grey);
   plan.controls = w.controls;
   plan.language = w.language;
+  plan.players = w.script.settings.players == 2 ? 2 : 1;
   plan.trace_out = &trace;
   plan.replay =
       run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
@@ -191,12 +208,16 @@ int page_main() {
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
       plan.pieces = backends::web::marked_pieces_requested() ? screen::Pieces::marked : screen::Pieces::plain;
+      plan.players = backends::web::players_requested();
+      PageTally tally;
+      if (plan.players == 1) plan.results = &tally;
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;
       settings.grey = grey;
       settings.controls = std::string(plan.controls.name());
       settings.language = std::string(texts::of(language).code);
+      if (plan.players != 1) settings.players = plan.players;
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;

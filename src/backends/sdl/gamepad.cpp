@@ -29,6 +29,14 @@ std::optional<platform::KeyStroke> map_pad_button(std::uint8_t button, PadMoves 
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK:
       return platform::kEscKey;
+    // With the comfort controls (whose column keys the arrows are), X takes a move pair back and Y puts it
+    // back.
+    case SDL_CONTROLLER_BUTTON_X:
+      if (moves != PadMoves::arrows) return std::nullopt;
+      return platform::KeyStroke{'u', platform::scan_of_character('u')};
+    case SDL_CONTROLLER_BUTTON_Y:
+      if (moves != PadMoves::arrows) return std::nullopt;
+      return platform::KeyStroke{'r', platform::scan_of_character('r')};
     case SDL_CONTROLLER_BUTTON_START: {
       // The menu's first line: play. Its key in the game's own language, which every language's menu takes.
       const auto ch = static_cast<std::uint8_t>(texts::of(texts::kDefaultLanguage).keys.play.back());

@@ -85,7 +85,7 @@ KeyAction map_key_down(const SDL_KeyboardEvent& e) {
       a.key = platform::kEnterKey;
       break;
     case SDLK_BACKSPACE:
-      a.key = platform::kBackspaceKey;
+      a.key = (mod & KMOD_SHIFT) != 0 ? platform::kShiftBackspaceKey : platform::kBackspaceKey;
       break;
     case SDLK_TAB:
       a.key = platform::kTabKey;

@@ -46,6 +46,11 @@ int amoba_page_grey();
 int amoba_page_pieces();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
+int amoba_page_players();
+// A game against the computer ended (0 won, 1 lost, 2 a draw), for the page's tally; and the tally's wins,
+// draws, losses and streak of wins.
+void amoba_page_result(int result);
+void amoba_page_tally(int* out4);
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
 

@@ -120,6 +120,19 @@ mergeInto(LibraryManager.library, {
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;
   },
+  amoba_page_players: function () {
+    return amoba_page.players() === 2 ? 2 : 1;
+  },
+  amoba_page_result: function (result) {
+    amoba_page.result(result);
+  },
+  amoba_page_tally: function (out) {
+    var t = amoba_page.tally();
+    HEAP32[out >> 2] = t[0];
+    HEAP32[(out >> 2) + 1] = t[1];
+    HEAP32[(out >> 2) + 2] = t[2];
+    HEAP32[(out >> 2) + 3] = t[3];
+  },
   amoba_page_language: function (out, size) {
     stringToUTF8(amoba_page.language(), out, size);
   },

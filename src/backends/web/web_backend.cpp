@@ -232,6 +232,7 @@ EM_BOOL WebBackend::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void*
   k.alt = e->altKey != 0;
   k.ctrl = e->ctrlKey != 0;
   k.meta = e->metaKey != 0;
+  k.shift = e->shiftKey != 0;
   k.repeat = e->repeat != 0;
   const KeyAction a = map_key_down(k);
   // Fullscreen is asked for inside the key's own event, the only place a browser grants it.
@@ -582,6 +583,20 @@ bool marked_pieces_requested() {
 
 bool comfort_requested() {
   return amoba_page_controls() != 0;
+}
+
+void tell_result(int result) {
+  amoba_page_result(result);
+}
+
+std::array<int, 4> page_tally() {
+  std::array<int, 4> out{};
+  amoba_page_tally(out.data());
+  return out;
+}
+
+int players_requested() {
+  return amoba_page_players() == 2 ? 2 : 1;
 }
 
 std::string language_requested() {

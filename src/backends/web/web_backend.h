@@ -3,6 +3,7 @@
 // give the browser its turn.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,14 @@ bool marked_pieces_requested();
 
 // Whether the page's settings (or `?controls=comfort`) choose the comfort controls.
 bool comfort_requested();
+
+// A game against the computer ended (0 won, 1 lost, 2 a draw): the page keeps the tally in its storage.
+void tell_result(int result);
+// The page's tally: the wins, draws and losses, and the streak of wins.
+std::array<int, 4> page_tally();
+
+// How many people play: 2 when the page's settings (or `?players=2`) choose two on one screen, else 1.
+int players_requested();
 
 // The code of the language the page asks for (`?lang=en`); empty for the game's own.
 std::string language_requested();

@@ -87,6 +87,8 @@ KeyAction map_key_down(const DomKey& e) {
     a.key = platform::KeyStroke{'-', platform::kScanKeypadMinus};
   } else if (e.code == "NumpadEnter") {
     a.key = platform::kEnterKey;
+  } else if (e.key == "Backspace" && e.shift) {
+    a.key = platform::kShiftBackspaceKey;
   } else {
     a.key = named_key(e.key);
   }

@@ -16,6 +16,7 @@ struct DomKey {
   bool alt = false;
   bool ctrl = false;
   bool meta = false;
+  bool shift = false;
   bool repeat = false;
 };
 

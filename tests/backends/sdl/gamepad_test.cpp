@@ -34,7 +34,8 @@ TEST(GamePad, ButtonsAreTheGamesKeys) {
       {SDL_CONTROLLER_BUTTON_B, platform::kEscKey, platform::kEscKey},
       {SDL_CONTROLLER_BUTTON_BACK, platform::kEscKey, platform::kEscKey},
       {SDL_CONTROLLER_BUTTON_START, kPlay, kPlay},
-      {SDL_CONTROLLER_BUTTON_X, std::nullopt, std::nullopt},
+      {SDL_CONTROLLER_BUTTON_X, std::nullopt, KeyStroke{'u', platform::scan_of_character('u')}},
+      {SDL_CONTROLLER_BUTTON_Y, std::nullopt, KeyStroke{'r', platform::scan_of_character('r')}},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, std::nullopt, std::nullopt},
       {SDL_CONTROLLER_BUTTON_GUIDE, std::nullopt, std::nullopt},
   };

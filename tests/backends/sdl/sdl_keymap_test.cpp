@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, {13, 28}},
         KeyCase{"KeypadEnter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, kNum, {13, 28}},
         KeyCase{"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, {8, 14}},
+        KeyCase{"ShiftBackspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_LSHIFT, {0, 14}},
         KeyCase{"Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, {9, 15}},
         KeyCase{"Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, {0, 72}},
         KeyCase{"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, {0, 75}},

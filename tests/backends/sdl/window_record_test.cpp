@@ -128,6 +128,74 @@ TEST_F(RecordedWindow, ComfortControlsAreRecordedAndReplayedToTheSameTrace) {
   EXPECT_EQ(read_text(path("headless.jsonl")), window_trace) << recording;
 }
 
+TEST_F(RecordedWindow, MovesTakenBackAndPutBackReplayToTheSameTrace) {
+  start_window({"--controls", "comfort", "--record", path("rec.txt"), "--trace", path("window.jsonl")});
+  key("space");
+  ASSERT_TRUE(recording_has("key space"));
+  key("j");
+  ASSERT_TRUE(recording_has("key j"));
+  std::this_thread::sleep_for(1s);
+  key("4 Return");
+  ASSERT_TRUE(recording_has("key enter"));
+  std::this_thread::sleep_for(2500ms);
+  key("u");  // the pair taken back
+  ASSERT_TRUE(recording_has("key u"));
+  std::this_thread::sleep_for(500ms);
+  key("r");  // and put back
+  std::this_thread::sleep_for(2500ms);
+  key("BackSpace");
+  ASSERT_TRUE(recording_has("key backspace"));
+  std::this_thread::sleep_for(500ms);
+  key("shift+BackSpace");
+  ASSERT_TRUE(recording_has("key shift+backspace"));
+  std::this_thread::sleep_for(2500ms);
+  key("BackSpace");
+  std::this_thread::sleep_for(500ms);
+  key("2 Return");  // a fresh move: the computer answers anew
+  std::this_thread::sleep_for(2500ms);
+  key("Escape");
+  std::this_thread::sleep_for(1s);
+  key("Escape");
+  ASSERT_EQ(wait_exit(), 0) << read_text(path("window.err"));
+
+  const std::string recording = read_text(path("rec.txt"));
+  ASSERT_EQ(replay_headless(path("headless.jsonl")), 0) << read_text(path("headless.err"));
+  const std::string window_trace = read_text(path("window.jsonl"));
+  EXPECT_NE(window_trace.find("\"ev\":\"take-back\",\"player\":4"), std::string::npos) << window_trace;
+  EXPECT_NE(window_trace.find("\"ev\":\"put-back\",\"player\":4"), std::string::npos) << window_trace;
+  EXPECT_NE(window_trace.find("\"side\":\"player\",\"col\":2,\"row\":8"), std::string::npos) << window_trace;
+  EXPECT_EQ(read_text(path("headless.jsonl")), window_trace) << recording;
+}
+
+TEST_F(RecordedWindow, TwoPlayersWinInTheWindowAndReplayToTheSameTrace) {
+  start_window({"--players", "2", "--record", path("rec.txt"), "--trace", path("window.jsonl")});
+  key("space");
+  ASSERT_TRUE(recording_has("key space"));
+  key("j");
+  ASSERT_TRUE(recording_has("key j"));
+  std::this_thread::sleep_for(1s);
+  // Red along the bottom from column 1, yellow over it; each marker starts over its side's last drop.
+  key("space");
+  std::this_thread::sleep_for(1200ms);
+  key("space");
+  for (int k = 0; k < 5; ++k) {
+    std::this_thread::sleep_for(1200ms);
+    key("plus space");
+  }
+  ASSERT_TRUE(recording_has("key +"));
+  std::this_thread::sleep_for(3s);  // the win's sweep
+  key("Escape");                    // leaves the end screen; the menu takes it and quits
+  ASSERT_EQ(wait_exit(), 0) << read_text(path("window.err"));
+
+  const std::string recording = read_text(path("rec.txt"));
+  EXPECT_NE(recording.find("\nplayers 2\n"), std::string::npos) << recording;
+  ASSERT_EQ(replay_headless(path("headless.jsonl")), 0) << read_text(path("headless.err"));
+  const std::string window_trace = read_text(path("window.jsonl"));
+  EXPECT_NE(window_trace.find("\"ev\":\"screen\",\"name\":\"red-won\""), std::string::npos) << window_trace;
+  EXPECT_EQ(window_trace.find("\"ev\":\"pick\""), std::string::npos) << window_trace;
+  EXPECT_EQ(read_text(path("headless.jsonl")), window_trace) << recording;
+}
+
 TEST_F(RecordedWindow, RunKilledInTheMiddleLeavesARecordingThatReplaysUpToItsEnd) {
   start_window({"--record", path("rec.txt")});
   key("space");

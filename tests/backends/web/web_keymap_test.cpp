@@ -24,6 +24,9 @@ TEST(WebKeymap, NamedKeysGiveTheirCharacterAndScanCode) {
   EXPECT_EQ(map_key_down(dom("Escape", "Escape")).key, platform::kEscKey);
   EXPECT_EQ(map_key_down(dom("Enter", "Enter")).key, platform::kEnterKey);
   EXPECT_EQ(map_key_down(dom("Backspace", "Backspace")).key, platform::kBackspaceKey);
+  DomKey shifted = dom("Backspace", "Backspace");
+  shifted.shift = true;
+  EXPECT_EQ(map_key_down(shifted).key, platform::kShiftBackspaceKey);
   EXPECT_EQ(map_key_down(dom("Tab", "Tab")).key, platform::kTabKey);
 }
 
