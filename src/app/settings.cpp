@@ -193,7 +193,8 @@ void apply_settings(const Settings& settings, Options& options) {
   if (const auto v = value("language"); v && options.replay.empty()) options.language = *v;
   if (const auto v = value("fullscreen")) options.window.fullscreen = *v == "yes";
   if (const auto v = value("scale")) options.window.scale = number(*v, 0, 16).value_or(0);
-  if (options.window.scale == 0 && !options.was_given("scale")) {
+  // Scale 0, the file's or the command line's: the size the window had when it last closed.
+  if (options.window.scale == 0) {
     if (const auto it = settings.values.find("window"); it != settings.values.end()) {
       if (const auto wh = size_of(it->second)) {
         options.window.width = wh->first;

@@ -151,8 +151,17 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
   EXPECT_EQ(given.controls, "classic");
   EXPECT_EQ(given.window.scale, 0);
   EXPECT_EQ(given.language, "hu");
-  EXPECT_EQ(given.window.width, 0) << "--scale given: no size of the file's";
+  EXPECT_EQ(given.window.width, 1000) << "--scale 0 means what the file's scale 0 means: the size it had";
+  EXPECT_EQ(given.window.height, 700);
   EXPECT_TRUE(given.sound.mute);
+
+  // A scale given wins over the size the window had.
+  app::Options scaled;
+  scaled.window.scale = 2;
+  scaled.given = {"scale"};
+  app::apply_settings(s, scaled);
+  EXPECT_EQ(scaled.window.scale, 2);
+  EXPECT_EQ(scaled.window.width, 0);
 }
 
 TEST_F(SettingsFile, ADamagedFileIsReportedInOneLineAndNotUsed) {

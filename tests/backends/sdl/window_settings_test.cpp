@@ -65,6 +65,12 @@ TEST_F(WindowSettings, TheWindowKeepsItsSizeAndTheCommandLineWins) {
   EXPECT_TRUE(window_is(700, 500));
   ASSERT_EQ(quit(), 0) << err();
 
+  // --scale 0 means what the file's scale 0 means: the size it had.
+  start_program({AMOBA_BINARY, "--scale", "0"});
+  focus_game_window();
+  EXPECT_TRUE(window_is(700, 500));
+  ASSERT_EQ(quit(), 0) << err();
+
   // --scale wins over the size it had.
   start_program({AMOBA_BINARY, "--scale", "1"});
   focus_game_window();
