@@ -162,7 +162,9 @@ Settings read_settings(const std::filesystem::path& path, std::ostream& err) {
       return refuse(why.str());
     }
     const std::string name = trimmed(t.substr(0, eq));
-    const std::string value = trimmed(t.substr(eq + 1));
+    // No value has a '#': what follows one is a comment ("volume = 40  # quieter").
+    const std::string after = t.substr(eq + 1);
+    const std::string value = trimmed(after.substr(0, after.find('#')));
     const Setting* setting = setting_named(name);
     if (setting == nullptr) {
       why << "no setting is called '" << name << "'";
