@@ -114,6 +114,7 @@ int Run::play_game() {
 // success into exit_code::kOutput.
 int Run::close_outputs(int code) {
   // A trace that could not be written has no exit line: nothing is written after the first line that failed.
+  if (trace_) trace_->flush();
   if (trace_file_.is_open()) {
     if (const int error = trace_file_.close(); error != 0) {
       std::cerr << "amoba: --trace: cannot write " << host::printable(plan_.trace_path) << ": "

@@ -217,6 +217,7 @@ class SdlBackend::Waiting final : public common::RealTime {
   // A long wait waits for events meanwhile, however far off its time is, and takes them as they come: a
   // key, the window's close and a stop signal are taken at once, and the window's close ends the wait.
   void sleep_until(platform::Micros until) override {
+    m_.flush_trace();
     for (;;) {
       const platform::Micros real = backend_.clock_.now();
       if (real >= until || m_.quit_requested()) return;
