@@ -10,8 +10,8 @@ FUZZ_SECONDS ?= 60
 
 # Quiet by default: a build shows what it compiles and what goes wrong, not the targets that were already
 # up to date nor the directories that make enters; a test run shows one line a test and a failing test's
-# output in full, its result first and its name after it, so that a line fits 100 columns (ctest pads every
-# name to the longest). `make V=1 ...` shows everything.
+# output in full; a test's line gives its result first and its name after it, unpadded, so that it fits 100
+# columns (ctest pads every name to the longest). `make V=1 ...` shows everything.
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
@@ -21,8 +21,7 @@ QUIET_TEST := cat
 else
 QUIET_BUILD := { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^g?make\[[0-9]+\]: (Entering|Leaving) directory |^Consolidate compiler generated dependencies of target ' || true; }
 QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' | sed -u -E \
-  's/^ *([0-9]+\/[0-9]+) Test +\#[0-9]+: ([^ ]+) \.* *(\*\*\*)?([A-Za-z][A-Za-z :()]*[a-z)]) +([0-9.]+) sec(.*)$$/\1 \4 \5 s  \2\6/' \
-  | cut -c1-100 || true; }
+  's/^ *([0-9]+\/[0-9]+) Test +\#[0-9]+: ([^ ]+) \.* *(\*\*\*)?([A-Za-z][A-Za-z :()]*[a-z)]) +([0-9.]+) sec(.*)$$/\1 \4 \5 s  \2\6/' || true; }
 endif
 
 .PHONY: all run test check test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
