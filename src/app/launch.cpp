@@ -311,7 +311,8 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
 }
 
 // A window run's player's options the command line does not give come from the settings file; the window
-// writes its size and fullscreen state there when it closes.
+// writes its size and fullscreen state there when it closes. The run that makes the file, a player's first,
+// says in one line that the comfort controls are there (unless they are in use already).
 void use_settings(app::Options& options) {
   const auto path = app::settings_path([](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
@@ -320,8 +321,12 @@ void use_settings(app::Options& options) {
   if (!path) return;
   auto settings = std::make_shared<const app::Settings>(app::read_settings(*path, std::cerr));
   app::apply_settings(*settings, options);
-  options.window.on_close = [settings](const backends::common::WindowState& state) {
-    app::save_window_state(*settings, state, std::cerr);
+  const bool comfort = options.controls == "comfort";
+  options.window.on_close = [settings, comfort](const backends::common::WindowState& state) {
+    const bool made = !settings->present && settings->usable;
+    if (app::save_window_state(*settings, state, std::cerr) && made && !comfort) {
+      std::cerr << "amoba: " << app::comfort_hint(settings->path.string()) << "\n";
+    }
   };
 }
 

@@ -218,6 +218,12 @@ void apply_settings(const Settings& settings, Options& options) {
   }
 }
 
+std::string comfort_hint(const std::string& path) {
+  return "your settings are kept in " + path +
+         "; for controls that follow the mouse (a click drops into the column under the pointer) start with "
+         "--controls comfort, or write controls = comfort there";
+}
+
 std::string settings_template(const backends::common::WindowState& state) {
   std::string out =
       "# The settings of Dirmegos amoba (the window game): the defaults of the player's options.\n"

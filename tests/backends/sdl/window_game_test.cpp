@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
 #include "platform/screen.h"
@@ -311,8 +312,11 @@ TEST_F(GameWindow, ScaleTooLargeForTheDesktopSaysSoInOneLine) {
   std::this_thread::sleep_for(500ms);
   game_.signal(SIGINT);
   EXPECT_EQ(wait_exit(), 0);
-  const std::string err = testing_support::read_text(path("window.err"));
+  std::string err = testing_support::read_text(path("window.err"));
   EXPECT_NE(err.find("--scale 9"), std::string::npos) << err;
+  // Besides the first run's line on the comfort controls (it makes the settings file).
+  const std::string first_run = "amoba: " + app::comfort_hint(path("config/amoba/settings.conf")) + "\n";
+  if (const std::size_t at = err.find(first_run); at != std::string::npos) err.erase(at, first_run.size());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
