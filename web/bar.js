@@ -10,7 +10,8 @@ const mute_button = $('mute');
 const settings_form = $('settings');
 
 function show_mute() {
-  mute_button.setAttribute('aria-pressed', settings.muted ? 'true' : 'false');
+  // The switch is the sound's: pressed while the sound is on.
+  mute_button.setAttribute('aria-pressed', settings.muted ? 'false' : 'true');
   settings_form.elements.sound.checked = !settings.muted;
 }
 function set_muted(muted) {
@@ -60,8 +61,18 @@ export function graphics_shown(on) {
   show_back();
 }
 
-// The settings panel.
+// The settings panel. The controls and the colours are the program's from its start: "Done" after a change
+// of either starts the page again with them (as "Restart" does), so that they take effect at once.
+let opened_with = null;
+const start_afresh = () => {
+  // A fresh load with the stored settings (the address's own settings would override them).
+  const url = new URL(location.href);
+  url.searchParams.delete('controls');
+  url.searchParams.delete('m');
+  location.replace(url.toString());
+};
 function open_settings() {
+  opened_with = { controls: settings.controls, grey: settings.grey };
   settings_form.elements.controls.value = settings.controls;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
@@ -73,14 +84,9 @@ $('settings-open').addEventListener('click', () => {
 });
 $('settings-close').addEventListener('click', () => {
   settings_form.hidden = true;
+  if (opened_with && (opened_with.controls !== settings.controls || opened_with.grey !== settings.grey)) start_afresh();
 });
-$('settings-restart').addEventListener('click', () => {
-  // A fresh load with the stored settings (the address's own settings would override them).
-  const url = new URL(location.href);
-  url.searchParams.delete('controls');
-  url.searchParams.delete('m');
-  location.replace(url.toString());
-});
+$('settings-restart').addEventListener('click', start_afresh);
 settings_form.addEventListener('change', (e) => {
   const f = settings_form.elements;
   if (e.target.name === 'controls') {
