@@ -2,7 +2,7 @@
 // "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
 // Enter) never press them.
 import { set_gain } from './audio.js';
-import { params, settings, store } from './settings.js';
+import { params, settings, store, stored } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
 const back = $('back');
@@ -143,3 +143,23 @@ export function offer_again(play) {
 // The page itself does not scroll, zoom or open menus while playing.
 document.addEventListener('contextmenu', (e) => e.preventDefault());
 document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+// A newcomer learns that the comfort controls exist: on the first visit (where nothing chose the controls) a
+// line in the bar offers them, one tap turns them on; a tap on either of its buttons puts it away for good.
+// The page's tests see it only when they ask for it (`?offer`).
+const offer = $('offer');
+if ((params.has('offer') || !params.has('debug')) && stored('amoba-offer') === null && stored('amoba-controls') === null &&
+    !params.has('controls')) {
+  offer.hidden = false;
+}
+function offer_taken(comfort) {
+  store('amoba-offer', comfort ? 'taken' : 'declined');
+  offer.hidden = true;
+  if (!comfort) return;
+  settings.controls = 'comfort';
+  store('amoba-controls', 'comfort');
+  start_afresh();
+}
+$('offer-yes').addEventListener('click', () => offer_taken(true));
+$('offer-no').addEventListener('click', () => offer_taken(false));
+for (const b of offer.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());

@@ -4,7 +4,7 @@
 // (`?controls=comfort`, `?controls=classic`, `?m`).
 export const params = new URLSearchParams(location.search);
 
-function stored(key) {
+export function stored(key) {
   try {
     return localStorage.getItem(key);
   } catch {

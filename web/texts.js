@@ -41,7 +41,9 @@ self.amoba_texts = {
       "link_too_large": "Ez a visszajátszási link túl nagy: legfeljebb 1 MiB-os felvételt hordozhat.",
       "link_version": "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. formátum), ez az oldal csak az {known}. formátumot ismeri.",
       "link_bad_line": "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
-      "link_bad": "A link felvétele hibás, ezért nem játszható le."
+      "link_bad": "A link felvétele hibás, ezért nem játszható le.",
+      "comfort_offer": "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
+      "offer_no": "Nem kell"
     },
     "en": {
       "name": "English",
@@ -81,7 +83,9 @@ self.amoba_texts = {
       "link_too_large": "This replay link is too large: it can carry a recording of 1 MiB at most.",
       "link_version": "This replay link was made by another version of the game (format {version}); this page knows only format {known}.",
       "link_bad_line": "The link's recording is faulty (in its line {line}), so it cannot be played.",
-      "link_bad": "The link's recording is faulty, so it cannot be played."
+      "link_bad": "The link's recording is faulty, so it cannot be played.",
+      "comfort_offer": "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
+      "offer_no": "No, thanks"
     }
   }
 };

@@ -84,7 +84,9 @@ constexpr Texts kHungarian{
              .link_version = "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. "
                              "formátum), ez az oldal csak az {known}. formátumot ismeri.",
              .link_bad_line = "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
-             .link_bad = "A link felvétele hibás, ezért nem játszható le."},
+             .link_bad = "A link felvétele hibás, ezért nem játszható le.",
+             .comfort_offer = "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
+             .offer_no = "Nem kell"},
 };
 
 // J starts a game too, so that a player's habit works in both languages.
@@ -167,7 +169,9 @@ constexpr Texts kEnglish{
              .link_version = "This replay link was made by another version of the game (format {version}); "
                              "this page knows only format {known}.",
              .link_bad_line = "The link's recording is faulty (in its line {line}), so it cannot be played.",
-             .link_bad = "The link's recording is faulty, so it cannot be played."},
+             .link_bad = "The link's recording is faulty, so it cannot be played.",
+             .comfort_offer = "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
+             .offer_no = "No, thanks"},
 };
 
 constexpr Language kLanguages[] = {Language::hungarian, Language::english};
@@ -219,6 +223,8 @@ std::vector<PageWord> page_words(const Texts& t) {
       {"link_version", p.link_version},
       {"link_bad_line", p.link_bad_line},
       {"link_bad", p.link_bad},
+      {"comfort_offer", p.comfort_offer},
+      {"offer_no", p.offer_no},
   };
 }
 

@@ -80,6 +80,8 @@ struct PageTexts {
   std::string_view link_version;   // made by another version: {version}, the page's own {known}
   std::string_view link_bad_line;  // its recording has a bad line: {line}
   std::string_view link_bad;       // its recording is bad, no line to name
+  std::string_view comfort_offer;  // the first visit's line on the comfort controls, a button
+  std::string_view offer_no;       // the button that puts that line away for good
 };
 
 // One word of the page as texts.js gives it: its name there and its text.
