@@ -145,7 +145,7 @@ document.addEventListener('contextmenu', (e) => e.preventDefault());
 document.addEventListener('gesturestart', (e) => e.preventDefault());
 
 // A newcomer learns that the comfort controls exist: on the first visit (where nothing chose the controls) a
-// line in the bar offers them, one tap turns them on; a tap on either of its buttons puts it away for good.
+// line after the bar offers them, one tap turns them on; a tap on either of its buttons puts it away for good.
 // The page's tests see it only when they ask for it (`?offer`).
 const offer = $('offer');
 if ((params.has('offer') || !params.has('debug')) && stored('amoba-offer') === null && stored('amoba-controls') === null &&
