@@ -39,6 +39,13 @@ std::int16_t column_under(std::int16_t x) {
   return static_cast<std::int16_t>(std::clamp(c, 1, int{rules::SZEL}));
 }
 
+// Whether the pointer at horizontal driver position `x` is beside the board's columns.
+bool beside_the_board(std::int16_t x) {
+  constexpr int kWidth = layout::column_x(2) - layout::column_x(1);
+  const int pixel = x / 2;
+  return pixel < layout::column_x(1) || pixel >= layout::column_x(rules::SZEL) + kWidth;
+}
+
 // The player's move with controls other than the classic game's; each of its rules is the controls' own.
 void move_with(Program& p, const screen::Controls& c) {
   rules::GameState& g = p.state;
@@ -80,6 +87,8 @@ void move_with(Program& p, const screen::Controls& c) {
           c.held_button_waits_for_release ? screen::left_clicked(mouse) : screen::BALGOMB(mouse);
       if (held) {
         held = screen::left_button_down();
+      } else if (down && c.taps_beside_the_board_drop_nothing && beside_the_board(screen::EGER())) {
+        // Taken, and nothing more: the marker went to the nearest column as the finger moved.
       } else if (down) {
         clicked = true;
         break;

@@ -36,6 +36,9 @@ struct Controls {
   // The screens say what these controls do: the board's reminder shows their keys, the end screens and
   // the description a line on how to go on, and the end screen of a win marks the winning four.
   bool screens_explain = false;
+  // A tap beside the board's columns (on the move's counter or the keys' reminder) drops nothing: a finger
+  // that lifts there has not pointed at a column. (A mouse's click there drops into the nearest column.)
+  bool taps_beside_the_board_drop_nothing = false;
 
   // The same controls with the rules a finger on a touch screen wants, whatever the controls (the classic
   // game had no touch): the marker goes to the column under the finger and the finger's lift drops there,
@@ -47,6 +50,7 @@ struct Controls {
     c.marker_follows_pointer = true;
     c.esc_returns_to_menu = true;
     c.menu_click_chooses_once = true;
+    c.taps_beside_the_board_drop_nothing = true;
     return c;
   }
 
