@@ -103,18 +103,25 @@ const link_recording = (() => {
   return read_link(value).catch(() => ({ text: null, problem: damaged }));
 })();
 
-// A message to the player, until a key, a click or its own close.
+// A message to the player, until a key, a click, its own close or a while.
+const notice_lasts = 12000;
+let notice_timer = 0;
 function notice(message) {
   probe.notice(message);
   notice_box.querySelector('span').textContent = message;
   notice_box.style.display = 'block';
+  clearTimeout(notice_timer);
+  notice_timer = setTimeout(() => { notice_box.style.display = 'none'; }, notice_lasts);
 }
 notice_box.querySelector('button').addEventListener('click', () => {
   notice_box.style.display = 'none';
 });
 
 // "Share this game": on an end screen and at the farewell, a link to the page with the session's recording,
-// copied to the clipboard or shown to copy.
+// handed to the system's share sheet where the browser has one (a phone's), else copied to the clipboard
+// (the box that says so closes by itself) or shown to copy.
+const copied_lasts = 6000;
+let copied_timer = 0;
 let recording_given = null;
 export function offer_share(on) {
   share_button.style.display = on && window.Module && window.Module._amoba_share_recording ? 'block' : 'none';
@@ -129,10 +136,20 @@ async function share() {
   probe.shared(link);
   share_link.value = link;
   const note = cut ? ' ' + say('share_cut') : '';
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: document.title, text: cut ? say('share_cut') : undefined, url: link });
+      return;
+    } catch (e) {
+      if (e && e.name === 'AbortError') return;  // the player closed the sheet
+    }
+  }
+  clearTimeout(copied_timer);
   try {
     await navigator.clipboard.writeText(link);
     share_text.textContent = say('share_copied') + note;
     share_link.style.display = 'none';
+    copied_timer = setTimeout(() => { share_box.style.display = 'none'; }, copied_lasts);
   } catch {
     share_text.textContent = say('share_copy') + note;
     share_link.style.display = 'block';
