@@ -2,7 +2,7 @@
 // "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
 // Enter) never press them.
 import { set_gain } from './audio.js';
-import { params, settings, store, stored } from './settings.js';
+import { params, say, settings, store, stored } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
 const back = $('back');
@@ -163,3 +163,18 @@ function offer_taken(comfort) {
 $('offer-yes').addEventListener('click', () => offer_taken(true));
 $('offer-no').addEventListener('click', () => offer_taken(false));
 for (const b of offer.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());
+
+// The browser's back (a phone's back gesture) while the program runs would leave the page and lose the game:
+// the page keeps an entry of its own in the history, and going back from it asks first. At the farewell, or
+// once the player says so, back leaves as it always does.
+let leaving = false;
+history.pushState({ amoba: 'game' }, '');
+window.addEventListener('popstate', () => {
+  if (leaving) return;
+  if (!graphics_on || window.confirm(say('leave_game'))) {
+    leaving = true;
+    history.back();
+  } else {
+    history.pushState({ amoba: 'game' }, '');
+  }
+});

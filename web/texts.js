@@ -43,7 +43,8 @@ self.amoba_texts = {
       "link_bad_line": "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
       "link_bad": "A link felvétele hibás, ezért nem játszható le.",
       "comfort_offer": "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
-      "offer_no": "Nem kell"
+      "offer_no": "Nem kell",
+      "leave_game": "Elhagyod az oldalt? A játék elvész."
     },
     "en": {
       "name": "English",
@@ -85,7 +86,8 @@ self.amoba_texts = {
       "link_bad_line": "The link's recording is faulty (in its line {line}), so it cannot be played.",
       "link_bad": "The link's recording is faulty, so it cannot be played.",
       "comfort_offer": "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
-      "offer_no": "No, thanks"
+      "offer_no": "No, thanks",
+      "leave_game": "Leave the page? The game will be lost."
     }
   }
 };

@@ -86,7 +86,8 @@ constexpr Texts kHungarian{
              .link_bad_line = "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
              .link_bad = "A link felvétele hibás, ezért nem játszható le.",
              .comfort_offer = "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
-             .offer_no = "Nem kell"},
+             .offer_no = "Nem kell",
+             .leave_game = "Elhagyod az oldalt? A játék elvész."},
 };
 
 // J starts a game too, so that a player's habit works in both languages.
@@ -171,7 +172,8 @@ constexpr Texts kEnglish{
              .link_bad_line = "The link's recording is faulty (in its line {line}), so it cannot be played.",
              .link_bad = "The link's recording is faulty, so it cannot be played.",
              .comfort_offer = "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
-             .offer_no = "No, thanks"},
+             .offer_no = "No, thanks",
+             .leave_game = "Leave the page? The game will be lost."},
 };
 
 constexpr Language kLanguages[] = {Language::hungarian, Language::english};
@@ -225,6 +227,7 @@ std::vector<PageWord> page_words(const Texts& t) {
       {"link_bad", p.link_bad},
       {"comfort_offer", p.comfort_offer},
       {"offer_no", p.offer_no},
+      {"leave_game", p.leave_game},
   };
 }
 

@@ -82,6 +82,7 @@ struct PageTexts {
   std::string_view link_bad;       // its recording is bad, no line to name
   std::string_view comfort_offer;  // the first visit's line on the comfort controls, a button
   std::string_view offer_no;       // the button that puts that line away for good
+  std::string_view leave_game;     // asked when the browser's back would leave a game
 };
 
 // One word of the page as texts.js gives it: its name there and its text.

@@ -1,7 +1,7 @@
 // What a newcomer meets first: on the first visit a line in the bar (never over the picture) offers the
 // comfort controls, one tap turns them on and the game starts with them, a tap on "no" puts the line away for
-// good; the fullscreen button's sign is drawn by the page; on a narrow portrait screen the farewell wraps to
-// fit instead of being cut.
+// good; the fullscreen button's sign is drawn by the page; the back gesture asks before it leaves a game; on a
+// narrow portrait screen the farewell wraps to fit instead of being cut.
 import assert from 'node:assert/strict';
 import { open_game, page_texts, play_input, settle } from '../harness.mjs';
 
@@ -41,6 +41,25 @@ export default async ({ browser, site }) => {
   page = await open_game(browser, site.url, '?debug&offer');
   assert.equal(await page.$eval('#offer', (e) => e.hidden), true, 'not offered again');
   await page.evaluate(() => localStorage.clear());
+  await page.close();
+
+  // The back gesture while the game runs asks first: staying keeps the game, leaving leaves the page.
+  page = await open_game(browser, site.url, '?debug');
+  await settle(page);
+  let asked = null;
+  page.once('dialog', async (d) => {
+    asked = d.message();
+    await d.dismiss();
+  });
+  await page.evaluate(() => history.back());
+  for (let i = 0; i < 100 && asked === null; ++i) await new Promise((r) => setTimeout(r, 50));
+  assert.equal(asked, languages.hu.leave_game, 'asked before leaving');
+  await settle(page);
+  assert.equal(await page.evaluate(() => window.amoba_debug.finished), null, 'stayed: the game runs on');
+  page.once('dialog', (d) => d.accept());
+  await page.evaluate(() => history.back());
+  for (let i = 0; i < 200 && page.url().startsWith(site.url); ++i) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(!page.url().startsWith(site.url), `left the page: ${page.url()}`);
   await page.close();
 
   // The farewell on a phone held upright: wrapped, nothing cut off at the right.
