@@ -299,7 +299,8 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
 
   run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
-    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
+    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock),
+                              false, nullptr};
   }
   app::Options window_options = options;
   // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.

@@ -32,6 +32,7 @@ int Run::start(const BackendMaker& make_backend) {
   if (plan_.replay) {
     replayer_.emplace(*backend_, session::InputScript(std::move(plan_.replay->events)), plan_.replay->clock);
     if (plan_.replay->ends_on_press) replayer_->end_on_press();
+    if (plan_.replay->on_end) replayer_->on_end(plan_.replay->on_end);
     backend = &*replayer_;
   }
   if (!plan_.record_path.empty()) {

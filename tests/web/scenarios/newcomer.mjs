@@ -1,9 +1,13 @@
 // What a newcomer meets first: on the first visit a line in the bar (never over the picture) offers the
 // comfort controls, one tap turns them on and the game starts with them, a tap on "no" puts the line away for
 // good; the fullscreen button's sign is drawn by the page; the back gesture asks before it leaves a game; on a
-// narrow portrait screen the farewell wraps to fit instead of being cut.
+// narrow portrait screen the farewell wraps to fit instead of being cut; a replay's mark goes when the
+// recording has run out and the game stands where it ended.
 import assert from 'node:assert/strict';
-import { open_game, page_texts, play_input, settle } from '../harness.mjs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { open_game, page_texts, play_input, settle, share_link } from '../harness.mjs';
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 const rect = (page, selector) => page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
@@ -61,6 +65,24 @@ export default async ({ browser, site }) => {
   for (let i = 0; i < 200 && page.url().startsWith(site.url); ++i) await new Promise((r) => setTimeout(r, 50));
   assert.ok(!page.url().startsWith(site.url), `left the page: ${page.url()}`);
   await page.close();
+
+  // A recording that ends at the menu: its mark shows while it plays and goes when it has run out.
+  const dir = mkdtempSync(join(tmpdir(), 'amoba-newcomer-'));
+  try {
+    writeFileSync(join(dir, 'menu.txt'), 'at 2500 key x\n');
+    const link = share_link(join(dir, 'menu.txt'), site.url);
+    page = await open_game(browser, site.url, '?debug' + link.slice(link.indexOf('#')));
+    const mark = () => page.$eval('#replay-mark', (e) => getComputedStyle(e).display !== 'none');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('replay-mark')).display !== 'none',
+      { timeout: 60000 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('replay-mark')).display === 'none',
+      { timeout: 60000 });
+    assert.equal(await mark(), false);
+    assert.equal(await page.evaluate(() => window.amoba_debug.finished), null, 'the game stands at the menu');
+    await page.close();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 
   // The farewell on a phone held upright: wrapped, nothing cut off at the right.
   page = await open_game(browser, site.url, '?debug', { width: 390, height: 844 });
