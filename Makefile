@@ -107,6 +107,7 @@ bench: deps-test
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs
 	node tests/web/bench_links.mjs
+	node tests/web/bench_hostile_links.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -55,6 +55,7 @@ window.amoba_page = {
   },
   text_line: picture.text_line,
   finished(/* code */) {
+    program_shown();
     bar.run_ended();
   },
   wait_play(wake_up) {
@@ -102,6 +103,8 @@ window.amoba_page = {
   replay_refused: share.replay_refused,
   replaying: share.replaying,
   recording: share.recording,
+  back_handle: bar.back_handle,
+  share_handle: share.share_handle,
   grey() {
     return settings.grey;
   },

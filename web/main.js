@@ -5,7 +5,8 @@
 //   picture.js   the picture and the text screen
 //   audio.js     the sound stream (its synthesis: speaker-worklet.js)
 //   bar.js       the bar of the page's controls, the settings panel, "play again"
-//   share.js     the links that carry a recording (link_format.js), sharing one and watching one
+//   link.js      the links that carry a recording, read and made (their format's constants: link_format.js)
+//   share.js     sharing a game and watching one, the messages about a link
 //   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
 //   gamepad.js   a game pad's buttons as keys
 //   probe.js     where the tests' hooks look into the parts (they do nothing without them)
@@ -22,6 +23,7 @@ import './probe.js';
 import './audio.js';
 import './bar.js';
 import './link_format.js';
+import './link.js';
 import './share.js';
 import './bridge.js';
 import './gamepad.js';

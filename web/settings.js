@@ -33,9 +33,11 @@ export const settings = {
 const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
 // The language chosen last is kept with the other settings; the address's wins for its visit.
 const asked = params.get('lang');
-if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
+// Only the table's own languages: a name of every object's (`constructor`, `__proto__`) is none of them.
+const known = (code) => code !== null && Object.hasOwn(table.languages, code);
+if (asked !== null && !known(asked)) console.warn(`unknown language '${asked}': ${table.default}`);
 const kept = stored('amoba-lang');
-export const language = table.languages[asked] ? asked : (table.languages[kept] ? kept : table.default);
+export const language = known(asked) ? asked : (known(kept) ? kept : table.default);
 const words = table.languages[language];
 document.documentElement.lang = language;
 if (words.title !== undefined) document.title = words.title;

@@ -33,6 +33,7 @@ self.amoba_texts = {
       "share_copied": "A link a vágólapra került: küldd el, és aki megnyitja, visszanézheti a játékot.",
       "share_copy": "Másold ki ezt a linket, és küldd el: aki megnyitja, visszanézheti a játékot.",
       "share_cut": "A felvétel csak a játék elejét tartalmazza: a vége már nem fért bele.",
+      "share_cannot": "Ez a böngésző nem készít visszajátszási linket: a játék nem osztható meg.",
       "replay": "Visszajátszás",
       "replay_title": "Egy billentyű, kattintás vagy érintés a menübe visz",
       "ok": "Rendben",
@@ -42,6 +43,7 @@ self.amoba_texts = {
       "link_version": "Ezt a visszajátszási linket a játék egy másik változata készítette ({version}. formátum), ez az oldal csak az {known}. formátumot ismeri.",
       "link_bad_line": "A link felvétele hibás (a {line}. sorában), ezért nem játszható le.",
       "link_bad": "A link felvétele hibás, ezért nem játszható le.",
+      "link_cannot": "Ez a böngésző nem nyit meg visszajátszási linket: próbálj egy újabbat!",
       "comfort_offer": "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
       "offer_no": "Nem kell",
       "leave_game": "Elhagyod az oldalt? A játék elvész."
@@ -76,6 +78,7 @@ self.amoba_texts = {
       "share_copied": "The link is on the clipboard: send it, and whoever opens it can watch the game.",
       "share_copy": "Copy this link and send it: whoever opens it can watch the game.",
       "share_cut": "The recording holds only the start of the game: its end did not fit.",
+      "share_cannot": "This browser cannot make replay links: the game cannot be shared from here.",
       "replay": "Replay",
       "replay_title": "A key, a click or a touch takes you to the menu",
       "ok": "OK",
@@ -85,6 +88,7 @@ self.amoba_texts = {
       "link_version": "This replay link was made by another version of the game (format {version}); this page knows only format {known}.",
       "link_bad_line": "The link's recording is faulty (in its line {line}), so it cannot be played.",
       "link_bad": "The link's recording is faulty, so it cannot be played.",
+      "link_cannot": "This browser cannot open replay links: try a newer browser!",
       "comfort_offer": "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
       "offer_no": "No, thanks",
       "leave_game": "Leave the page? The game will be lost."

@@ -71,6 +71,7 @@ struct PageTexts {
   std::string_view share_copied;     // the link went to the clipboard
   std::string_view share_copy;       // the link is shown to copy
   std::string_view share_cut;        // after either: the recording keeps only the game's start
+  std::string_view share_cannot;     // the browser cannot make a link
   std::string_view replay;           // the mark over a replay
   std::string_view replay_title;     // its tooltip
   std::string_view ok;               // the button of a message
@@ -80,6 +81,7 @@ struct PageTexts {
   std::string_view link_version;   // made by another version: {version}, the page's own {known}
   std::string_view link_bad_line;  // its recording has a bad line: {line}
   std::string_view link_bad;       // its recording is bad, no line to name
+  std::string_view link_cannot;    // the browser cannot open a link
   std::string_view comfort_offer;  // the first visit's line on the comfort controls, a button
   std::string_view offer_no;       // the button that puts that line away for good
   std::string_view leave_game;     // asked when the browser's back would leave a game

@@ -190,7 +190,7 @@ host::Status SdlBackend::enter_graphics(platform::Machine& m) {
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
     silence_alsa_messages();
     if (const host::Status failed = audio_.open(sound_)) {
-      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
+      SpeakerAudio::tell_no_sound(failed->reason);
     }
   }
   return {};
