@@ -191,6 +191,54 @@ Check a_directory() {
   };
 }
 
+// The values of the options among `rest` (the words after the program and a first "m"), before the parser
+// sees them: false, with one line on standard error, for an empty value, a missing one or an option that
+// takes a value given twice. `usages` gives each option's way of being given ("--scale N").
+bool values_given_well(const CLI::App& cli, const std::vector<std::string>& rest,
+                       const std::map<std::string, std::string>& usages) {
+  // An option given an empty value names nothing: "--trace=" would otherwise take the next word as its
+  // value, and "--trace ''" a file without a name. An option whose value is missing (the last word, or an
+  // option follows it) is said with the way to give it.
+  // An option that takes a value, given twice, is a mistake whichever of the two was meant.
+  std::vector<std::string> valued;
+  // As the parser sees them: "--name", or a dash and one letter ("-x"; "-3" is a number).
+  auto looks_like_an_option = [](const std::string& word) {
+    if (word.starts_with("--")) return word.size() > 2;
+    return word.size() == 2 && word[0] == '-' && std::isalpha(static_cast<unsigned char>(word[1])) != 0;
+  };
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    const std::string& word = rest[k];
+    if (!word.starts_with("--")) continue;
+    const std::size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    const CLI::Option* option = cli.get_option_no_throw(name);
+    if (option == nullptr) continue;
+    if (option->get_type_size() != 0) {
+      if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
+        std::cerr << "amoba: " << name << ": given a second time (amoba --help lists the options)\n";
+        return false;
+      }
+      valued.push_back(name);
+    }
+    const bool empty_inline = eq != std::string::npos && eq + 1 == word.size();
+    const bool empty_next =
+        eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
+    const bool takes_value = option->get_items_expected_min() != 0;
+    if (empty_inline || empty_next) {
+      std::cerr << "amoba: " << host::printable(name)
+                << ": the value is empty (amoba --help lists the options)\n";
+      return false;
+    }
+    if (eq == std::string::npos && takes_value &&
+        (k + 1 == rest.size() || looks_like_an_option(rest[k + 1]))) {
+      std::cerr << "amoba: " << name << " needs a value, as in " << usages.at(name)
+                << " (amoba --help lists the options)\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string nearest_option(const std::string& word, const std::vector<std::string>& options,
@@ -333,9 +381,11 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   const std::vector<std::pair<std::string, std::string>> short_forms = {{"-h", "--help"}};
 
   // Options that make sense only with another, and options that do not go together.
-  const std::pair<CLI::Option*, CLI::Option*> needs[] = {
-      {script, headless_flag}, {clock, headless_flag}, {snap_dir, headless_flag}, {overwrite, headless_flag},
-      {site, share}};
+  const std::pair<CLI::Option*, CLI::Option*> needs[] = {{script, headless_flag},
+                                                         {clock, headless_flag},
+                                                         {snap_dir, headless_flag},
+                                                         {overwrite, headless_flag},
+                                                         {site, share}};
   const std::pair<CLI::Option*, CLI::Option*> excludes[] = {
       {replay, headless_flag}, {share, headless_flag}, {share, replay}};
 
@@ -346,46 +396,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
 
   std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
-  // An option given an empty value names nothing: "--trace=" would otherwise take the next word as its
-  // value, and "--trace ''" a file without a name. An option whose value is missing (the last word, or an
-  // option follows it) is said with the way to give it.
-  // An option that takes a value, given twice, is a mistake whichever of the two was meant.
-  std::vector<std::string> valued;
-  // As the parser sees them: "--name", or a dash and one letter ("-x"; "-3" is a number).
-  auto looks_like_an_option = [](const std::string& word) {
-    if (word.starts_with("--")) return word.size() > 2;
-    return word.size() == 2 && word[0] == '-' && std::isalpha(static_cast<unsigned char>(word[1])) != 0;
-  };
-  for (std::size_t k = 0; k < rest.size(); ++k) {
-    const std::string& word = rest[k];
-    if (!word.starts_with("--")) continue;
-    const std::size_t eq = word.find('=');
-    const std::string name = word.substr(0, eq);
-    const CLI::Option* option = cli.get_option_no_throw(name);
-    if (option == nullptr) continue;
-    if (option->get_type_size() != 0) {
-      if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
-        std::cerr << "amoba: " << name << ": given a second time (amoba --help lists the options)\n";
-        return host::exit_code::kUsage;
-      }
-      valued.push_back(name);
-    }
-    const bool empty_inline = eq != std::string::npos && eq + 1 == word.size();
-    const bool empty_next =
-        eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
-    const bool takes_value = option->get_items_expected_min() != 0;
-    if (empty_inline || empty_next) {
-      std::cerr << "amoba: " << host::printable(name)
-                << ": the value is empty (amoba --help lists the options)\n";
-      return host::exit_code::kUsage;
-    }
-    if (eq == std::string::npos && takes_value &&
-        (k + 1 == rest.size() || looks_like_an_option(rest[k + 1]))) {
-      std::cerr << "amoba: " << name << " needs a value, as in " << usages[name]
-                << " (amoba --help lists the options)\n";
-      return host::exit_code::kUsage;
-    }
-  }
+  if (!values_given_well(cli, rest, usages)) return host::exit_code::kUsage;
   std::reverse(rest.begin(), rest.end());  // the parser takes the arguments last first
   try {
     cli.parse(rest);
