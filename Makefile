@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 60
 
 # Quiet by default: a build shows what it compiles and what goes wrong, not the targets that were already
 # up to date nor the directories that make enters; a test run shows one line a test and a failing test's
-# output in full. `make V=1 ...` shows everything.
+# output in full; a test's line gives its result first and its name after it, unpadded, so that it fits 100
+# columns (ctest pads every name to the longest). `make V=1 ...` shows everything.
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
@@ -19,7 +20,8 @@ QUIET_BUILD := cat
 QUIET_TEST := cat
 else
 QUIET_BUILD := { grep --line-buffered -v -E '^(\[ *[0-9]+%\] )?Built target |^g?make\[[0-9]+\]: (Entering|Leaving) directory |^Consolidate compiler generated dependencies of target ' || true; }
-QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' || true; }
+QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' | sed -u -E \
+  's/^ *([0-9]+\/[0-9]+) Test +\#[0-9]+: ([^ ]+) \.* *(\*\*\*)?([A-Za-z][A-Za-z :()]*[a-z)]) +([0-9.]+) sec(.*)$$/\1 \4 \5 s  \2\6/' || true; }
 endif
 
 .PHONY: all run test check test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
@@ -42,8 +44,9 @@ deps-web:
 web: deps-web
 	@JOBS=$(JOBS) scripts/build-web.sh 2>&1 | $(QUIET_BUILD)
 
+# HOST only from the command line (make serve HOST=0.0.0.0): a shell may hold its own HOST.
 serve: web
-	@scripts/serve-web.sh
+	@HOST=$(if $(filter command line,$(origin HOST)),$(HOST),127.0.0.1) scripts/serve-web.sh
 
 build: deps-build
 	@cmake --preset dev >/dev/null
@@ -75,11 +78,13 @@ check: deps-check
 	@JOBS=$(JOBS) scripts/check-style.sh
 
 test-dev:
+	@echo "make test: building and testing the normal tree (build/dev)"
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS) 2>&1 | $(QUIET_BUILD)
 	@ctest --preset dev -j $(JOBS) 2>&1 | $(QUIET_TEST)
 
 test-asan:
+	@echo "make test: building and testing the sanitizer tree (build/asan, address and undefined behaviour)"
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS) 2>&1 | $(QUIET_BUILD)
 	@ctest --preset asan -j $(JOBS) 2>&1 | $(QUIET_TEST)
@@ -97,6 +102,7 @@ bench: deps-test
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./build/release/amoba_bench
+	scripts/bench-headless.sh build/release/amoba
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba_window_probe; fi
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs

@@ -8,7 +8,10 @@
 #   demo CPU      while the demonstration plays;
 #   game CPU      in a game, waiting for the player's move;
 #   key to frame  from a key's arrival to the first frame after it (the menu's "j" and the game's Esc),
-#                 median and 90th percentile over all runs' keys.
+#                 median and 90th percentile over all runs' keys;
+#   pad           a virtual game pad (SDL's, plugged into the probe program): from a press of Start on the
+#                 title menu and of B in a game to the moment the program takes it, and to the first frame
+#                 after it; and the idle CPU with the pad plugged in.
 # Then the sound, through a real sound server (PulseAudio with a null sink, started here), the program's own
 # stream at its latency and SDL's device at 256 samples (the way before the stream): the tone latency (from
 # each SOUND call to the moment its sample is handed to the server, taking a buffer's samples as handed one
@@ -111,6 +114,13 @@ key_seen() {
   key "$1"
   wait_lines "^key" $((n + 1))
 }
+# A press of the virtual pad's BUTTON, waited for until the program has taken it.
+pad_seen() {
+  local n
+  n=$(keys_seen)
+  echo "$1" >&7
+  wait_lines "^key" $((n + 1))
+}
 # Percent of one core that process PID used over SECONDS.
 cpu_percent() {
   local pid=$1 seconds=$2 c0 c1 t0 t1
@@ -132,8 +142,13 @@ measure() {
   most_threads=0
   local start first
   start=$(now_ns)
-  "$binary" >"$work/stdout" 2>"$work/stderr" &
+  local pad_fifo="$work/pad.fifo"
+  rm -f "$pad_fifo"
+  mkfifo "$pad_fifo"
+  AMOBA_PAD_FIFO="$pad_fifo" "$binary" >"$work/stdout" 2>"$work/stderr" &
   game_pid=$!
+  # The probe program reads its pad's commands from the pipe (opened here once it is there to read).
+  exec 7>"$pad_fifo"
   wait_lines "^frame .* picture" 1
   first=$(grep -m1 "^frame .* picture" "$AMOBA_FRAME_LOG" | cut -d' ' -f2)
   window=""
@@ -164,6 +179,16 @@ measure() {
         sleep 0.6
       done
       echo "key_range $((keys_before + 1)) $(keys_seen)"
+      # The pad: plugged in, then Start on the menu (a game) and B in the game (the menu), five times each.
+      echo attach >&7
+      sleep 1.5
+      echo "idle_pad_cpu $(cpu_percent "$game_pid" 4)"
+      for _ in 1 2 3 4 5; do
+        pad_seen start
+        sleep 0.6
+        pad_seen b
+        sleep 0.6
+      done
       # A game, waiting for the player's move.
       key_seen j
       sleep 1
@@ -212,6 +237,7 @@ measure() {
   xdotool keyup Escape 2>/dev/null || true
   wait "$game_pid" || true
   game_pid=""
+  exec 7>&-
   # The keys' latencies: each key of the range to the first frame after it.
   local range
   range=$(awk '$1 == "key_range" {print $2, $3}' "$out")
@@ -221,6 +247,12 @@ measure() {
       $1 == "frame" && pending != "" { printf "key_ms %.2f\n", ($2 - pending) / 1e6; pending = "" }
     ' "$AMOBA_FRAME_LOG" >>"$out"
   fi
+  # Each pad press to the key the program took after it, and to the first frame after that.
+  awk '
+    $1 == "pad" { pad = $2; taken = "" }
+    $1 == "key" && pad != "" && taken == "" { taken = $2; printf "pad_taken_ms %.2f\n", (taken - pad) / 1e6 }
+    $1 == "frame" && taken != "" { printf "pad_frame_ms %.2f\n", ($2 - pad) / 1e6; pad = ""; taken = "" }
+  ' "$AMOBA_FRAME_LOG" >>"$out"
   if [ -s "$AMOBA_AUDIO_LOG" ]; then
     awk '/^rate/ { printf "rate %d\nbuffer %d\n", $2, $4 }
          /^summary/ { printf "handed_mean_ms %.2f\nhanded_max_ms %.2f\n", $5 / 1000, $7 / 1000 }' \
@@ -238,6 +270,7 @@ stat_of() {
       if (n == 0) { print "-"; exit }
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
       if (what == "p90") { i = int(0.9 * n + 0.999999); if (i < 1) i = 1; print v[i] }
+      else if (what == "max") print v[n]
       else if (n % 2) print v[(n + 1) / 2]; else printf "%.2f\n", (v[n / 2] + v[n / 2 + 1]) / 2
     }' "$@"
 }
@@ -258,9 +291,9 @@ for r in "${renderers[@]}"; do
   done
 done
 
-figures=(peak_memory_mib threads first_frame_ms idle_cpu demo_cpu game_cpu)
-labels=("peak memory (MiB)" "threads" "first frame (ms)" "CPU idle (% of a core)" "CPU in the demo (%)"
-        "CPU in a game (%)")
+figures=(peak_memory_mib threads first_frame_ms idle_cpu idle_pad_cpu demo_cpu game_cpu)
+labels=("peak memory (MiB)" "threads" "first frame (ms)" "CPU idle (% of a core)" "CPU idle, a pad in (%)"
+        "CPU in the demo (%)" "CPU in a game (%)")
 if [ "$window_runs" -gt 0 ]; then
   printf "The window, medians of %d runs each (key to frame over all runs' keys):\n" "$runs"
   printf "  %-28s" ""
@@ -287,6 +320,13 @@ if [ "$window_runs" -gt 0 ]; then
   row "key to frame, 90th pct (ms)" p90 key_ms
   printf "  %-28s" "keys measured"
   for r in "${renderers[@]}"; do printf " %14s" "$(count_of x key_ms "$work"/run-"$r"-*.txt)"; done
+  printf "\n"
+  row "pad to taken, median (ms)" median pad_taken_ms
+  row "pad to taken, worst (ms)" max pad_taken_ms
+  row "pad to frame, median (ms)" median pad_frame_ms
+  row "pad to frame, 90th pct (ms)" p90 pad_frame_ms
+  printf "  %-28s" "pad presses measured"
+  for r in "${renderers[@]}"; do printf " %14s" "$(count_of x pad_frame_ms "$work"/run-"$r"-*.txt)"; done
   printf "\n"
 fi
 

@@ -70,7 +70,7 @@ function start_audio() {
   make_audio();
   if (!audio) return;
   audio.started = true;
-  if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+  if (audio.ctx.state === 'suspended' && !document.hidden && !settings.muted) audio.ctx.resume();
 }
 for (const type of ['keydown', 'mousedown', 'touchstart', 'pointerdown']) {
   window.addEventListener(type, start_audio, { capture: true, passive: true });
@@ -97,14 +97,18 @@ document.addEventListener('visibilitychange', () => {
   if (document.hidden && audio && audio.ctx.state === 'running') audio.ctx.suspend();
 });
 
+// Muted, the stream rests too, so that a muted page costs what a silent one does; with the sound on again the
+// next tone takes it again.
 export function set_gain(muted) {
-  if (audio) audio.gain.gain.value = muted ? 0 : 1;
+  if (!audio) return;
+  audio.gain.gain.value = muted ? 0 : 1;
+  if (muted && audio.ctx.state === 'running') audio.ctx.suspend();
 }
 
-// The stream's frames played so far: -1 with no stream (before the first key or click, or in the
-// background); -2 while it wakes, or while its synthesis is still coming.
+// The stream's frames played so far: -1 with no stream (before the first key or click, in the background,
+// or muted); -2 while it wakes, or while its synthesis is still coming.
 export function audio_frames() {
-  if (!audio || !audio.started || document.hidden) return -1;
+  if (!audio || !audio.started || document.hidden || settings.muted) return -1;
   if (!audio.ready || audio.ctx.state !== 'running') return -2;
   return Math.floor(audio.ctx.currentTime * audio.ctx.sampleRate);
 }
@@ -115,7 +119,9 @@ export function audio_rate() {
 
 // A tone is coming: a resting stream is taken again.
 export function audio_wanted() {
-  if (audio && audio.started && audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+  if (audio && audio.started && audio.ctx.state === 'suspended' && !document.hidden && !settings.muted) {
+    audio.ctx.resume();
+  }
   sounded();
 }
 

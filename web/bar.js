@@ -2,7 +2,7 @@
 // "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
 // Enter) never press them.
 import { set_gain } from './audio.js';
-import { params, settings, store } from './settings.js';
+import { params, say, settings, store, stored } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
 const back = $('back');
@@ -10,7 +10,8 @@ const mute_button = $('mute');
 const settings_form = $('settings');
 
 function show_mute() {
-  mute_button.setAttribute('aria-pressed', settings.muted ? 'true' : 'false');
+  // The switch is the sound's: pressed while the sound is on.
+  mute_button.setAttribute('aria-pressed', settings.muted ? 'false' : 'true');
   settings_form.elements.sound.checked = !settings.muted;
 }
 function set_muted(muted) {
@@ -65,8 +66,21 @@ export function graphics_shown(on) {
   show_back();
 }
 
-// The settings panel.
+// The settings panel. The controls, the colours, the pieces and the players are the program's from its start:
+// "Done" after a change of any starts the page again with them (as "Restart" does), so that they take effect
+// at once.
+let opened_with = null;
+const start_afresh = () => {
+  // A fresh load with the stored settings (the address's own settings would override them).
+  const url = new URL(location.href);
+  url.searchParams.delete('controls');
+  url.searchParams.delete('m');
+  url.searchParams.delete('pieces');
+  url.searchParams.delete('players');
+  location.replace(url.toString());
+};
 function open_settings() {
+  opened_with = { controls: settings.controls, grey: settings.grey, pieces: settings.pieces, players: settings.players };
   settings_form.elements.controls.value = settings.controls;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
@@ -80,6 +94,7 @@ let opened_by_keyboard = false;
 function close_settings() {
   settings_form.hidden = true;
   if (opened_by_keyboard) $('settings-open').focus();
+  if (opened_with && Object.keys(opened_with).some((k) => opened_with[k] !== settings[k])) start_afresh();
 }
 $('settings-open').addEventListener('click', (e) => {
   if (settings_form.hidden) {
@@ -91,15 +106,7 @@ $('settings-open').addEventListener('click', (e) => {
   }
 });
 $('settings-close').addEventListener('click', close_settings);
-$('settings-restart').addEventListener('click', () => {
-  // A fresh load with the stored settings (the address's own settings would override them).
-  const url = new URL(location.href);
-  url.searchParams.delete('controls');
-  url.searchParams.delete('m');
-  url.searchParams.delete('pieces');
-  url.searchParams.delete('players');
-  location.replace(url.toString());
-});
+$('settings-restart').addEventListener('click', start_afresh);
 settings_form.addEventListener('change', (e) => {
   const f = settings_form.elements;
   if (e.target.name === 'controls') {
@@ -168,3 +175,38 @@ export function offer_again(play) {
 // The page itself does not scroll, zoom or open menus while playing.
 document.addEventListener('contextmenu', (e) => e.preventDefault());
 document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+// A newcomer learns that the comfort controls exist: on the first visit (where nothing chose the controls) a
+// line after the bar offers them, one tap turns them on; a tap on either of its buttons puts it away for good.
+// The page's tests see it only when they ask for it (`?offer`).
+const offer = $('offer');
+if ((params.has('offer') || !params.has('debug')) && stored('amoba-offer') === null && stored('amoba-controls') === null &&
+    !params.has('controls')) {
+  offer.hidden = false;
+}
+function offer_taken(comfort) {
+  store('amoba-offer', comfort ? 'taken' : 'declined');
+  offer.hidden = true;
+  if (!comfort) return;
+  settings.controls = 'comfort';
+  store('amoba-controls', 'comfort');
+  start_afresh();
+}
+$('offer-yes').addEventListener('click', () => offer_taken(true));
+$('offer-no').addEventListener('click', () => offer_taken(false));
+for (const b of offer.querySelectorAll('button')) b.addEventListener('focus', () => b.blur());
+
+// The browser's back (a phone's back gesture) while the program runs would leave the page and lose the game:
+// the page keeps an entry of its own in the history, and going back from it asks first. At the farewell, or
+// once the player says so, back leaves as it always does.
+let leaving = false;
+history.pushState({ amoba: 'game' }, '');
+window.addEventListener('popstate', () => {
+  if (leaving) return;
+  if (!graphics_on || window.confirm(say('leave_game'))) {
+    leaving = true;
+    history.back();
+  } else {
+    history.pushState({ amoba: 'game' }, '');
+  }
+});

@@ -34,11 +34,13 @@ export const settings = {
 // Should texts.js not come, the page keeps the words its HTML is written with, and its message says only
 // which file is missing.
 const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
+// The language chosen last is kept with the other settings; the address's wins for its visit.
 const asked = params.get('lang');
 // Only the table's own languages: a name of every object's (`constructor`, `__proto__`) is none of them.
-const known = asked !== null && Object.hasOwn(table.languages, asked);
-if (asked !== null && !known) console.warn(`unknown language '${asked}': ${table.default}`);
-export const language = known ? asked : table.default;
+const known = (code) => code !== null && Object.hasOwn(table.languages, code);
+if (asked !== null && !known(asked)) console.warn(`unknown language '${asked}': ${table.default}`);
+const kept = stored('amoba-lang');
+export const language = known(asked) ? asked : (known(kept) ? kept : table.default);
 const words = table.languages[language];
 document.documentElement.lang = language;
 if (words.title !== undefined) document.title = words.title;
@@ -61,8 +63,8 @@ chooser.addEventListener('keydown', (e) => {
   chooser.blur();
 });
 chooser.addEventListener('change', () => {
+  store('amoba-lang', chooser.value);
   const url = new URL(location.href);
-  if (chooser.value === table.default) url.searchParams.delete('lang');
-  else url.searchParams.set('lang', chooser.value);
+  url.searchParams.delete('lang');
   location.replace(url);
 });

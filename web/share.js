@@ -31,18 +31,25 @@ const link_recording = !looks_like_link(location.hash) ? Promise.resolve({ text:
     return { text: null, problem: refusal_words(refused) };
   });
 
-// A message to the player, until a key, a click or its own close.
+// A message to the player, until a key, a click, its own close or a while.
+const notice_lasts = 12000;
+let notice_timer = 0;
 function notice(message) {
   probe.notice(message);
   notice_box.querySelector('span').textContent = message;
   notice_box.style.display = 'block';
+  clearTimeout(notice_timer);
+  notice_timer = setTimeout(() => { notice_box.style.display = 'none'; }, notice_lasts);
 }
 notice_box.querySelector('button').addEventListener('click', () => {
   notice_box.style.display = 'none';
 });
 
 // "Share this game": on an end screen and at the farewell, a link to the page with the session's recording,
-// copied to the clipboard or shown to copy.
+// handed to the system's share sheet where the browser has one (a phone's), else copied to the clipboard
+// (the box that says so closes by itself) or shown to copy.
+const copied_lasts = 6000;
+let copied_timer = 0;
 let recording_given = null;
 // What the program hands back when the share control asks it for the recording.
 let share_state = 0;
@@ -75,9 +82,20 @@ async function share() {
   const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));
   share_link.value = link;
   const note = cut ? ' ' + say('share_cut') : '';
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: document.title, text: cut ? say('share_cut') : undefined, url: link });
+      probe.shared(link);
+      return;
+    } catch (e) {
+      if (e && e.name === 'AbortError') return;  // the player closed the sheet
+    }
+  }
+  clearTimeout(copied_timer);
   if (await copied_to_clipboard(link)) {
     share_text.textContent = say('share_copied') + note;
     share_link.style.display = 'none';
+    copied_timer = setTimeout(() => { share_box.style.display = 'none'; }, copied_lasts);
   } else {
     share_text.textContent = say('share_copy') + note;
     share_link.style.display = 'block';

@@ -21,7 +21,7 @@ self.amoba_texts = {
       "grey": "Szürke árnyalatok",
       "pieces_marked": "Jelölt korongok (gyűrű és kereszt)",
       "two_players": "Két játékos egy képernyőn (piros és sárga)",
-      "settings_note": "Az irányítás, a játékosok és a színek a játék újraindításakor változnak.",
+      "settings_note": "Az új beállításokkal a „Kész” után indul újra a játék.",
       "restart": "Újraindítás",
       "done": "Kész",
       "play_again": "Új játék",
@@ -61,7 +61,10 @@ self.amoba_texts = {
       "cell_empty": "üres",
       "cell_player": "tiéd (piros)",
       "cell_computer": "gépé (sárga)",
-      "not_your_move": "Most nem te lépsz."
+      "not_your_move": "Most nem te lépsz.",
+      "comfort_offer": "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
+      "offer_no": "Nem kell",
+      "leave_game": "Elhagyod az oldalt? A játék elvész."
     },
     "en": {
       "name": "English",
@@ -81,7 +84,7 @@ self.amoba_texts = {
       "grey": "Shades of grey",
       "pieces_marked": "Marked pieces (a ring and a cross)",
       "two_players": "Two players on one screen (red and yellow)",
-      "settings_note": "The controls, the players and the colours change when the game starts again.",
+      "settings_note": "After “Done” the game starts again with the new settings.",
       "restart": "Restart",
       "done": "Done",
       "play_again": "Play again",
@@ -121,7 +124,10 @@ self.amoba_texts = {
       "cell_empty": "empty",
       "cell_player": "yours (red)",
       "cell_computer": "the computer's (yellow)",
-      "not_your_move": "It is not your move."
+      "not_your_move": "It is not your move.",
+      "comfort_offer": "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
+      "offer_no": "No, thanks",
+      "leave_game": "Leave the page? The game will be lost."
     }
   }
 };

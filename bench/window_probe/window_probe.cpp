@@ -3,6 +3,9 @@
 //
 //   AMOBA_FRAME_LOG  one line as each thing happens, on the system's wall clock in nanoseconds:
 //                      start NS | frame NS GENERATION blank|picture | key NS | click NS | end NS
+//   AMOBA_PAD_FIFO   a named pipe the script writes commands to, a line each: "attach" plugs in a virtual
+//                      game pad (SDL's own, in this process), "start", "a" or "b" presses that button of it
+//                      and releases it 1.2 s later; each press adds "pad NS" to the frame log as it is made
 //   AMOBA_AUDIO_BUFFER  the sound device's buffer in samples (through PulseAudio, the stream's latency),
 //                       instead of the program's own choice
 //   AMOBA_AUDIO_VIA     "sdl": through PulseAudio too, SDL's device rather than the program's own stream
@@ -11,13 +14,18 @@
 //                      handed to the device), then "summary changes N mean_us M max_us X"
 //
 // Either log is left out when its variable is unset or empty.
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,9 +68,10 @@ class FrameLog final : public backends::sdl::WindowProbe {
   void on_click() override { line("click"); }
   void on_end() override { line("end"); }
 
- private:
+  // One line of the log, from whichever thread.
   void line(const char* what, const char* extra = "") {
     if (file_ == nullptr) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
@@ -70,8 +79,37 @@ class FrameLog final : public backends::sdl::WindowProbe {
     std::fflush(file_);
   }
 
+ private:
   std::FILE* file_ = nullptr;
+  std::mutex mutex_;  // the pad's thread writes lines too
 };
+
+// A virtual game pad, driven by the commands of a named pipe on a thread of its own. The window's backend
+// opens it as it opens a pad plugged in (SDL hands its events out the same way), so a press reaches the
+// game by the way a real pad's does.
+void drive_pad(const std::string& fifo, FrameLog& frames) {
+  std::ifstream in(fifo);
+  SDL_Joystick* pad = nullptr;
+  for (std::string command; std::getline(in, command);) {
+    if (command == "attach" && pad == nullptr) {
+      const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
+      if (index >= 0) pad = SDL_JoystickOpen(index);
+      continue;
+    }
+    int button = -1;
+    if (command == "start") button = SDL_CONTROLLER_BUTTON_START;
+    if (command == "a") button = SDL_CONTROLLER_BUTTON_A;
+    if (command == "b") button = SDL_CONTROLLER_BUTTON_B;
+    if (pad == nullptr || button < 0) continue;
+    frames.line("pad");
+    SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED);
+    // SDL gives a virtual pad's state as it is when it looks, and a real pad's events as they came: held
+    // longer than the window's longest wait, a press late to be seen is taken late, not lost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED);
+  }
+}
 
 // Keeps the device's buffers and the changes' places during the run (on the device's thread, so only into
 // room reserved beforehand, mostly) and works out each change's latency afterwards.
@@ -152,6 +190,10 @@ int main(int argc, char** argv) {
   const backends::sdl::Probes probes{frames.active() ? &frames : nullptr, audio.active() ? &audio : nullptr};
   const std::string buffer = env_path("AMOBA_AUDIO_BUFFER");
   const bool via_sdl = env_path("AMOBA_AUDIO_VIA") == "sdl";
+  // The pipe's thread waits for its commands until the program ends.
+  if (const std::string fifo = env_path("AMOBA_PAD_FIFO"); !fifo.empty() && frames.active()) {
+    std::thread(drive_pad, fifo, std::ref(frames)).detach();
+  }
   const int code = app::launch(std::vector<std::string>(argv, argv + argc), [&](const app::Options& options) {
     backends::common::SoundOptions sound = options.sound;
     if (!buffer.empty()) sound.buffer_samples = std::atoi(buffer.c_str());

@@ -359,7 +359,8 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
 
   run::Plan plan = plan_of(options, data_dir, *settings);
   if (replay) {
-    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock)};
+    plan.replay = run::Replay{std::move(replay->events), replay->settings.clock.value_or(settings->clock),
+                              false, nullptr};
   }
   app::Options window_options = options;
   // Where the marker follows the pointer, the window reports the pointer's own place, hidden or not.
@@ -380,7 +381,8 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
 }
 
 // A window run's player's options the command line does not give come from the settings file; the window
-// writes its size and fullscreen state there when it closes.
+// writes its size and fullscreen state there when it closes. The run that makes the file, a player's first,
+// says in one line that the comfort controls are there (unless they are in use already).
 void use_settings(app::Options& options) {
   const auto path = app::settings_path_in_use([](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
@@ -389,8 +391,15 @@ void use_settings(app::Options& options) {
   if (!path) return;
   auto settings = std::make_shared<const app::Settings>(app::read_settings(*path, std::cerr));
   app::apply_settings(*settings, options);
-  options.window.on_close = [settings](const backends::common::WindowState& state) {
-    app::save_window_state(*settings, state, std::cerr);
+  const bool comfort = options.controls == "comfort";
+  options.window.on_close = [settings, comfort](const backends::common::WindowState& state) {
+    // Made by this run: there was none when it began, and there is none now (another window may have made
+    // one meanwhile, which the save writes onto).
+    std::error_code ec;
+    const bool made = !settings->present && settings->usable && !std::filesystem::exists(settings->path, ec);
+    if (app::save_window_state(*settings, state, std::cerr) && made && !comfort) {
+      std::cerr << "amoba: " << app::comfort_hint(settings->path.string()) << "\n";
+    }
   };
 }
 

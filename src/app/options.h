@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/common/window_options.h"
@@ -49,9 +50,11 @@ struct Options {
 // once (after --help, --version or a bad command line, which is reported on standard error).
 std::optional<int> parse_options(const std::vector<std::string>& args, Options& out);
 
-// The option of `options` nearest to a mistyped `word` ("--fulscreen", "--volum=3"): one it begins, else the
-// one the fewest edits away.
-std::string nearest_option(const std::string& word, const std::vector<std::string>& options);
+// The option of `options` nearest to a mistyped `word` ("--fulscreen", "--volum=3"): the long form of a
+// short one typed with two dashes ("--h" for "-h": `short_forms` pairs "-h" with "--help"), else one it
+// begins, else the one the fewest edits away.
+std::string nearest_option(const std::string& word, const std::vector<std::string>& options,
+                           const std::vector<std::pair<std::string, std::string>>& short_forms = {});
 
 // Where the settings file is, in words for --help.
 const char* settings_file_hint();

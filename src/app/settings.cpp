@@ -181,7 +181,9 @@ std::optional<std::string> read_into(const std::filesystem::path& path, Settings
       return why.str();
     }
     const std::string name = trimmed(t.substr(0, eq));
-    const std::string value = trimmed(t.substr(eq + 1));
+    // No value has a '#': what follows one is a comment ("volume = 40  # quieter").
+    const std::string after = t.substr(eq + 1);
+    const std::string value = trimmed(after.substr(0, after.find('#')));
     const Setting* setting = setting_named(name);
     if (setting == nullptr) {
       why << "no setting is called '" << host::printable(name) << "'";
@@ -226,7 +228,8 @@ void apply_settings(const Settings& settings, Options& options) {
   if (const auto v = value("language"); v && options.replay.empty()) options.language = *v;
   if (const auto v = value("fullscreen")) options.window.fullscreen = *v == "yes";
   if (const auto v = value("scale")) options.window.scale = number(*v, 0, 16).value_or(0);
-  if (options.window.scale == 0 && !options.was_given("scale")) {
+  // Scale 0, the file's or the command line's: the size the window had when it last closed.
+  if (options.window.scale == 0) {
     if (const auto it = settings.values.find("window"); it != settings.values.end()) {
       if (const auto wh = size_of(it->second)) {
         options.window.width = wh->first;
@@ -246,6 +249,12 @@ void apply_settings(const Settings& settings, Options& options) {
     options.sound.model =
         *v == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   }
+}
+
+std::string comfort_hint(const std::string& path) {
+  return "your settings are kept in " + path +
+         "; for controls that follow the mouse (a click drops into the column under the pointer) start with "
+         "--controls comfort, or write controls = comfort there";
 }
 
 std::string settings_template(const backends::common::WindowState& state) {

@@ -52,6 +52,9 @@ void apply_settings(const Settings& settings, Options& options);
 bool save_window_state(const Settings& settings, const backends::common::WindowState& state,
                        std::ostream& err);
 
+// The line the run that makes the settings file at `path` says: that the comfort controls are there.
+std::string comfort_hint(const std::string& path);
+
 // The file the program writes where there is none: every setting, commented, at its default.
 std::string settings_template(const backends::common::WindowState& state);
 

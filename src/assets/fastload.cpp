@@ -7,6 +7,7 @@
 #include "host/exit.h"
 #include "host/files.h"
 #include "platform/crt.h"
+#include "platform/data_files.h"
 #include "platform/graphics.h"
 
 namespace assets {
@@ -15,7 +16,7 @@ namespace {
 // The one direct read: up to 512 bytes from the handle into the record's buffer. Returns the number of bytes
 // read, fewer than 512 only at the end of the file, or -1 with `error` set.
 int direct_read(FASTFILE& f, int& error) {
-  const host::Read r = host::read_up_to(f.FVAR.handle, f.BUFFER);
+  const host::Read r = platform::read_file(f.FVAR.handle, f.BUFFER);
   error = r.error;
   return r.error != 0 ? -1 : static_cast<int>(r.bytes);
 }
@@ -23,7 +24,7 @@ int direct_read(FASTFILE& f, int& error) {
 // The program ends: back to the text screen, one line naming the file and the cause, the data-file exit code.
 [[noreturn]] void FERROR(FASTFILE& f, const std::string& message) {
   if (f.FVAR.handle >= 0) {
-    host::close_file(f.FVAR.handle);
+    platform::close_file(f.FVAR.handle);
     f.FVAR.handle = -1;
   }
   if (platform::in_graphics_mode()) platform::TEXTMODE(platform::CO80);
@@ -55,7 +56,7 @@ void FASTASSIGN(FASTFILE& FILEID, std::string_view NAME) {
 void FASTRESET(FastLoad& unit, FASTFILE& FILEID) {
   if (FILEID.STATE != 'C') FERROR(FILEID, FILEID.FVAR.path + ": file reset twice");
   FileVar& v = FILEID.FVAR;
-  const host::Opened opened = host::open_for_reading(v.path);
+  const host::Opened opened = platform::open_file(v.path);
   if (opened.handle < 0) {
     v.open_error = opened.error;
     unit.FASTRESULT = result_code(opened.error);
@@ -66,7 +67,7 @@ void FASTRESET(FastLoad& unit, FASTFILE& FILEID) {
   v.opened = true;
   unit.FASTRESULT = 0;
   FILEID.STATE = 'R';
-  const std::int64_t size = host::file_size(opened.handle);
+  const std::int64_t size = platform::file_size(opened.handle);
   FILEID.SIZE =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
   int error = 0;
@@ -113,7 +114,7 @@ void FASTREAD(FASTFILE& FILEID, std::uint8_t& DATA) {
   // The byte just delivered was the buffer's last: a short block was the file's last; a full one may have
   // ended exactly at the end of the file, which the handle's position tells.
   if (f.BCOUNT == f.BMAX &&
-      (f.BMAX < kBlockBytes || host::file_position(f.FVAR.handle) == std::int64_t{f.SIZE})) {
+      (f.BMAX < kBlockBytes || platform::file_position(f.FVAR.handle) == std::int64_t{f.SIZE})) {
     f.EOF_ = true;
   }
 }
@@ -124,7 +125,7 @@ void FASTCLOSE(FastLoad& unit, FASTFILE& FILEID) {
     if (v.open_error != 0) FERROR(FILEID, because("cannot open", FILEID, v.open_error));
     FERROR(FILEID, v.path + (v.opened ? ": file closed twice" : ": file closed before it was opened"));
   }
-  const int error = host::close_file(v.handle);
+  const int error = platform::close_file(v.handle);
   // The handle is gone even when close reports an error, so it is never closed a second time.
   v.handle = -1;
   unit.FASTRESULT = error == 0 ? std::int16_t{0} : result_code(error);

@@ -7,6 +7,7 @@
 #include "host/exit.h"
 #include "host/files.h"
 #include "platform/data_dir.h"
+#include "platform/data_files.h"
 #include "platform/trace.h"
 
 namespace assets {
@@ -52,7 +53,7 @@ enum class Operation { open, read, close };
 
 // Reads one whole record; returns 0 or the error code.
 int read_record(int fd, FEL& record) {
-  const host::Read r = host::read_up_to(fd, record);
+  const host::Read r = platform::read_file(fd, record);
   if (r.error != 0) return r.error;
   return r.bytes < record.size() ? kShortRecord : 0;
 }
@@ -67,18 +68,18 @@ void BEJ(FastLoad& unit, ResultPictures& pictures) {
   KBE(unit, "fokep.tom");
   platform::scene(platform::Scene::opening);
 
-  const host::Opened opened = host::open_for_reading(platform::data_path(kFileName));
+  const host::Opened opened = platform::open_file(platform::data_path(kFileName));
   if (opened.handle < 0) runtime_error(opened.error, 0, Operation::open);
   const int fd = opened.handle;
   std::size_t offset = 0;
   for (FEL* record : {&pictures.NY, &pictures.NYT, &pictures.DN}) {
     if (const int error = read_record(fd, *record); error != 0) {
-      host::close_file(fd);
+      platform::close_file(fd);
       runtime_error(error, offset, Operation::read);
     }
     offset += kRecordBytes;
   }
-  if (const int error = host::close_file(fd); error != 0) runtime_error(error, offset, Operation::close);
+  if (const int error = platform::close_file(fd); error != 0) runtime_error(error, offset, Operation::close);
 }
 
 }  // namespace assets

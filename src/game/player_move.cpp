@@ -92,6 +92,19 @@ void begin_afresh(const screen::Controls& c) {
   if (c.held_button_waits_for_release) screen::forget_clicks();
 }
 
+// Whether the pointer at horizontal driver position `x` is beside the board's columns.
+bool beside_the_board(std::int16_t x) {
+  constexpr int kWidth = layout::column_x(2) - layout::column_x(1);
+  const int pixel = x / 2;
+  return pixel < layout::column_x(1) || pixel >= layout::column_x(rules::SZEL) + kWidth;
+}
+
+// Whether a press just taken is a tap beside the board's columns that drops nothing: taken, and nothing more
+// (the marker went to the nearest column as the finger moved).
+bool tap_beside_the_board(const screen::Controls& c) {
+  return c.taps_beside_the_board_drop_nothing && beside_the_board(screen::EGER());
+}
+
 // The player's move with controls other than the classic game's; each of its rules is the controls' own.
 // The marker went from `was` to `marked`: it is said, and the backend shown the board with it.
 void marker_moved(Program& p, std::int16_t was, std::int16_t marked) {
@@ -142,7 +155,7 @@ void move_with(Program& p, const screen::Controls& c, rules::Side side = rules::
           c.held_button_waits_for_release ? screen::left_clicked(mouse) : screen::BALGOMB(mouse);
       if (held) {
         held = screen::left_button_down();
-      } else if (down) {
+      } else if (down && !tap_beside_the_board(c)) {
         clicked = true;
         break;
       }

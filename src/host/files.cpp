@@ -188,8 +188,13 @@ bool LineFile::write(std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = n < 0 ? errno : ENOSPC;
-      // What went out of the line is taken back (a device such as /dev/full has nothing to take back).
-      if (done > 0 && ::ftruncate(handle_, written_) == 0) ::lseek(handle_, written_, SEEK_SET);
+      // What went out of a line is taken back, the whole lines before it kept (a device such as /dev/full
+      // has nothing to take back).
+      const std::size_t whole = text.substr(0, done).rfind('\n');
+      const std::int64_t keep =
+          written_ + (whole == std::string_view::npos ? 0 : static_cast<std::int64_t>(whole) + 1);
+      if (done > 0 && ::ftruncate(handle_, keep) == 0) ::lseek(handle_, keep, SEEK_SET);
+      written_ = keep;
       return false;
     }
     done += static_cast<std::size_t>(n);

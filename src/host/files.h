@@ -78,9 +78,9 @@ std::string place_of(const std::string& path);
 // Where a file written through `path` ends up: the absolute path with every link resolved.
 std::string target_of(const std::string& path);
 
-// A text file written a whole line at a time, so that whatever it holds is whole lines: each line goes out
-// in one write, and a write that fails or is cut short (a full disk, the file size limit) is taken back to
-// the last whole line. After the first failure nothing more is written.
+// A text file written whole lines at a time, so that whatever it holds is whole lines: each text (one line or
+// several) goes out in one write, and a write that fails or is cut short (a full disk, the file size limit)
+// is taken back to the last whole line. After the first failure nothing more is written.
 class LineFile {
  public:
   LineFile() = default;
@@ -91,7 +91,7 @@ class LineFile {
   // Creates (or empties) the file: 0 or the error number.
   int open(const std::string& path);
   bool is_open() const { return handle_ >= 0; }
-  // Writes `text`, which ends with a newline; false once a write has failed.
+  // Writes `text`, whole lines each ending with a newline; false once a write has failed.
   bool write(std::string_view text);
   // The first error met (0 for none).
   int error() const { return error_; }

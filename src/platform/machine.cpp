@@ -87,7 +87,9 @@ void Machine::idle_poll() {
   if (++idle_polls_ < kIdlePolls) return;
   idle_polls_ = 0;
   if (backend_ != nullptr) {
-    // A wait goes on until input comes: a replay's clock goes on to the next event by itself.
+    // A wait goes on until input comes: a replay's clock goes on to the next event by itself. What the
+    // trace has gathered goes out first, so that it is whole up to the wait.
+    flush_trace();
     const Micros requested = now_;
     now_ = backend_->wait_for_input(*this, now_);
     returned(requested, true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_cache.h"
 #include "platform/backend.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -75,7 +76,13 @@ class Machine {
   MouseDriver mouse;
   Random rng;
   std::uint32_t speaker_divisor = 0;  // 0: silent
+  host::FileCache files;              // the files the game has read, kept for when it reads them again
   Trace* trace = nullptr;
+  // What the trace has gathered goes out: the machine does so when it waits for input, a backend that waits
+  // for real time when it does.
+  void flush_trace() const {
+    if (trace != nullptr) trace->flush();
+  }
   InputObserver* input_observer = nullptr;  // when set, told of every input event
   InputFilter* input_filter = nullptr;      // when set, every input event goes through it
   GraphicsDriver driver;                    // the registered display driver and the last graphics result

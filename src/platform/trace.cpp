@@ -56,6 +56,12 @@ void Trace::event(Micros t, std::string_view ev, std::initializer_list<TraceFiel
   }
   line += "}\n";
   *out_ << line;
+  gathered_ += line.size();
+  if (gathered_ >= kGather) flush();
+}
+
+void Trace::flush() {
+  gathered_ = 0;
   out_->flush();
 }
 

@@ -32,6 +32,7 @@ int Run::start(const BackendMaker& make_backend) {
   if (plan_.replay) {
     replayer_.emplace(*backend_, session::InputScript(std::move(plan_.replay->events)), plan_.replay->clock);
     if (plan_.replay->ends_on_press) replayer_->end_on_press();
+    if (plan_.replay->on_end) replayer_->on_end(plan_.replay->on_end);
     backend = &*replayer_;
   }
   if (!plan_.record_path.empty()) {
@@ -117,6 +118,7 @@ int Run::play_game() {
 // success into exit_code::kOutput.
 int Run::close_outputs(int code) {
   // A trace that could not be written has no exit line: nothing is written after the first line that failed.
+  if (trace_) trace_->flush();
   if (trace_file_.is_open()) {
     if (const int error = trace_file_.close(); error != 0) {
       std::cerr << "amoba: --trace: cannot write " << host::printable(plan_.trace_path) << ": "

@@ -30,8 +30,9 @@ namespace run {
 // A recorded session to be played in the run's backend at its pace.
 struct Replay {
   session::EventList events;
-  platform::TimeOfDay clock{};  // the recording's time of day at its start
-  bool ends_on_press = false;   // a click or a tap of the viewer ends it too, as a key does (the page)
+  platform::TimeOfDay clock{};   // the recording's time of day at its start
+  bool ends_on_press = false;    // a click or a tap of the viewer ends it too, as a key does (the page)
+  std::function<void()> on_end;  // when set, told once when the recording has run out (the page's mark)
 };
 
 // What a run is to be.

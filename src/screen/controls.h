@@ -39,6 +39,9 @@ struct Controls {
   // In the player's move, u or Backspace takes back the player's last piece and the computer's answer to
   // it, back to the start of the game; r or Shift+Backspace puts back what was taken back.
   bool take_back_moves = false;
+  // A tap beside the board's columns (on the move's counter or the keys' reminder) drops nothing: a finger
+  // that lifts there has not pointed at a column. (A mouse's click there drops into the nearest column.)
+  bool taps_beside_the_board_drop_nothing = false;
 
   // The same controls with the rules a finger on a touch screen wants, whatever the controls (the classic
   // game had no touch): the marker goes to the column under the finger and the finger's lift drops there,
@@ -50,6 +53,7 @@ struct Controls {
     c.marker_follows_pointer = true;
     c.esc_returns_to_menu = true;
     c.menu_click_chooses_once = true;
+    c.taps_beside_the_board_drop_nothing = true;
     return c;
   }
 

@@ -50,13 +50,26 @@ platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros
   // that has run out (it stalls) are not the window's. Until then the clock is the recording's, whatever
   // the window's real time says: a viewer that lags catches up, and every event comes at its time and
   // call, so the game takes the recorded path to the last random draw.
-  if (script_.exhausted()) return shown;
+  if (script_.exhausted()) {
+    tell_if_ended();
+    return shown;
+  }
   return play(m, now, false, now);
+}
+
+void ReplayBackend::tell_if_ended() {
+  if (!on_end_) return;
+  const std::function<void()> told = std::move(on_end_);
+  on_end_ = nullptr;
+  told();
 }
 
 platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::Micros now) {
   const std::optional<platform::Micros> next = script_.next_at();
-  if (!next) return shown_.wait_for_input(m, now);
+  if (!next) {
+    tell_if_ended();
+    return shown_.wait_for_input(m, now);
+  }
   // Real time goes on to the event in steps, so that the viewer's key ends the run soon even during a
   // long pause of the recording.
   const platform::Micros target = std::max(now, *next);

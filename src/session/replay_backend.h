@@ -4,6 +4,7 @@
 // further; the viewer's mouse is not passed on.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   void attach(platform::Machine& m) { m.input_filter = this; }
   // A press of a mouse button (a click, a tap on a touch screen) ends the run too, as a key does.
   void end_on_press() { end_on_press_ = true; }
+  // Told once, when the recording has run out and the other backend goes on alone.
+  void on_end(std::function<void()> told) { on_end_ = std::move(told); }
   // Whether the viewer ended the run (a key, or a press where it ends it) before the recording did.
   bool ended_by_viewer() const { return ended_by_viewer_; }
 
@@ -55,6 +58,9 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   bool playing_ = false;  // the recording's own events are being delivered
   bool end_on_press_ = false;
   bool ended_by_viewer_ = false;
+  std::function<void()> on_end_;
+  // Tells on_end_ once the recording has run out.
+  void tell_if_ended();
 };
 
 }  // namespace session

@@ -66,7 +66,7 @@ constexpr Texts kHungarian{
              .grey = "Szürke árnyalatok",
              .pieces_marked = "Jelölt korongok (gyűrű és kereszt)",
              .two_players = "Két játékos egy képernyőn (piros és sárga)",
-             .settings_note = "Az irányítás, a játékosok és a színek a játék újraindításakor változnak.",
+             .settings_note = "Az új beállításokkal a „Kész” után indul újra a játék.",
              .restart = "Újraindítás",
              .done = "Kész",
              .play_again = "Új játék",
@@ -109,7 +109,10 @@ constexpr Texts kHungarian{
              .cell_empty = "üres",
              .cell_player = "tiéd (piros)",
              .cell_computer = "gépé (sárga)",
-             .not_your_move = "Most nem te lépsz."},
+             .not_your_move = "Most nem te lépsz.",
+             .comfort_offer = "Kényelmes irányítás: a jelző az egérrel megy, egy kattintás ejt. Bekapcsolod?",
+             .offer_no = "Nem kell",
+             .leave_game = "Elhagyod az oldalt? A játék elvész."},
     .say = {.opening = "Dirmegós amőba. Négyet egy sorba! Vízszintesen, függőlegesen vagy átlósan: aki előbb "
                        "rak ki négyet, az nyer. Nyomj meg egy billentyűt vagy kattints!",
             .menu = "Menü. J: játék. I: ismertető. D: demó. Esc: kilépés.",
@@ -188,7 +191,7 @@ constexpr Texts kEnglish{
              .grey = "Shades of grey",
              .pieces_marked = "Marked pieces (a ring and a cross)",
              .two_players = "Two players on one screen (red and yellow)",
-             .settings_note = "The controls, the players and the colours change when the game starts again.",
+             .settings_note = "After “Done” the game starts again with the new settings.",
              .restart = "Restart",
              .done = "Done",
              .play_again = "Play again",
@@ -231,7 +234,10 @@ constexpr Texts kEnglish{
              .cell_empty = "empty",
              .cell_player = "yours (red)",
              .cell_computer = "the computer's (yellow)",
-             .not_your_move = "It is not your move."},
+             .not_your_move = "It is not your move.",
+             .comfort_offer = "Comfort controls: the marker follows the mouse, a click drops. Turn them on?",
+             .offer_no = "No, thanks",
+             .leave_game = "Leave the page? The game will be lost."},
     .say = {.opening =
                 "Dirmegós amôba. Four in a row! Across, up and down or on a slant: whoever lines up four "
                 "first wins. Press a key or click!",
@@ -319,6 +325,9 @@ std::vector<PageWord> page_words(const Texts& t) {
       {"cell_player", p.cell_player},
       {"cell_computer", p.cell_computer},
       {"not_your_move", p.not_your_move},
+      {"comfort_offer", p.comfort_offer},
+      {"offer_no", p.offer_no},
+      {"leave_game", p.leave_game},
   };
 }
 

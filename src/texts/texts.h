@@ -103,6 +103,9 @@ struct PageTexts {
   std::string_view cell_player;
   std::string_view cell_computer;
   std::string_view not_your_move;
+  std::string_view comfort_offer;  // the first visit's line on the comfort controls, a button
+  std::string_view offer_no;       // the button that puts that line away for good
+  std::string_view leave_game;     // asked when the browser's back would leave a game
 };
 
 // What is said of the game as it goes (a live region of the page, the window's speech, the trace's `say`

@@ -72,6 +72,11 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("amoba ") + AMOBA_VERSION + "\n");
   EXPECT_EQ(run_amoba({"m", "--version"}).code, 0);
+  // -h is the help, as almost every program has it.
+  const ChildResult h = run_amoba({"-h"});
+  EXPECT_EQ(h.code, 0) << h.err;
+  EXPECT_EQ(h.out, help.out);
+  EXPECT_EQ(h.err, "");
 }
 
 TEST(CommandLine, AnOptionGivenTwiceIsSaidInPlainWords) {
@@ -93,27 +98,36 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
     const char* says;  // a piece of the message on standard error
   };
   const std::vector<Case> cases = {
-      {{"--scale", "0"}, "--scale"},
-      {{"--scale", "two"}, "--scale"},
+      {{"--scale", "17"}, "--scale: '17' is no number from 0 to 16"},
+      {{"--scale", "two"}, "--scale: 'two' is no number from 0 to 16"},
       {{"--scale", "abc"}, "--scale"},
       {{"m", "--scale", "abc"}, "--scale"},
       {{"foo", "--scale", "abc"}, "--scale"},
-      {{"--scale"}, "--scale"},
-      {{"--volume", "101"}, "--volume"},
-      {{"--filter", "blurry"}, "blurry"},
-      {{"--speaker", "loud"}, "loud"},
-      {{"--data", "/nonexistent/amoba-data"}, "/nonexistent/amoba-data"},
-      {{"--headless"}, "--script"},
-      {{"--script", script}, "--headless"},
-      {{"--snap-dir", "."}, "--headless"},  // a window run writes a trace, but takes no snapshots
-      {{"--controls", "fast"}, "fast"},
+      {{"--scale"}, "amoba: --scale needs a value, as in --scale N ("},
+      {{"--volume", "101"}, "--volume: '101' is no number from 0 to 100"},
+      {{"--volume", "-3"}, "--volume: '-3' is no number from 0 to 100"},
+      {{"--volume"}, "amoba: --volume needs a value, as in --volume 0..100 ("},
+      {{"--trace", "--mute"}, "amoba: --trace needs a value, as in --trace FILE ("},
+      {{"--record", "-x"}, "amoba: --record needs a value, as in --record FILE ("},
+      {{"--filter", "blurry"}, "--filter: 'blurry' is neither nearest nor sharp"},
+      {{"--filter"}, "amoba: --filter needs a value, as in --filter nearest|sharp ("},
+      {{"--speaker", "loud"}, "--speaker: 'loud' is neither filtered nor raw"},
+      {{"--data", "/nonexistent/amoba-data"}, "--data: '/nonexistent/amoba-data' is no directory"},
+      {{"--data"}, "amoba: --data needs a value, as in --data DIR ("},
+      {{"--headless"}, "amoba: --headless needs --script FILE ("},
+      {{"--script", script}, "amoba: --script goes only with --headless ("},
+      // A window run writes a trace, but takes no snapshots.
+      {{"--snap-dir", "."}, "amoba: --snap-dir goes only with --headless ("},
+      {{"--site", "http://example.org/"}, "amoba: --site goes only with --share ("},
+      {{"--share", script, "--replay", script}, "amoba: --share and --replay do not go together ("},
+      {{"--controls", "fast"}, "--controls: 'fast' is neither classic nor comfort"},
       // An unknown language names the languages there are.
       {{"--lang", "xx"}, "unknown language 'xx' (hu, en)"},
       {{"--lang", "EN"}, "unknown language 'EN' (hu, en)"},
       {{"--lang", ""}, "amoba: --lang: the value is empty"},
-      {{"--lang"}, "--lang"},
+      {{"--lang"}, "amoba: --lang needs a value, as in --lang CODE ("},
       {{"--replay", "/nonexistent/recording.txt"}, "/nonexistent/recording.txt"},
-      {{"--headless", "--script", script, "--replay", script}, "--replay"},
+      {{"--headless", "--script", script, "--replay", script}, "--replay and --headless do not go together"},
       {{"--headless", "--script", script, "--clock", "25:00:00.00"}, "25:00:00.00"},
       {{"--headless", "--script", script, "--clock", "12:00"}, "12:00"},
       {{"--headless", "--script", script, "--snap-dir", "/nonexistent/snaps"}, "/nonexistent/snaps"},
@@ -123,6 +137,10 @@ TEST(CommandLine, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(r.code, 64) << c.args.front() << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("amoba: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    // In the program's words, none of the option parser's.
+    for (const char* jargon : {"INT", "TEXT", "required", "excludes", "requires", "not in", "Value "}) {
+      EXPECT_EQ(r.err.find(jargon), std::string::npos) << jargon << ": " << r.err;
+    }
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
 }
@@ -314,7 +332,7 @@ TEST(CommandLine, HelpTellsWhatTheWordsMeanInPlainWords) {
   EXPECT_LT(help.out.find("--controls"), help.out.find("--record"));
   EXPECT_LT(help.out.find("--volume"), help.out.find("--headless"));
   for (const char* shown : {"(default: classic)", "(default: sharp)", "(default: 100)", "(default: filtered)",
-                            "(default: the largest that fits)", "0.3 dB", "settings.conf"}) {
+                            "(default: 0, or the settings file's)", "0.3 dB", "settings.conf"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   // None of the option parser's own notation.
@@ -323,6 +341,14 @@ TEST(CommandLine, HelpTellsWhatTheWordsMeanInPlainWords) {
   }
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  // It ends with the keys: the menu's, the game's, the comfort controls', the pad's and the window's.
+  const std::size_t keys = help.out.find("\nKeys:\n");
+  ASSERT_NE(keys, std::string::npos) << help.out;
+  EXPECT_GT(keys, help.out.find("Exit codes"));
+  for (const char* key : {"J Play", "I Instructions", "Esc Quit", "D Demo", "+ and -", "space", "1-7",
+                          "Game pad", "Alt+Enter"}) {
+    EXPECT_NE(help.out.find(key, keys), std::string::npos) << key;
+  }
 }
 
 // A word that starts with "--" and is none of the options is a mistyped one: a usage error naming the
@@ -333,10 +359,16 @@ TEST(CommandLine, MistypedOptionsAreUsageErrorsNamingTheNearest) {
     const char* nearest;
   };
   const std::vector<Case> cases = {
-      {{"--fulscreen"}, "--fullscreen"}, {{"--volum=3"}, "--volume"},
-      {{"m", "--scal", "2"}, "--scale"}, {{"--contorls", "comfort"}, "--controls"},
-      {{"--hedless"}, "--headless"},     {{"--no-aspekt"}, "--no-aspect"},
-      {{"--vers"}, "--version"},         {{"--mute", "--grey=yes"}, nullptr},
+      {{"--fulscreen"}, "--fullscreen"},
+      {{"--volum=3"}, "--volume"},
+      {{"m", "--scal", "2"}, "--scale"},
+      {{"--contorls", "comfort"}, "--controls"},
+      {{"--hedless"}, "--headless"},
+      {{"--no-aspekt"}, "--no-aspect"},
+      {{"--vers"}, "--version"},
+      {{"--mute", "--grey=yes"}, nullptr},
+      {{"--h"}, "--help"},
+      {{"--hlep"}, "--help"},
   };
   for (const Case& c : cases) {
     const ChildResult r = run_amoba(c.args);
@@ -358,6 +390,10 @@ TEST(CommandLine, NearestOption) {
   EXPECT_EQ(app::nearest_option("--scael=2", names), "--scale");
   EXPECT_EQ(app::nearest_option("--sc", names), "--scale");  // the first it begins
   EXPECT_EQ(app::nearest_option("--x", {}), "");
+  // Two dashes before a short option's letter: that option, before the options the word begins.
+  const std::vector<std::string> with_help = {"--headless", "--help"};
+  EXPECT_EQ(app::nearest_option("--h", with_help, {{"-h", "--help"}}), "--help");
+  EXPECT_EQ(app::nearest_option("--he", with_help, {{"-h", "--help"}}), "--headless");
 }
 
 TEST(CommandLine, OutputThatCannotBeWrittenIsAnError) {
@@ -597,7 +633,7 @@ TEST(CommandLine, ABadLinkOrABadRecordingToShareIsAUsageError) {
       {{"--share", recording, "--site", "ftp://example.org/"},
        "amoba: --site: 'ftp://example.org/' is no address"},
       {{"--share", recording, "--site", "http://example.org/#x"}, "amoba: --site: "},
-      {{"--site", "http://example.org/"}, "amoba: --site requires --share"},
+      {{"--site", "http://example.org/"}, "amoba: --site goes only with --share"},
       {{"--share", recording, "--headless", "--script", recording}, "amoba: --"},
       {{"--share", recording, "--replay", recording}, "amoba: --"},
   };

@@ -151,8 +151,52 @@ TEST_F(SettingsFile, ValuesApplyWhereTheCommandLineGivesNone) {
   EXPECT_EQ(given.controls, "classic");
   EXPECT_EQ(given.window.scale, 0);
   EXPECT_EQ(given.language, "hu");
-  EXPECT_EQ(given.window.width, 0) << "--scale given: no size of the file's";
+  EXPECT_EQ(given.window.width, 1000) << "--scale 0 means what the file's scale 0 means: the size it had";
+  EXPECT_EQ(given.window.height, 700);
   EXPECT_TRUE(given.sound.mute);
+
+  // A scale given wins over the size the window had.
+  app::Options scaled;
+  scaled.window.scale = 2;
+  scaled.given = {"scale"};
+  app::apply_settings(s, scaled);
+  EXPECT_EQ(scaled.window.scale, 2);
+  EXPECT_EQ(scaled.window.width, 0);
+}
+
+// A comment may follow a value on its line: what follows the '#' is no part of the value.
+TEST_F(SettingsFile, ACommentAfterAValueIsIgnored) {
+  write_file(file(),
+             "volume = 40  # quieter\n"
+             "controls = comfort# no space before it\n"
+             "window = 800x600\t# tabs too\n"
+             "mute = no #\n"
+             "# a line of its own, = with an equals sign\n");
+  std::string err;
+  const app::Settings s = read(&err);
+  EXPECT_EQ(err, "");
+  ASSERT_TRUE(s.usable);
+  const std::map<std::string, std::string> expected = {
+      {"volume", "40"}, {"controls", "comfort"}, {"window", "800x600"}, {"mute", "no"}};
+  EXPECT_EQ(s.values, expected);
+}
+
+// The sample the README shows is one the game reads as it stands, each value the default's.
+TEST_F(SettingsFile, TheReadmesSampleIsRead) {
+  const std::string readme = read_file(std::filesystem::path(AMOBA_SOURCE_DIR) / "README.md");
+  const std::size_t heading = readme.find("### Settings kept between runs");
+  ASSERT_NE(heading, std::string::npos);
+  const std::size_t begin = readme.find("```\n", heading);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = readme.find("```\n", begin + 4);
+  ASSERT_NE(end, std::string::npos);
+  write_file(file(), readme.substr(begin + 4, end - begin - 4));
+  std::string err;
+  const app::Settings s = read(&err);
+  EXPECT_EQ(err, "");
+  ASSERT_TRUE(s.usable);
+  write_file(file(), app::settings_template(backends::common::WindowState{960, 720, false}));
+  EXPECT_EQ(s.values, read().values);
 }
 
 TEST_F(SettingsFile, ADamagedFileIsReportedInOneLineAndNotUsed) {
@@ -163,6 +207,7 @@ TEST_F(SettingsFile, ADamagedFileIsReportedInOneLineAndNotUsed) {
   };
   const std::vector<Case> cases = {
       {"NoEquals", "volume 40\n", "line 1: 'volume 40' is no NAME = VALUE"},
+      {"OnlyAComment", "volume = # 40\n", "line 1: '' is no volume"},
       {"UnknownName", "# ok\nloudness = 3\n", "line 2: no setting is called 'loudness'"},
       {"BadNumber", "volume = loud\n", "line 1: 'loud' is no volume (a number 0 to 100)"},
       {"NumberTooLarge", "volume = 101\n", "'101' is no volume"},

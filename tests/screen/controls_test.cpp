@@ -155,6 +155,23 @@ const std::vector<Quirk>& quirks() {
        [](const RunResult& r) {
          EXPECT_EQ(player_columns(r), (std::vector<int>{3, 1, 6}));
        }},
+      // A finger has its own rules whatever the controls: a tap right of the board (on the move's counter,
+      // pixel 200) drops nothing, a tap on column 4 drops there. The game is chosen by a tap on its line.
+      {"TapBesideTheBoardDropsNothing",
+       "at 0 key space\n"
+       "at 1000 mouse 320 72 finger\n"
+       "at 1000 press left finger\n"
+       "at 1010 release left finger\n"
+       "at 8000 mouse 400 100 finger\n"
+       "at 8000 press left finger\n"
+       "at 8010 release left finger\n"
+       "at 10000 mouse 148 100 finger\n"
+       "at 10000 press left finger\n"
+       "at 10010 release left finger\n"
+       "at 14000 key esc\n"
+       "at 15000 key esc\n",
+       [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{4})); },
+       [](const RunResult& r) { EXPECT_EQ(player_columns(r), (std::vector<int>{4})); }},
   };
   return table;
 }

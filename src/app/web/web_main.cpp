@@ -144,8 +144,10 @@ bool watch(Watched& w, Shared& shared, int& code) {
   plan.language = w.language;
   plan.players = w.script.settings.players == 2 ? 2 : 1;
   plan.trace_out = &trace;
+  // The replay's mark goes when the recording has run out: the game stands where it ended, the viewer's.
   plan.replay =
-      run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
+      run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true,
+                  [] { amoba_page_replaying(0); }};
   shared = Shared{nullptr, &w.text};
   run::Run program_run(std::move(plan),
                        [] { return backends::web::make_backend(backends::web::start_of_day()); });

@@ -47,6 +47,10 @@ constexpr platform::Micros kLongestWait = 1000000;
 // A wait for the clock's time longer than this waits for events meanwhile (a key, the window's close, a
 // stop signal are taken at once); a shorter one sleeps, to the microsecond.
 constexpr platform::Micros kLongestSleep = 10000;
+// SDL reads a game pad's events only when it is asked for events: while a pad is plugged in, a wait looks at
+// least this often, so that a press is taken within a frame (a wait on the display's connection alone would
+// wake only for the window's events).
+constexpr platform::Micros kPadLook = 4000;
 // At the end, the last sound may play out for this long.
 constexpr platform::Micros kDrainLimit = 300000;
 // A change of the screen is shown at once, unless a frame went out less than this long ago: then with the
@@ -222,6 +226,7 @@ class SdlBackend::Waiting final : public common::RealTime {
   // A long wait waits for events meanwhile, however far off its time is, and takes them as they come: a
   // key, the window's close and a stop signal are taken at once, and the window's close ends the wait.
   void sleep_until(platform::Micros until) override {
+    m_.flush_trace();
     for (;;) {
       const platform::Micros real = backend_.clock_.now();
       if (real >= until || m_.quit_requested()) return;
@@ -431,12 +436,22 @@ bool SdlBackend::next_event(SDL_Event& e, int timeout_ms) {
   // it waits, sends a wake-up message to the window over a second connection of its own; when the event
   // ends the game and the window is destroyed, the server may take the destroy first and answer the message
   // with an error, which Xlib's default handler turns into exit code 1 at SDL_Quit.
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
-  pollfd p{fd, POLLIN, 0};
-  poll(&p, 1, timeout_ms);
-  SDL_PumpEvents();
-  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  const platform::Micros until = clock_.now() + platform::Micros{timeout_ms} * 1000;
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    const platform::Micros left = until - clock_.now();
+    if (left <= 0) return false;
+    const platform::Micros slice = pads_.empty() ? left : std::min(left, kPadLook);
+    pollfd p{fd, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(slice / 1000000), static_cast<long>(slice % 1000000 * 1000)};
+    // The display's connection has something, or a stop signal came (ppoll is never restarted after a
+    // handler): one look, and the game decides.
+    if (ppoll(&p, 1, &timeout, nullptr) != 0) {
+      SDL_PumpEvents();
+      return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    }
+  }
 }
 
 void SdlBackend::wait_for_event(platform::Micros until) {
@@ -447,12 +462,17 @@ void SdlBackend::wait_for_event(platform::Micros until) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999) / 1000));
     return;
   }
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
-  // A stop signal ends the wait too (ppoll is never restarted after a handler).
-  pollfd p{fd, POLLIN, 0};
-  const timespec timeout{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000 * 1000)};
-  ppoll(&p, 1, &timeout, nullptr);
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    const platform::Micros rest = until - clock_.now();
+    if (rest <= 0) return;
+    const platform::Micros slice = pads_.empty() ? rest : std::min(rest, kPadLook);
+    // A stop signal ends the wait too (ppoll is never restarted after a handler).
+    pollfd p{fd, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(slice / 1000000), static_cast<long>(slice % 1000000 * 1000)};
+    if (ppoll(&p, 1, &timeout, nullptr) != 0) return;
+  }
 }
 
 void SdlBackend::speaker(platform::Micros at, std::uint32_t divisor) {

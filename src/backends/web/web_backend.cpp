@@ -382,7 +382,10 @@ class WebBackend::Waiting final : public common::RealTime {
  public:
   Waiting(WebBackend& backend, platform::Machine& m) : backend_(backend), m_(m) {}
   platform::Micros real_now() override { return backend_.real_now(); }
-  void sleep_until(platform::Micros until) override { backend_.sleep(until); }
+  void sleep_until(platform::Micros until) override {
+    m_.flush_trace();
+    backend_.sleep(until);
+  }
   void serve() override {
     backend_.sit_out_background();
     backend_.pump(m_);

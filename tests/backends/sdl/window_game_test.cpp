@@ -1,8 +1,10 @@
 // The built program in a real X window on a virtual display, played with xdotool, its screens compared with
 // the headless runner's snapshots of the same input, pixel for pixel once the window's scale is undone.
 // Skipped where Xvfb, xdotool or xwd is missing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/scaler.h"
 #include "platform/screen.h"
@@ -309,8 +312,11 @@ TEST_F(GameWindow, ScaleTooLargeForTheDesktopSaysSoInOneLine) {
   std::this_thread::sleep_for(500ms);
   game_.signal(SIGINT);
   EXPECT_EQ(wait_exit(), 0);
-  const std::string err = testing_support::read_text(path("window.err"));
+  std::string err = testing_support::read_text(path("window.err"));
   EXPECT_NE(err.find("--scale 9"), std::string::npos) << err;
+  // Besides the first run's line on the comfort controls (it makes the settings file).
+  const std::string first_run = "amoba: " + app::comfort_hint(path("config/amoba/settings.conf")) + "\n";
+  if (const std::size_t at = err.find(first_run); at != std::string::npos) err.erase(at, first_run.size());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
@@ -513,6 +519,74 @@ TEST_F(GameWindow, ProbeProgramWritesTheLogsTheWindowBenchmarkReads) {
   EXPECT_TRUE(
       std::regex_match(audio.back(), std::regex("summary changes [0-9]+ mean_us -?[0-9]+ max_us -?[0-9]+")))
       << audio.back();
+}
+
+// The wall clock's nanoseconds of each line of the frame log that starts with `what`.
+std::vector<long long> stamps_of(const std::string& log, const std::string& what) {
+  std::vector<long long> out;
+  for (const std::string& line : lines_of(log)) {
+    if (line.rfind(what + " ", 0) == 0) out.push_back(std::stoll(line.substr(what.size() + 1)));
+  }
+  return out;
+}
+
+// A game pad's press wakes the window's wait for input at once, as a key does: SDL reads the pad only when
+// asked for events, and a wait on the display's connection alone would take it only when that wait ends
+// (up to a second later). The pad is SDL's virtual one, plugged into the probe program through a pipe.
+TEST_F(GameWindow, APadPressWakesTheWaitAtOnce) {
+  run_headless("at 1000 key space\n at 1500 snap menu\n at 2000 key esc\n");
+  const std::string fifo = path("pad.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  start_window({}, AMOBA_WINDOW_PROBE, {"AMOBA_FRAME_LOG=" + path("frames.log"), "AMOBA_PAD_FIFO=" + fifo});
+  // The probe's thread opens the pipe as the program starts.
+  int pipe = -1;
+  for (int i = 0; i < 300 && pipe < 0; ++i) {
+    pipe = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (pipe < 0) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_GE(pipe, 0) << "the probe program never read its pad's pipe";
+  auto command = [&](const std::string& c) {
+    const std::string line = c + "\n";
+    ASSERT_EQ(write(pipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  auto keys_taken = [&] { return stamps_of(testing_support::read_text(path("frames.log")), "key").size(); };
+  auto wait_keys = [&](std::size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (keys_taken() < n && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return keys_taken() >= n;
+  };
+  key("space");
+  ASSERT_TRUE(window_shows(snap("menu")));
+  command("attach");
+  std::this_thread::sleep_for(1500ms);  // the pad is opened at the latest when the longest wait ends
+  // Start plays (the board), B goes back (the menu): each press taken, and each at once.
+  for (int round = 0; round < 2; ++round) {
+    const std::size_t before = keys_taken();
+    command("start");
+    ASSERT_TRUE(wait_keys(before + 1)) << "Start was not taken";
+    std::this_thread::sleep_for(600ms);
+    command("b");
+    ASSERT_TRUE(wait_keys(before + 2)) << "B was not taken";
+    std::this_thread::sleep_for(600ms);
+  }
+  close(pipe);
+  last_key("Escape");  // the menu: the program ends
+  EXPECT_EQ(wait_exit(), 0);
+
+  const std::string log = testing_support::read_text(path("frames.log"));
+  const std::vector<long long> pads = stamps_of(log, "pad");
+  const std::vector<long long> keys = stamps_of(log, "key");
+  ASSERT_EQ(pads.size(), 4u) << log;
+  std::vector<long long> waits;
+  for (const long long pad : pads) {
+    const auto taken = std::find_if(keys.begin(), keys.end(), [&](long long k) { return k >= pad; });
+    ASSERT_NE(taken, keys.end()) << log;
+    waits.push_back(*taken - pad);
+  }
+  std::sort(waits.begin(), waits.end());
+  // Taken within a frame by design; the bound leaves a loaded machine room, far below the longest wait.
+  EXPECT_LT(waits[waits.size() / 2], 250'000'000)
+      << "the median press waited " << waits[waits.size() / 2] / 1000000 << " ms";
 }
 #endif
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/settings.h"
 #include "support/leak_guard.h"
 #include "support/xvfb.h"
 
@@ -53,14 +54,23 @@ TEST_F(WindowSettings, TheWindowKeepsItsSizeAndTheCommandLineWins) {
   ASSERT_EQ(x_.run("xdotool windowsize --sync " + window_ + " 700 500"), 0);
   ASSERT_TRUE(window_is(700, 500));
   ASSERT_EQ(quit(), 0) << err();
-  EXPECT_EQ(err(), "");
+  // The run that made the file says, in one line, that the comfort controls are there.
+  EXPECT_EQ(err(), "amoba: " + app::comfort_hint(path("config/amoba/settings.conf")) + "\n");
+  EXPECT_NE(err().find("--controls comfort"), std::string::npos);
   const std::string written = settings();
   EXPECT_NE(written.find("\nwindow = 700x500\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\nfullscreen = no\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\n# "), std::string::npos) << "commented: " << written;
 
-  // The next run without --scale opens at that size.
+  // The next run without --scale opens at that size, and says nothing: the file is there.
   start_program({AMOBA_BINARY});
+  focus_game_window();
+  EXPECT_TRUE(window_is(700, 500));
+  ASSERT_EQ(quit(), 0) << err();
+  EXPECT_EQ(err(), "");
+
+  // --scale 0 means what the file's scale 0 means: the size it had.
+  start_program({AMOBA_BINARY, "--scale", "0"});
   focus_game_window();
   EXPECT_TRUE(window_is(700, 500));
   ASSERT_EQ(quit(), 0) << err();

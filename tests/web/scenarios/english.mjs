@@ -51,5 +51,23 @@ export default async ({ browser, site }) => {
   await settle(other);
   assert.equal(await other.title(), languages.hu.title);
   assert.equal(await other.$eval('#language', (e) => e.value), 'hu');
+
+  // The language chosen is kept with the other settings: the next visit without ?lang (an installed app's)
+  // is in it.
+  await Promise.all([other.waitForNavigation({ timeout: 120000 }), other.select('#language', 'en')]);
+  await other.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
+  assert.ok(!new URL(other.url()).searchParams.has('lang'), other.url());
+  assert.equal(await other.title(), en.title);
   await other.close();
+  const kept = await open_game(browser, site.url, '?debug');
+  await settle(kept);
+  assert.equal(await kept.title(), en.title, 'the language is kept');
+  assert.equal(await kept.$eval('#language', (e) => e.value), 'en');
+  // The address's language wins for its visit, and changes nothing kept.
+  const asked = await open_game(browser, site.url, '?debug&lang=hu');
+  assert.equal(await asked.title(), languages.hu.title);
+  assert.equal(await asked.evaluate(() => localStorage.getItem('amoba-lang')), 'en');
+  await asked.evaluate(() => localStorage.clear());
+  await asked.close();
+  await kept.close();
 };

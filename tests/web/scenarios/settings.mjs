@@ -20,8 +20,23 @@ export default async ({ browser, site }) => {
   await settle(page);
   const opening = run_headless([{ name: 'opening' }]).snaps.opening;
   assert.equal(difference(await picture(page), opening), null, 'a key typed at the panel stays there');
+  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'false', 'the sound switch follows');
+  // "Done" after a change of the controls or the colours starts the game again with them, at once.
+  await Promise.all([page.waitForNavigation({ timeout: 120000 }), page.click('#settings-close')]);
+  await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', muted: true, grey: true },
+    'the settings take effect at once');
+  await settle(page);
+  assert.equal(difference(await picture(page), run_headless([{ name: 'opening' }], { grey: true }).snaps.opening), null,
+    'grey at once');
+  // "Done" with nothing changed that needs a start stays where the game is.
+  await page.evaluate(() => { window.amoba_mark = 1; });
+  await page.click('#settings-open');
+  await choose(page, '#settings input[name="sound"]');
+  await choose(page, '#settings input[name="sound"]');
   await page.click('#settings-close');
-  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true', 'the sound switch follows');
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await page.evaluate(() => window.amoba_mark), 1, 'no new start');
 
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });

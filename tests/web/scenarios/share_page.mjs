@@ -40,6 +40,22 @@ export default async ({ browser, site }) => {
   const link = await page.evaluate(() => window.amoba_debug.shared);
   assert.ok(link.startsWith(site.url + 'index.html#r='), link);
   assert.match(await page.$eval('#share-text', (e) => e.textContent), /link/);
+  // Copied, the box says so for a while and closes by itself.
+  const box_shown = () => page.$eval('#share-box', (e) => getComputedStyle(e).display !== 'none');
+  if (await page.$eval('#share-link', (e) => getComputedStyle(e).display === 'none')) {
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('share-box')).display === 'none',
+      { timeout: 30000 });
+  }
+  // Where the browser has a share sheet (a phone's), the link goes there, and no box shows.
+  await page.evaluate(() => {
+    document.getElementById('share-box').style.display = 'none';
+    window.amoba_sheet = null;
+    navigator.share = async (data) => { window.amoba_sheet = data; };
+  });
+  await page.click('#share');
+  await page.waitForFunction(() => window.amoba_sheet !== null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.amoba_sheet.url), link);
+  assert.equal(await box_shown(), false, 'the sheet, not the box');
 
   const dir = mkdtempSync(join(tmpdir(), 'amoba-share-page-'));
   try {
