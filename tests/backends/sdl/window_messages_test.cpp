@@ -4,6 +4,7 @@
 // own) but hardly any file descriptors left to reach it with.
 // Skipped where Xvfb, xdotool or xwd (or, for the server, PulseAudio) is missing.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <signal.h>
 
@@ -74,9 +75,18 @@ TEST_F(WindowMessages, SpeakingWithoutAServerIsOneLineAndTheGameGoesOn) {
   EXPECT_EQ(code, 0);
   const std::string text = err();
   EXPECT_NE(text.find("amoba: --speak: no speech server"), std::string::npos) << text;
-  std::size_t lines = 0;
-  for (const char c : text) lines += c == '\n' ? 1 : 0;
-  EXPECT_EQ(lines, 1u) << text;
+  // One line of the speech's (a first run's line on the settings file may stand beside it), and only the
+  // program's own lines.
+  std::size_t speech_lines = 0;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    speech_lines +=
+        text.substr(from, end - from).find("speech") != std::string::npos ? std::size_t{1} : std::size_t{0};
+    from = end + 1;
+  }
+  EXPECT_EQ(speech_lines, 1u) << text;
+  expect_own_lines(text);
 }
 
 // Few file descriptors: whatever fails (the sound's connection, its cookie, a data file), only the
