@@ -16,6 +16,7 @@
 #include "host/files.h"
 #include "host/printable.h"
 #include "host/stop_signal.h"
+#include "opponent/levels.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
 #include "session/link.h"
@@ -202,6 +203,7 @@ struct RunSettings {
   std::vector<std::string> arguments;
   screen::Controls controls;
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;
   platform::TimeOfDay clock{};
 };
 
@@ -231,6 +233,17 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
     }
     s.language = *named;
   }
+  std::string level = options.level;
+  if (level.empty() && script != nullptr) level = script->level;
+  if (!level.empty()) {
+    const auto named = opponent::level_by_name(level);
+    if (!named) {
+      std::cerr << "amoba: " << file << ": unknown level '" << level << "' (" << opponent::level_names()
+                << ")\n";
+      return std::nullopt;
+    }
+    s.level = *named;
+  }
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -254,6 +267,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.arguments = settings.arguments;
   plan.controls = settings.controls;
   plan.language = settings.language;
+  plan.level = settings.level;
   plan.trace_path = options.trace;
   plan.record_path = options.record;
   return plan;

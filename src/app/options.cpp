@@ -8,6 +8,7 @@
 #include "backends/headless/headless_setup.h"
 #include "host/exit.h"
 #include "host/printable.h"
+#include "opponent/levels.h"
 #include "session/link.h"
 #include "texts/texts.h"
 
@@ -179,6 +180,17 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
       }),
                Group::play, "--lang CODE", "The language of the game's texts: " + languages + ".",
                "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
+  auto* level =
+      describe(cli.add_option("--level", out.level)->check([](const std::string& v) {
+        return opponent::level_by_name(v) ? std::string()
+                                          : "unknown level '" + v + "' (" + std::string(opponent::level_names()) + ")";
+      }),
+               Group::play, "--level easy|classic|strong|best",
+               "The computer's play. classic: the game's own, one move ahead. easy: the classic play "
+               "with a chance of a weaker column, never missing a win in one. strong: a search several "
+               "moves deep. best: perfect play wherever the position is solved within its budget, strong "
+               "before.",
+               "(default: classic)");
   auto* fullscreen =
       describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
                "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
@@ -321,7 +333,7 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.sound.model =
       speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls}, {"language", language}, {"fullscreen", fullscreen},
+      {"controls", controls}, {"language", language}, {"level", level},     {"fullscreen", fullscreen},
       {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
       {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
   for (const auto& [name, option] : player_options) {

@@ -26,6 +26,7 @@ struct Options {
   std::string controls = "classic";  // --controls: classic or comfort
   bool controls_given = false;
   std::string language;  // --lang: a language's code; empty: the game's own
+  std::string level;     // --level: the computer's level; empty: classic, or a script's
   std::string data_dir;
   backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own

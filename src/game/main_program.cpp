@@ -11,6 +11,7 @@
 #include "game/player_move.h"
 #include "host/exit.h"
 #include "opponent/computer_move.h"
+#include "opponent/levels.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/trace.h"
@@ -37,7 +38,7 @@ void play_game(Program& p) {
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
   platform::trace("first", {{"mover", computer_first ? "computer" : "player"}});
-  if (computer_first) opponent::GEPLEPVGA(g);
+  if (computer_first) opponent::computer_move(g, p.opponent);
   for (;;) {
     JATLEP(p);
     if (g.KI) return;
@@ -48,7 +49,7 @@ void play_game(Program& p) {
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
-    opponent::GEPLEPVGA(g);
+    opponent::computer_move(g, p.opponent);
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);
       return;
@@ -95,10 +96,10 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language) {
+                 texts::Language language, opponent::Level level) {
   try {
     try {
-      program.emplace(controls, language);
+      program.emplace(controls, language, level);
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

@@ -25,7 +25,9 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
+// The computer plays at `level` (the classic move unless another is asked for).
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language = texts::kDefaultLanguage);
+                 texts::Language language = texts::kDefaultLanguage,
+                 opponent::Level level = opponent::Level::classic);
 
 }  // namespace game

@@ -41,6 +41,8 @@ int Run::start(const BackendMaker& make_backend) {
     header.grey = grey(plan_.arguments);
     header.controls = std::string(plan_.controls.name());
     header.language = std::string(texts::of(plan_.language).code);
+    // The classic level is a recording's when it names none, as every recording made before levels.
+    if (plan_.level != opponent::Level::classic) header.level = std::string(opponent::level_name(plan_.level));
     if (const host::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
       return host::exit_code::kOutput;
@@ -88,7 +90,7 @@ int Run::play_game() {
   int code = host::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::play_program(program_, plan_.controls, plan_.language);
+    code = game::play_program(program_, plan_.controls, plan_.language, plan_.level);
   } catch (const host::Stopped& s) {
     signal = s.signal;
     code = host::exit_code::kSignalBase + s.signal;

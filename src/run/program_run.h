@@ -13,6 +13,7 @@
 
 #include "game/program.h"
 #include "host/files.h"
+#include "opponent/levels.h"
 #include "host/line_file_stream.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
@@ -42,6 +43,7 @@ struct Plan {
   // The language of the texts; another than the game's own reads its pictures from the data directory's
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;  // the computer's level
   std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
   std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
   std::string record_path;            // the session is recorded there; empty: not recorded

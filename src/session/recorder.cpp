@@ -53,6 +53,7 @@ std::vector<std::string> recording_header(const ScriptSettings& settings) {
   if (settings.grey) out.emplace_back("grey");
   if (!settings.controls.empty()) out.push_back("controls " + settings.controls);
   if (!settings.language.empty()) out.push_back("lang " + settings.language);
+  if (!settings.level.empty()) out.push_back("level " + settings.level);
   return out;
 }
 

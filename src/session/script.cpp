@@ -316,7 +316,8 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls" || first == "lang") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" ||
+        first == "level") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {
@@ -334,6 +335,10 @@ class ScriptBuilder {
         p.expect_argument(1, "the controls' name after 'controls'");
         p.expect_end(2);
         script.settings.controls = std::string(p.word(1));
+      } else if (first == "level") {
+        p.expect_argument(1, "the level's name after 'level'");
+        p.expect_end(2);
+        script.settings.level = std::string(p.word(1));
       } else {
         p.expect_argument(1, "the language's code after 'lang'");
         p.expect_end(2);

@@ -22,6 +22,7 @@
 //   grey               the colours in shades of grey (the program's first argument "m")
 //   controls NAME      the game's controls
 //   lang CODE          the language of the game's texts (hu, en)
+//   level NAME         the computer's level (easy, classic, strong, best)
 //
 // A recording of a session is such a script (recorder.h).
 #pragma once
@@ -57,6 +58,7 @@ struct ScriptSettings {
   bool grey = false;                         // the first argument "m"
   std::string controls;                      // the controls' name; empty when the script names none
   std::string language;                      // the language's code; empty when the script names none
+  std::string level;                         // the computer's level; empty when the script names none
 };
 
 struct Script {
