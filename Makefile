@@ -97,6 +97,7 @@ bench: deps-test
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./build/release/amoba_bench
+	./build/release/amoba_levels_match
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba_window_probe; fi
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs

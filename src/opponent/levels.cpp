@@ -53,8 +53,9 @@ int draw_among_best(const std::array<std::optional<int>, solver::kColumns>& valu
   return tied[draw.below(count)];
 }
 
-int strong_column(const solver::Position& p, const std::array<bool, solver::kColumns>& allowed, Draw& draw) {
-  const solver::Heuristic h = solver::search_columns(p, kStrongDepth, kStrongNodes);
+int searched_column(const solver::Position& p, const std::array<bool, solver::kColumns>& allowed, int depth,
+                    std::uint64_t nodes, Draw& draw) {
+  const solver::Heuristic h = solver::search_columns(p, depth, nodes);
   return draw_among_best(h.value, allowed, draw);
 }
 
@@ -91,7 +92,7 @@ int best_column(Opponent& o, const solver::Position& p, Draw& draw) {
     }
     if (any) allowed = hopeful;
   }
-  return strong_column(p, allowed, draw);
+  return searched_column(p, allowed, kBestDepth, kBestSearchNodes, draw);
 }
 
 int easy_column(const rules::TABLA& own, const rules::TABLA& rival, const rules::LandingRows& landing,
@@ -130,17 +131,20 @@ solver::Table& Opponent::solver_table() {
   return *table;
 }
 
-solver::Position position_of(const rules::TABLA& to_move, const rules::TABLA& other) {
-  solver::Bits mine = 0;
-  solver::Bits theirs = 0;
+solver::Bits stones_of(const rules::TABLA& board) {
+  solver::Bits bits = 0;
   for (int c = 1; c <= SZEL; ++c) {
     for (int r = 1; r <= HOSSZ; ++r) {
-      const solver::Bits bit = solver::cell_bit(c - 1, HOSSZ - r);
-      if (to_move[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == 1) mine |= bit;
-      if (other[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == 1) theirs |= bit;
+      if (board[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] == 1) {
+        bits |= solver::cell_bit(c - 1, HOSSZ - r);
+      }
     }
   }
-  if (const auto p = solver::Position::from_sides(mine, theirs)) return *p;
+  return bits;
+}
+
+solver::Position position_of(const rules::TABLA& to_move, const rules::TABLA& other) {
+  if (const auto p = solver::Position::from_sides(stones_of(to_move), stones_of(other))) return *p;
   return {};
 }
 
@@ -163,7 +167,7 @@ int choose_column(Opponent& o, const rules::TABLA& own, const rules::TABLA& riva
       c = classic_column(own, rival, landing, draw);
       break;
     case Level::strong:
-      c = strong_column(p, every_open(p), draw);
+      c = searched_column(p, every_open(p), kStrongDepth, kStrongNodes, draw);
       break;
     case Level::best:
       c = best_column(o, p, draw);

@@ -33,13 +33,18 @@ class Draw {
 // The budgets of the levels, in nodes: the same on every machine.
 constexpr int kStrongDepth = 12;
 constexpr std::uint64_t kStrongNodes = 200'000;
-constexpr std::uint64_t kBestNodes = 3'000'000;
+constexpr std::uint64_t kBestNodes = 8'000'000;
+// Before the solver has the position, the best level searches deeper than the strong one.
+constexpr int kBestDepth = 20;
+constexpr std::uint64_t kBestSearchNodes = 1'500'000;
 // The best level asks the solver from this many stones on; before, its budget would only run out.
 constexpr int kBestFromStones = 12;
 // The easy level's chance, in hundredths, of a column drawn from every open column instead of the classic
 // choice.
 constexpr std::uint32_t kEasyWeakerChance = 45;
 
+// A side's pieces as the solver's bits.
+solver::Bits stones_of(const rules::TABLA& board);
 // The position with the side in `to_move` (GEP or JATEKOS) to move, from the game's boards.
 solver::Position position_of(const rules::TABLA& to_move, const rules::TABLA& other);
 
