@@ -2,7 +2,7 @@
 // "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
 // Enter) never press them.
 import { set_gain } from './audio.js';
-import { params, settings, store } from './settings.js';
+import { levels, params, settings, store } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
 const back = $('back');
@@ -63,6 +63,7 @@ export function graphics_shown(on) {
 // The settings panel.
 function open_settings() {
   settings_form.elements.controls.value = settings.controls;
+  settings_form.elements.level.value = settings.level;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
   settings_form.hidden = false;
@@ -78,6 +79,7 @@ $('settings-restart').addEventListener('click', () => {
   // A fresh load with the stored settings (the address's own settings would override them).
   const url = new URL(location.href);
   url.searchParams.delete('controls');
+  url.searchParams.delete('level');
   url.searchParams.delete('m');
   location.replace(url.toString());
 });
@@ -86,6 +88,9 @@ settings_form.addEventListener('change', (e) => {
   if (e.target.name === 'controls') {
     settings.controls = f.controls.value === 'comfort' ? 'comfort' : 'classic';
     store('amoba-controls', settings.controls);
+  } else if (e.target.name === 'level') {
+    settings.level = levels.includes(f.level.value) ? f.level.value : 'classic';
+    store('amoba-level', settings.level);
   } else if (e.target.name === 'sound') {
     set_muted(!f.sound.checked);
   } else if (e.target.name === 'grey') {

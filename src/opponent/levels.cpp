@@ -67,8 +67,9 @@ std::array<bool, solver::kColumns> every_open(const solver::Position& p) {
 
 int best_column(Opponent& o, const solver::Position& p, Draw& draw) {
   std::array<bool, solver::kColumns> allowed = every_open(p);
-  if (p.moves() >= kBestFromStones) {
-    const solver::ColumnScores s = solver::solve_columns(p, kBestNodes, o.solver_table());
+  const Budgets& b = o.budgets;
+  if (p.moves() >= b.best_from_stones) {
+    const solver::ColumnScores s = solver::solve_columns(p, b.best_nodes, o.solver_table());
     bool all_known = true;
     bool a_win = false;
     for (std::size_t i = 0; i < allowed.size(); ++i) {
@@ -92,7 +93,7 @@ int best_column(Opponent& o, const solver::Position& p, Draw& draw) {
     }
     if (any) allowed = hopeful;
   }
-  return searched_column(p, allowed, kBestDepth, kBestSearchNodes, draw);
+  return searched_column(p, allowed, b.best_depth, b.best_search_nodes, draw);
 }
 
 int easy_column(const rules::TABLA& own, const rules::TABLA& rival, const rules::LandingRows& landing,
@@ -167,7 +168,7 @@ int choose_column(Opponent& o, const rules::TABLA& own, const rules::TABLA& riva
       c = classic_column(own, rival, landing, draw);
       break;
     case Level::strong:
-      c = searched_column(p, every_open(p), kStrongDepth, kStrongNodes, draw);
+      c = searched_column(p, every_open(p), o.budgets.strong_depth, o.budgets.strong_nodes, draw);
       break;
     case Level::best:
       c = best_column(o, p, draw);

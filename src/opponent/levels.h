@@ -30,15 +30,18 @@ class Draw {
   virtual std::uint32_t below(std::uint32_t n) = 0;
 };
 
-// The budgets of the levels, in nodes: the same on every machine.
-constexpr int kStrongDepth = 12;
-constexpr std::uint64_t kStrongNodes = 200'000;
-constexpr std::uint64_t kBestNodes = 8'000'000;
-// Before the solver has the position, the best level searches deeper than the strong one.
-constexpr int kBestDepth = 20;
-constexpr std::uint64_t kBestSearchNodes = 1'500'000;
-// The best level asks the solver from this many stones on; before, its budget would only run out.
-constexpr int kBestFromStones = 12;
+// The budgets of the levels, in nodes: the same on every machine. The game plays with these; tests may
+// give smaller ones.
+struct Budgets {
+  int strong_depth = 12;
+  std::uint64_t strong_nodes = 200'000;
+  std::uint64_t best_nodes = 8'000'000;  // the solver's, for all columns of a move
+  // Before the solver has the position, the best level searches deeper than the strong one.
+  int best_depth = 20;
+  std::uint64_t best_search_nodes = 1'500'000;
+  // The best level asks the solver from this many stones on; before, its budget would only run out.
+  int best_from_stones = 12;
+};
 // The easy level's chance, in hundredths, of a column drawn from every open column instead of the classic
 // choice.
 constexpr std::uint32_t kEasyWeakerChance = 45;
@@ -50,8 +53,9 @@ solver::Position position_of(const rules::TABLA& to_move, const rules::TABLA& ot
 
 // What a level keeps between moves: the best level's table, allocated once when it is first needed.
 struct Opponent {
-  explicit Opponent(Level chosen = Level::classic) : level(chosen) {}
+  explicit Opponent(Level chosen = Level::classic, const Budgets& given = {}) : level(chosen), budgets(given) {}
   Level level;
+  Budgets budgets;
   std::unique_ptr<solver::Table> table;
   solver::Table& solver_table();
 };

@@ -18,6 +18,7 @@
 #include "backends/web/page.h"
 #include "backends/web/web_backend.h"
 #include "opponent/computer_move.h"
+#include "opponent/levels.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "run/program_run.h"
@@ -74,6 +75,7 @@ struct Watched {
   session::Script script;
   screen::Controls controls = screen::Controls::classic();
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;
 };
 
 enum class Start : std::uint8_t { fresh, at_menu };
@@ -112,6 +114,15 @@ std::optional<Watched> take_replay(Start& start) {
     }
     w.language = *language;
   }
+  if (!w.script.settings.level.empty()) {
+    const auto level = opponent::level_by_name(w.script.settings.level);
+    if (!level) {
+      amoba_page_replay_refused(0, ("unknown level '" + w.script.settings.level + "'").c_str());
+      start = Start::at_menu;
+      return std::nullopt;
+    }
+    w.level = *level;
+  }
   return w;
 }
 
@@ -125,6 +136,7 @@ bool watch(Watched& w, int& code) {
   plan.arguments = arguments(w.script.settings.grey);
   plan.controls = w.controls;
   plan.language = w.language;
+  plan.level = w.level;
   plan.trace_out = &trace;
   plan.replay =
       run::Replay{std::move(w.script.events), w.script.settings.clock.value_or(platform::TimeOfDay{}), true};
@@ -179,6 +191,10 @@ int main() {
       plan.data_dir = "/data";
       plan.arguments = arguments(grey);
       plan.language = language;
+      // The page's settings name a level it knows (settings.js); the page's choice applies from the next run.
+      const opponent::Level level =
+          opponent::level_by_name(backends::web::level_requested()).value_or(opponent::Level::classic);
+      plan.level = level;
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
       plan.trace_out = &trace;
@@ -187,6 +203,7 @@ int main() {
       settings.grey = grey;
       settings.controls = std::string(plan.controls.name());
       settings.language = std::string(texts::of(language).code);
+      if (level != opponent::Level::classic) settings.level = std::string(opponent::level_name(level));
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;

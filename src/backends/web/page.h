@@ -44,6 +44,8 @@ int amoba_page_pinned_time(int* out4);
 int amoba_page_grey();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
+// The computer's level the address or the page's settings choose (its name), at most `size` - 1 bytes.
+void amoba_page_level(char* out, int size);
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
 

@@ -105,6 +105,9 @@ mergeInto(LibraryManager.library, {
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;
   },
+  amoba_page_level: function (out, size) {
+    stringToUTF8(amoba_page.level(), out, size);
+  },
   amoba_page_language: function (out, size) {
     stringToUTF8(amoba_page.language(), out, size);
   },
