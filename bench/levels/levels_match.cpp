@@ -4,7 +4,8 @@
 // pair's score and each level's time per move (median, p99 and the worst; the best level's also from 20
 // stones on).
 //
-// Usage: amoba_levels_match [GAMES] [THREADS]
+// Usage: amoba_levels_match [GAMES] [THREADS] [TIMED]   (the scores of GAMES games a pair on THREADS
+// threads, then the times of TIMED games a pair on one thread; 1000, up to 8 and 100 unless given)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -72,36 +73,33 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int games = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
-                                    : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+// Plays `games` games of each pair on `threads` threads; the scores are printed when `print_scores`, the
+// times of the moves gathered in `all_times`.
+void play_pairs(int games, unsigned threads, bool print_scores, std::map<Level, Times>& all_times) {
   const std::pair<Level, Level> pairs[] = {
       {Level::classic, Level::easy}, {Level::strong, Level::classic}, {Level::best, Level::strong}};
-  std::map<Level, Times> all_times;
-  std::printf("levels: %d games a pair, the first mover alternating, %u threads\n", games, threads);
   for (const auto& [higher, lower] : pairs) {
     std::atomic<int> next{0};
-    int won = 0, drawn = 0, lost = 0;
+    int won = 0, drawn = 0, lost = 0, lost_first = 0;
     std::mutex m;
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < threads; ++k) {
       pool.emplace_back([&, higher = higher, lower = lower] {
         opponent::Opponent hi(higher), lo(lower);
         std::map<Level, Times> times;
-        int w = 0, d = 0, l = 0;
+        int w = 0, d = 0, l = 0, lf = 0;
         for (int g; (g = next++) < games;) {
           const auto seed = static_cast<std::uint32_t>(g) * 2654435761u + static_cast<std::uint32_t>(higher) * 97u;
           const bool higher_first = g % 2 == 0;
           const int r = higher_first ? play(hi, lo, seed, times) : -play(lo, hi, seed, times);
           (r > 0 ? w : r < 0 ? l : d)++;
+          if (r < 0 && higher_first) ++lf;
         }
         const std::lock_guard<std::mutex> lock(m);
         won += w;
         drawn += d;
         lost += l;
+        lost_first += lf;
         for (auto& [level, t] : times) {
           auto& into = all_times[level];
           into.all.insert(into.all.end(), t.all.begin(), t.all.end());
@@ -110,13 +108,30 @@ int main(int argc, char** argv) {
       });
     }
     for (auto& t : pool) t.join();
-    std::printf("%-8s vs %-8s won %4d  drawn %4d  lost %4d  (won %.1f %%)\n",
+    if (!print_scores) continue;
+    std::printf("%-8s vs %-8s won %4d  drawn %4d  lost %4d (%d of them moving first)  won %.1f %%\n",
                 std::string(opponent::level_name(higher)).c_str(), std::string(opponent::level_name(lower)).c_str(),
-                won, drawn, lost, 100.0 * won / games);
+                won, drawn, lost, lost_first, 100.0 * won / games);
     std::fflush(stdout);
   }
-  std::printf("time a move, ms:    median      p99    worst   (from 20 stones: p99, worst)\n");
-  for (const auto& [level, t] : all_times) {
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int games = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
+                                    : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  const int timed = argc > 3 ? std::atoi(argv[3]) : 100;
+  std::printf("levels: %d games a pair, the first mover alternating, on %u threads\n", games, threads);
+  std::map<Level, Times> loaded;
+  play_pairs(games, threads, true, loaded);
+  // The times on one thread alone, so that the games beside it do not slow it.
+  std::map<Level, Times> times;
+  play_pairs(timed, 1, false, times);
+  std::printf("time a move on one thread (%d games a pair), ms:\n", timed);
+  std::printf("                    median      p99    worst   (from 20 stones: p99, worst)\n");
+  for (const auto& [level, t] : times) {
     std::printf("%-8s %6zu moves %8.3f %8.3f %8.3f   (%8.3f %8.3f)\n",
                 std::string(opponent::level_name(level)).c_str(), t.all.size(), percentile(t.all, 0.5),
                 percentile(t.all, 0.99), percentile(t.all, 1.0), percentile(t.from_20, 0.99),

@@ -54,8 +54,8 @@ int draw_among_best(const std::array<std::optional<int>, solver::kColumns>& valu
 }
 
 int searched_column(const solver::Position& p, const std::array<bool, solver::kColumns>& allowed, int depth,
-                    std::uint64_t nodes, Draw& draw) {
-  const solver::Heuristic h = solver::search_columns(p, depth, nodes);
+                    std::uint64_t nodes, Draw& draw, solver::SearchTable* table = nullptr) {
+  const solver::Heuristic h = solver::search_columns(p, depth, nodes, table);
   return draw_among_best(h.value, allowed, draw);
 }
 
@@ -93,7 +93,7 @@ int best_column(Opponent& o, const solver::Position& p, Draw& draw) {
     }
     if (any) allowed = hopeful;
   }
-  return searched_column(p, allowed, b.best_depth, b.best_search_nodes, draw);
+  return searched_column(p, allowed, b.best_depth, b.best_search_nodes, draw, &o.searches_table());
 }
 
 int easy_column(const rules::TABLA& own, const rules::TABLA& rival, const rules::LandingRows& landing,
@@ -130,6 +130,11 @@ std::string_view level_names() { return "easy, classic, strong, best"; }
 solver::Table& Opponent::solver_table() {
   if (!table) table = std::make_unique<solver::Table>();
   return *table;
+}
+
+solver::SearchTable& Opponent::searches_table() {
+  if (!search_table) search_table = std::make_unique<solver::SearchTable>();
+  return *search_table;
 }
 
 solver::Bits stones_of(const rules::TABLA& board) {

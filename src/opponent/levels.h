@@ -35,7 +35,7 @@ class Draw {
 struct Budgets {
   int strong_depth = 12;
   std::uint64_t strong_nodes = 200'000;
-  std::uint64_t best_nodes = 8'000'000;  // the solver's, for all columns of a move
+  std::uint64_t best_nodes = 6'000'000;  // the solver's, for all columns of a move
   // Before the solver has the position, the best level searches deeper than the strong one.
   int best_depth = 20;
   std::uint64_t best_search_nodes = 1'500'000;
@@ -57,7 +57,9 @@ struct Opponent {
   Level level;
   Budgets budgets;
   std::unique_ptr<solver::Table> table;
+  std::unique_ptr<solver::SearchTable> search_table;
   solver::Table& solver_table();
+  solver::SearchTable& searches_table();
 };
 
 // The column (1..7) the level plays for the side whose pieces are `own`, against `rival`, with the landing

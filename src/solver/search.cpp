@@ -108,8 +108,15 @@ constexpr int kInfinity = 1 << 30;
 
 int win_value(int moves) { return kHeuristicWin + (kCells - moves); }
 
+int column_of(Bits cell) {
+  for (int c = 0; c < kColumns; ++c) {
+    if ((cell & column_bits(c)) != 0) return c;
+  }
+  return -1;
+}
+
 // The search to a depth, fail-soft, for the side to move.
-int heuristic(const Position& p, int depth, int alpha, int beta, Budget& budget) {
+int heuristic(const Position& p, int depth, int alpha, int beta, Budget& budget, SearchTable* table) {
   if (!budget.spend()) return 0;
   if (p.can_win_now()) return win_value(p.moves());
   if (p.moves() >= kCells) return 0;
@@ -117,16 +124,42 @@ int heuristic(const Position& p, int depth, int alpha, int beta, Budget& budget)
   if (next == 0) return -win_value(p.moves() + 1);
   if (p.moves() + 1 >= kCells) return 0;  // the last cell, which wins nothing
   if (depth <= 0) return evaluate(p);
-  const Moves moves = ordered(p, next);
+  Moves moves = ordered(p, next);
+  const int alpha_in = alpha;
+  if (table != nullptr) {
+    if (const SearchTable::Entry* e = table->find(p.key())) {
+      if (e->depth >= depth) {
+        if (e->bound == 0) return e->value;
+        if (e->bound == 1) alpha = std::max(alpha, e->value);
+        if (e->bound == 2) beta = std::min(beta, e->value);
+        if (alpha >= beta) return e->value;
+      }
+      // The move found best before goes first.
+      for (int i = 1; i < moves.count; ++i) {
+        if (column_of(moves.cell[static_cast<std::size_t>(i)]) != e->move) continue;
+        std::rotate(moves.cell.begin(), moves.cell.begin() + i, moves.cell.begin() + i + 1);
+        break;
+      }
+    }
+  }
   int best = -kInfinity;
+  int best_move = -1;
   for (int i = 0; i < moves.count; ++i) {
     Position q = p;
     q.play_cell(moves.cell[static_cast<std::size_t>(i)]);
-    const int score = -heuristic(q, depth - 1, -beta, -alpha, budget);
+    const int score = -heuristic(q, depth - 1, -beta, -alpha, budget, table);
     if (budget.out) return 0;
-    best = std::max(best, score);
+    if (score > best) {
+      best = score;
+      best_move = column_of(moves.cell[static_cast<std::size_t>(i)]);
+    }
     alpha = std::max(alpha, score);
     if (alpha >= beta) break;
+  }
+  if (table != nullptr) {
+    const std::uint8_t bound = best <= alpha_in ? 2 : best >= beta ? 1 : 0;
+    table->put({p.key(), best, static_cast<std::int8_t>(std::min(depth, 127)), bound,
+                static_cast<std::int8_t>(best_move)});
   }
   return best;
 }
@@ -189,7 +222,13 @@ ColumnScores solve_columns(const Position& p, std::uint64_t node_budget, Table& 
   return out;
 }
 
-Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_budget) {
+SearchTable::SearchTable(unsigned log2_entries)
+    : shift_(64 - std::clamp(log2_entries, 1u, 30u)), entries_(std::size_t{1} << std::clamp(log2_entries, 1u, 30u)) {}
+
+void SearchTable::clear() { std::fill(entries_.begin(), entries_.end(), Entry{}); }
+
+Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_budget, SearchTable* table) {
+  if (table != nullptr) table->clear();
   Heuristic out;
   // Depth 0: each column's evaluation, which costs no node.
   for (int col = 0; col < kColumns; ++col) {
@@ -218,7 +257,8 @@ Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_bu
         q.play(col);
         // A window just below the best so far: the columns that may equal it get their exact value, the
         // others a bound under it.
-        const int v = -heuristic(q, depth - 1, -kInfinity, best == -kInfinity ? kInfinity : -(best - 1), budget);
+        const int v =
+            -heuristic(q, depth - 1, -kInfinity, best == -kInfinity ? kInfinity : -(best - 1), budget, table);
         if (budget.out) break;
         values[i] = v;
       }

@@ -79,7 +79,38 @@ struct Heuristic {
   int depth = 0;  // the deepest search finished
   std::uint64_t nodes = 0;
 };
-Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_budget);
+// The search's own table: each position's value as searched to a depth (exact or a bound) and the move
+// found best there, which is tried first the next time. Cleared at the start of every search.
+class SearchTable {
+ public:
+  explicit SearchTable(unsigned log2_entries = kDefaultLog2Entries);
+  static constexpr unsigned kDefaultLog2Entries = 18;
+  void clear();
+  struct Entry {
+    Bits key = 0;
+    std::int32_t value = 0;
+    std::int8_t depth = -1;
+    std::uint8_t bound = 0;  // 0 exact, 1 a lower bound, 2 an upper bound
+    std::int8_t move = -1;   // the column found best, or -1
+  };
+  Entry* find(Bits key) {
+    Entry& e = entries_[index(key)];
+    return e.key == key && e.depth >= 0 ? &e : nullptr;
+  }
+  void put(const Entry& e) { entries_[index(e.key)] = e; }
+
+ private:
+  std::size_t index(Bits key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  unsigned shift_;
+  std::vector<Entry> entries_;
+};
+
+// With a table the search keeps what it found between its depths and its branches, and reaches deeper
+// within the same budget.
+Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_budget,
+                         SearchTable* table = nullptr);
 
 // The evaluation of a position for the side to move: its threats (cells that would complete its four)
 // against the other side's, weighted by whether the side can hope to fill them (their row's parity), and
