@@ -37,8 +37,8 @@ class SeededDraw : public opponent::Draw {
 };
 
 struct Times {
-  std::vector<double> all;        // milliseconds a move
-  std::vector<double> from_20;    // moves made with 20 stones or more on the board
+  std::vector<double> all;      // milliseconds a move
+  std::vector<double> from_20;  // moves made with 20 stones or more on the board
 };
 
 // One game: 1 when `first` wins, -1 when `second` does, 0 for a draw.
@@ -53,7 +53,8 @@ int play(opponent::Opponent& first, opponent::Opponent& second, std::uint32_t se
     const int s = stones % 2;
     const auto start = std::chrono::steady_clock::now();
     const int c = opponent::choose_column(*sides[s], boards[s], boards[1 - s], landing, draw);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Times& t = times[sides[s]->level];
     t.all.push_back(ms);
     if (stones >= 20) t.from_20.push_back(ms);
@@ -89,7 +90,8 @@ void play_pairs(int games, unsigned threads, bool print_scores, std::map<Level, 
         std::map<Level, Times> times;
         int w = 0, d = 0, l = 0, lf = 0;
         for (int g; (g = next++) < games;) {
-          const auto seed = static_cast<std::uint32_t>(g) * 2654435761u + static_cast<std::uint32_t>(higher) * 97u;
+          const auto seed =
+              static_cast<std::uint32_t>(g) * 2654435761u + static_cast<std::uint32_t>(higher) * 97u;
           const bool higher_first = g % 2 == 0;
           const int r = higher_first ? play(hi, lo, seed, times) : -play(lo, hi, seed, times);
           (r > 0 ? w : r < 0 ? l : d)++;
@@ -110,8 +112,9 @@ void play_pairs(int games, unsigned threads, bool print_scores, std::map<Level, 
     for (auto& t : pool) t.join();
     if (!print_scores) continue;
     std::printf("%-8s vs %-8s won %4d  drawn %4d  lost %4d (%d of them moving first)  won %.1f %%\n",
-                std::string(opponent::level_name(higher)).c_str(), std::string(opponent::level_name(lower)).c_str(),
-                won, drawn, lost, lost_first, 100.0 * won / games);
+                std::string(opponent::level_name(higher)).c_str(),
+                std::string(opponent::level_name(lower)).c_str(), won, drawn, lost, lost_first,
+                100.0 * won / games);
     std::fflush(stdout);
   }
 }

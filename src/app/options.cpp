@@ -182,8 +182,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                "(default: " + std::string(texts::of(texts::kDefaultLanguage).code) + ", the game's own)");
   auto* level =
       describe(cli.add_option("--level", out.level)->check([](const std::string& v) {
-        return opponent::level_by_name(v) ? std::string()
-                                          : "unknown level '" + v + "' (" + std::string(opponent::level_names()) + ")";
+        return opponent::level_by_name(v)
+                   ? std::string()
+                   : "unknown level '" + v + "' (" + std::string(opponent::level_names()) + ")";
       }),
                Group::play, "--level easy|classic|strong|best",
                "The computer's play. classic: the game's own, one move ahead. easy: the classic play "
@@ -333,9 +334,10 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.sound.model =
       speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls}, {"language", language}, {"level", level},     {"fullscreen", fullscreen},
-      {"scale", scale},       {"aspect", aspect},     {"filter", filter_option},
-      {"volume", volume},     {"mute", mute},         {"speaker", speaker_option}};
+      {"controls", controls},     {"language", language}, {"level", level},
+      {"fullscreen", fullscreen}, {"scale", scale},       {"aspect", aspect},
+      {"filter", filter_option},  {"volume", volume},     {"mute", mute},
+      {"speaker", speaker_option}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);
   }

@@ -95,8 +95,8 @@ void main_block(Program& p) {
 
 }  // namespace
 
-int play_program(std::optional<Program>& program, const screen::Controls& controls,
-                 texts::Language language, opponent::Level level) {
+int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
+                 opponent::Level level) {
   try {
     try {
       program.emplace(controls, language, level);

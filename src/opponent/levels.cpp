@@ -116,7 +116,9 @@ class GameDraw : public Draw {
 
 }  // namespace
 
-std::string_view level_name(Level level) { return kNames[static_cast<std::size_t>(level)]; }
+std::string_view level_name(Level level) {
+  return kNames[static_cast<std::size_t>(level)];
+}
 
 std::optional<Level> level_by_name(std::string_view name) {
   for (const Level l : kLevels) {
@@ -125,7 +127,9 @@ std::optional<Level> level_by_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view level_names() { return "easy, classic, strong, best"; }
+std::string_view level_names() {
+  return "easy, classic, strong, best";
+}
 
 solver::Table& Opponent::solver_table() {
   if (!table) table = std::make_unique<solver::Table>();

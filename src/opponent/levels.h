@@ -53,7 +53,8 @@ solver::Position position_of(const rules::TABLA& to_move, const rules::TABLA& ot
 
 // What a level keeps between moves: the best level's table, allocated once when it is first needed.
 struct Opponent {
-  explicit Opponent(Level chosen = Level::classic, const Budgets& given = {}) : level(chosen), budgets(given) {}
+  explicit Opponent(Level chosen = Level::classic, const Budgets& given = {})
+      : level(chosen), budgets(given) {}
   Level level;
   Budgets budgets;
   std::unique_ptr<solver::Table> table;

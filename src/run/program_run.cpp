@@ -42,7 +42,8 @@ int Run::start(const BackendMaker& make_backend) {
     header.controls = std::string(plan_.controls.name());
     header.language = std::string(texts::of(plan_.language).code);
     // The classic level is a recording's when it names none, as every recording made before levels.
-    if (plan_.level != opponent::Level::classic) header.level = std::string(opponent::level_name(plan_.level));
+    if (plan_.level != opponent::Level::classic)
+      header.level = std::string(opponent::level_name(plan_.level));
     if (const host::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
       return host::exit_code::kOutput;

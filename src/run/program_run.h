@@ -13,8 +13,8 @@
 
 #include "game/program.h"
 #include "host/files.h"
-#include "opponent/levels.h"
 #include "host/line_file_stream.h"
+#include "opponent/levels.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"

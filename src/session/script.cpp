@@ -316,8 +316,7 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" ||
-        first == "level") {
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" || first == "level") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
       if (first == "grey") {

@@ -19,9 +19,15 @@ using Bits = std::uint64_t;
 constexpr Bits cell_bit(int col, int row) {
   return Bits{1} << static_cast<unsigned>(col * kColumnBits + row);
 }
-constexpr Bits bottom_of(int col) { return cell_bit(col, 0); }
-constexpr Bits top_of(int col) { return cell_bit(col, kRows - 1); }
-constexpr Bits column_bits(int col) { return ((Bits{1} << kRows) - 1) << static_cast<unsigned>(col * kColumnBits); }
+constexpr Bits bottom_of(int col) {
+  return cell_bit(col, 0);
+}
+constexpr Bits top_of(int col) {
+  return cell_bit(col, kRows - 1);
+}
+constexpr Bits column_bits(int col) {
+  return ((Bits{1} << kRows) - 1) << static_cast<unsigned>(col * kColumnBits);
+}
 
 constexpr Bits every_bottom() {
   Bits b = 0;

@@ -106,7 +106,9 @@ std::optional<int> solve_in(const Position& p, Table& table, Budget& budget) {
 
 constexpr int kInfinity = 1 << 30;
 
-int win_value(int moves) { return kHeuristicWin + (kCells - moves); }
+int win_value(int moves) {
+  return kHeuristicWin + (kCells - moves);
+}
 
 int column_of(Bits cell) {
   for (int c = 0; c < kColumns; ++c) {
@@ -223,9 +225,12 @@ ColumnScores solve_columns(const Position& p, std::uint64_t node_budget, Table& 
 }
 
 SearchTable::SearchTable(unsigned log2_entries)
-    : shift_(64 - std::clamp(log2_entries, 1u, 30u)), entries_(std::size_t{1} << std::clamp(log2_entries, 1u, 30u)) {}
+    : shift_(64 - std::clamp(log2_entries, 1u, 30u)),
+      entries_(std::size_t{1} << std::clamp(log2_entries, 1u, 30u)) {}
 
-void SearchTable::clear() { std::fill(entries_.begin(), entries_.end(), Entry{}); }
+void SearchTable::clear() {
+  std::fill(entries_.begin(), entries_.end(), Entry{});
+}
 
 Heuristic search_columns(const Position& p, int max_depth, std::uint64_t node_budget, SearchTable* table) {
   if (table != nullptr) table->clear();

@@ -45,7 +45,8 @@ struct Boards {
   }
   void drop(int c) {
     auto& row = landing[static_cast<std::size_t>(c)];
-    side[static_cast<std::size_t>(stones % 2)][static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] = 1;
+    side[static_cast<std::size_t>(stones % 2)][static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] =
+        1;
     --row;
     ++stones;
   }
@@ -65,7 +66,8 @@ std::vector<Boards> random_boards(std::uint32_t seed, int count, int min_stones,
   while (static_cast<int>(out.size()) < count) {
     Boards b;
     solver::Position p;
-    const int stones = min_stones + static_cast<int>(r.next(static_cast<std::uint32_t>(max_stones - min_stones + 1)));
+    const int stones =
+        min_stones + static_cast<int>(r.next(static_cast<std::uint32_t>(max_stones - min_stones + 1)));
     bool over = false;
     while (b.stones < stones && !over) {
       int c = static_cast<int>(r.next(solver::kColumns));
@@ -229,7 +231,10 @@ TEST(LevelRun, UnknownLevelsAreRefusedWithWhereAndWhat) {
   const std::string file = (data.dir() / "s.txt").string();
   const BadLevelCase cases[] = {
       {"CommandLine", {"--level", "hard"}, "at 0 key esc\n", "unknown level 'hard'"},
-      {"Script", {}, "level hard\nat 0 key esc\n", file + ": unknown level 'hard' (easy, classic, strong, best)"},
+      {"Script",
+       {},
+       "level hard\nat 0 key esc\n",
+       file + ": unknown level 'hard' (easy, classic, strong, best)"},
       {"ScriptWithoutName", {}, "level\nat 0 key esc\n", "missing the level's name after 'level'"},
   };
   for (const BadLevelCase& c : cases) {

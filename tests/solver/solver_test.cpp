@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "solver/position.h"
-#include "support/case_name.h"
 #include "solver/search.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ const SidesCase kSidesCases[] = {
     {"GuardBit", 0, solver::Bits{1} << 8, false},
     {"AlreadyFour",
      solver::cell_bit(6, 0) | solver::cell_bit(6, 1) | solver::cell_bit(5, 0) | solver::cell_bit(5, 1),
-     solver::cell_bit(0, 0) | solver::cell_bit(0, 1) | solver::cell_bit(0, 2) | solver::cell_bit(0, 3), false},
+     solver::cell_bit(0, 0) | solver::cell_bit(0, 1) | solver::cell_bit(0, 2) | solver::cell_bit(0, 3),
+     false},
 };
 
 class SolverSides : public ::testing::TestWithParam<SidesCase> {};
@@ -241,8 +242,8 @@ TEST(SolverExact, PlayedOutToTheEndAsScored) {
         const auto& s = cs.score[static_cast<std::size_t>(c)];
         if (s && *s == expected) chosen = c;
         if (s) {
-        EXPECT_LE(*s, expected) << "a column better than the position's score";
-      }
+          EXPECT_LE(*s, expected) << "a column better than the position's score";
+        }
       }
       ASSERT_NE(chosen, -1) << "no column keeps the score " << expected;
       const bool won = g.wins_with(chosen);
