@@ -318,13 +318,15 @@ export function page_texts() {
 
 // The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
 // (mono samples, -1..1, and their rate).
-export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null } = {}) {
+export function run_headless(steps,
+  { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null, level = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
       '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
-      ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : [])];
+      ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : []),
+      ...(level ? ['--level', level] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
@@ -424,10 +426,11 @@ export function difference(a, b) {
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
 export async function compare_session(browser, site, steps,
-  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null } = {}) {
-  const headless = run_headless(steps, { grey, controls, lang });
+  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null, level = null } = {}) {
+  const headless = run_headless(steps, { grey, controls, lang, level });
   const clock = reseed_times(headless.trace).join(',');
   const query = `?debug${grey ? '&m' : ''}${controls ? '&controls=' + controls : ''}${lang ? '&lang=' + lang : ''}` +
+    `${level ? '&level=' + level : ''}` +
     `${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {

@@ -24,7 +24,7 @@ export default async ({ browser, site }) => {
 
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', muted: true, grey: true },
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', level: 'classic', muted: true, grey: true },
     'the settings survive a reload');
   await page.click('#settings-open');
   assert.equal(await page.$eval('#settings input[value="comfort"]', (e) => e.checked), true);
