@@ -2,7 +2,9 @@
 # The source's own checks, which `make check` (and so `make test`) runs:
 #   format  every C++ file of src, tests, tools, fuzz and bench is as .clang-format lays it out;
 #   tidy    every file of src/ that the dev build compiles passes .clang-tidy, which makes each finding an
-#           error; it reads the dev build's compile_commands.json (cmake --preset dev writes it);
+#           error; it reads the dev build's compile_commands.json (cmake --preset dev writes it); and the
+#           browser's own files (src/backends/web, src/app/web) the same way, in the browser build's
+#           commands (cmake --preset web) with Emscripten's headers;
 #   js      the project's JavaScript (the page's web/*.js, the web backend's src/backends/web/*.js, the
 #           browser tests' tests/web/**/*.mjs) passes ESLint (eslint.config.mjs: the recommended rules), not
 #           one warning; ESLint is the one package-lock.json pins (scripts/install-deps.sh check installs it);
@@ -36,31 +38,61 @@ check_format() {
   echo "check-style: the layout of every C++ file is .clang-format's"
 }
 
-check_tidy() {
-  local db=$build/compile_commands.json
-  if [ ! -f "$db" ]; then
-    echo "check-style: $db is missing; run 'cmake --preset dev' first" >&2
-    return 1
-  fi
-  # The files of src/ in the dev build, each once (the browser's own files are in the browser build only).
+# clang-tidy over the files of src/ in a build's compile_commands.json whose paths begin with one of the given
+# folders of src/ (all of src/ with none), each file once; extra clang-tidy arguments after `--`.
+# Usage: tidy_files BUILD WHAT FOLDER... [-- ARG...]
+tidy_files() {
+  local tree=$1 what=$2
+  shift 2
+  local folders=() extra=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do folders+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  extra=("$@")
   local files
   files=$(python3 -c '
 import json, os, sys
-root = os.path.join(sys.argv[2], "src") + os.sep
+src = os.path.join(sys.argv[2], "src") + os.sep
+mine = tuple(src + f.rstrip("/") + os.sep for f in sys.argv[3:]) or (src,)
 for f in sorted({e["file"] for e in json.load(open(sys.argv[1]))}):
-    if f.startswith(root):
-        print(f)' "$db" "$root")
+    if f.startswith(mine):
+        print(f)' "$tree/compile_commands.json" "$root" "${folders[@]}")
   local log
   log=$(mktemp)
-  trap 'rm -f "$log"' RETURN
+  # shellcheck disable=SC2064 # the log's name is known now
+  trap "rm -f '$log'" RETURN
   if ! printf '%s\n' "$files" |
-      xargs -d '\n' -P "$jobs" -n 1 "$clang_tidy" -p "$build" --quiet >"$log" 2>/dev/null; then
+      xargs -d '\n' -P "$jobs" -n 1 "$clang_tidy" -p "$tree" --quiet "${extra[@]}" >"$log" 2>/dev/null; then
     # The findings, each once (a header's finding comes from every file that includes it).
     grep -E '^/.*: (error|warning): ' "$log" | sed "s|^$root/||" | sort -u >&2 || cat "$log" >&2
-    echo "check-style: clang-tidy found the problems above (.clang-tidy)" >&2
+    echo "check-style: clang-tidy found the problems above in $what (.clang-tidy)" >&2
     return 1
   fi
-  echo "check-style: clang-tidy finds nothing in the $(printf '%s\n' "$files" | wc -l) files of src/"
+  echo "check-style: clang-tidy finds nothing in the $(printf '%s\n' "$files" | wc -l) $what"
+}
+
+check_tidy() {
+  if [ ! -f "$build/compile_commands.json" ]; then
+    echo "check-style: $build/compile_commands.json is missing; run 'cmake --preset dev' first" >&2
+    return 1
+  fi
+  # The files of src/ in the dev build (the browser's own files are in the browser build only).
+  tidy_files "$build" "files of src/"
+}
+
+# The browser's own C++ (src/backends/web, src/app/web), in the browser build's compile commands, with
+# Emscripten's headers where em++ itself finds them. The browser build is configured when it is not yet.
+check_tidy_web() {
+  if [ ! -f build/web/compile_commands.json ] && ! cmake --preset web >/dev/null; then
+    echo "check-style: the browser build could not be configured (cmake --preset web)" >&2
+    return 1
+  fi
+  local args=(--extra-arg-before=--target=wasm32-unknown-emscripten --extra-arg=-nostdinc)
+  local dir
+  while read -r dir; do
+    args+=("--extra-arg=-isystem$dir")
+  done < <(em++ -x c++ -E -v /dev/null 2>&1 |
+    sed -n '/^#include <...> search starts here:/,/^End of search list/p' | sed '1d;$d;s/^ *//')
+  tidy_files build/web "browser files of src/" backends/web app/web -- "${args[@]}"
 }
 
 check_js() {
@@ -91,13 +123,14 @@ check_shell() {
 
 case "$what" in
   format) check_format ;;
-  tidy) check_tidy ;;
+  tidy) check_tidy && check_tidy_web ;;
   js) check_js ;;
   shell) check_shell ;;
   all)
     status=0
     check_format || status=1
     check_tidy || status=1
+    check_tidy_web || status=1
     check_js || status=1
     check_shell || status=1
     exit $status ;;

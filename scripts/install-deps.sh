@@ -12,7 +12,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libpng-dev libcli11
 # The browser build: Debian's Emscripten, and Debian's chromium for its tests and benchmark.
 web_packages=(emscripten chromium chromium-driver python3)
 # The source's checks (make check): the layout, clang-tidy, ESLint (node) and shellcheck.
-check_packages=(clang-format clang-tidy python3 shellcheck)
+check_packages=(clang-format clang-tidy python3 shellcheck emscripten)
 with_web=0
 with_lint=0
 case "$what" in

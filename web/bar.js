@@ -45,8 +45,13 @@ window.addEventListener('touchstart', () => {
     show_back();
   }
 }, { capture: true, passive: true });
+// What the program hands back when the back control calls it: the run's backend, 0 while there is none.
+let backend_handle = 0;
+export function back_handle(handle) {
+  backend_handle = handle;
+}
 back.addEventListener('click', () => {
-  if (window.Module && window.Module._amoba_back) window.Module._amoba_back();
+  if (backend_handle && window.Module && window.Module._amoba_back) window.Module._amoba_back(backend_handle);
 });
 
 // The program shows the pointer or hides it; graphics mode or the text screen.

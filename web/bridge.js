@@ -102,6 +102,8 @@ window.amoba_page = {
   replay_refused: share.replay_refused,
   replaying: share.replaying,
   recording: share.recording,
+  back_handle: bar.back_handle,
+  share_handle: share.share_handle,
   grey() {
     return settings.grey;
   },

@@ -116,13 +116,19 @@ notice_box.querySelector('button').addEventListener('click', () => {
 // "Share this game": on an end screen and at the farewell, a link to the page with the session's recording,
 // copied to the clipboard or shown to copy.
 let recording_given = null;
+// What the program hands back when the share control asks it for the recording.
+let share_state = 0;
+export function share_handle(handle) {
+  share_state = handle;
+}
 export function offer_share(on) {
-  share_button.style.display = on && window.Module && window.Module._amoba_share_recording ? 'block' : 'none';
+  share_button.style.display =
+    on && share_state && window.Module && window.Module._amoba_share_recording ? 'block' : 'none';
   if (!on) share_box.style.display = 'none';
 }
 async function share() {
   recording_given = null;
-  window.Module._amoba_share_recording();
+  window.Module._amoba_share_recording(share_state);
   if (!recording_given) return;
   const { text: recorded, cut } = recording_given;
   const link = location.origin + location.pathname + '#' + (await link_fragment(recorded));

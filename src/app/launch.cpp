@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "app/settings.h"
 #include "backends/headless/headless_setup.h"
+#include "host/console.h"
 #include "host/data_search.h"
 #include "host/exit.h"
 #include "host/files.h"
@@ -58,7 +60,9 @@ std::optional<std::filesystem::path> choose_data_dir(const app::Options& options
     first = false;
   }
   std::cerr << " is in any of these places:\n";
-  for (const auto& dir : host::data_dir_candidates(search)) std::cerr << "  " << dir.string() << "\n";
+  for (const auto& dir : host::data_dir_candidates(search)) {
+    std::cerr << "  " << host::printable(dir.string()) << "\n";
+  }
   std::cerr << "amoba: name their directory with --data DIR\n";
   return std::nullopt;
 }
@@ -136,18 +140,37 @@ bool snapshots_refused(const app::Options& options, const session::EventList& ev
   const std::filesystem::path dir =
       options.snap_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.snap_dir);
   std::string checked;  // the last name checked: a script snaps under few names
+  std::set<std::string> seen;
   for (const session::ScriptEvent& ev : events) {
     if (ev.kind != session::ScriptEvent::Kind::snap || ev.name == checked) continue;
     checked = ev.name;
-    const std::string place = host::place_of((dir / (ev.name + ".png")).string());
+    const std::filesystem::path picture = dir / (ev.name + ".png");
+    const std::string place = host::place_of(picture.string());
+
     for (const auto& [other, file] : places) {
       if (place != other) continue;
       std::cerr << "amoba: the snapshot '" << host::printable(ev.name) << "' would replace " << file->what
                 << " " << host::printable(file->path) << "\n";
       return true;
     }
+    // A picture that is there before the run is the player's: a snapshot replaces only what this run made,
+    // unless --overwrite says it may.
+    std::error_code ec;
+    if (!options.overwrite && seen.insert(ev.name).second &&
+        std::filesystem::symlink_status(picture, ec).type() != std::filesystem::file_type::not_found) {
+      std::cerr << "amoba: the snapshot '" << host::printable(ev.name) << "' would replace "
+                << host::printable(picture.string()) << ", which is there already (--overwrite lets it)\n";
+      return true;
+    }
   }
   return false;
+}
+
+// The number of the script's snapshots.
+std::size_t snap_count(const session::EventList& events) {
+  std::size_t n = 0;
+  for (const session::ScriptEvent& ev : events) n += ev.kind == session::ScriptEvent::Kind::snap ? 1 : 0;
+  return n;
 }
 
 // The run's outputs, claimed before any is written: a second run writing one of them at the same time is
@@ -214,33 +237,45 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   if (script != nullptr && script->grey && !grey(args)) {
     s.arguments.insert(s.arguments.begin() + (s.arguments.empty() ? 0 : 1), "m");
   }
-  std::string controls = options.controls;
-  if (!options.controls_given && script != nullptr && !script->controls.empty()) controls = script->controls;
-  const auto chosen = screen::Controls::by_name(controls);
-  if (!chosen) {
-    std::cerr << "amoba: " << file << ": unknown controls '" << controls << "' (classic or comfort)\n";
+  // Said as a script's errors are, with the line that names the setting; the words are a stranger's (a
+  // link's), shown escaped.
+  const auto refuse = [&file](int line, const std::string& message) {
+    std::cerr << "amoba: " << session::ScriptError(file, line, message).what() << "\n";
     return std::nullopt;
+  };
+  std::string controls = options.controls;
+  int controls_line = 0;
+  if (!options.controls_given && script != nullptr && !script->controls.empty()) {
+    controls = script->controls;
+    controls_line = script->controls_line;
   }
+  const auto chosen = screen::Controls::by_name(controls);
+  if (!chosen) return refuse(controls_line, "unknown controls '" + controls + "' (classic or comfort)");
   s.controls = *chosen;
   std::string language = options.language;
-  if (language.empty() && script != nullptr) language = script->language;
+  int language_line = 0;
+  if (language.empty() && script != nullptr) {
+    language = script->language;
+    language_line = script->language_line;
+  }
   if (!language.empty()) {
     const auto named = texts::language_by_code(language);
     if (!named) {
-      std::cerr << "amoba: " << file << ": unknown language '" << language << "' (" << texts::language_codes()
-                << ")\n";
-      return std::nullopt;
+      return refuse(language_line,
+                    "unknown language '" + language + "' (" + std::string(texts::language_codes()) + ")");
     }
     s.language = *named;
   }
   std::string level = options.level;
-  if (level.empty() && script != nullptr) level = script->level;
+  int level_line = 0;
+  if (level.empty() && script != nullptr) {
+    level = script->level;
+    level_line = script->level_line;
+  }
   if (!level.empty()) {
     const auto named = opponent::level_by_name(level);
     if (!named) {
-      std::cerr << "amoba: " << file << ": unknown level '" << level << "' (" << opponent::level_names()
-                << ")\n";
-      return std::nullopt;
+      return refuse(level_line, "unknown level '" + level + "' (" + std::string(opponent::level_names()) + ")");
     }
     s.level = *named;
   }
@@ -249,10 +284,11 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   return s;
 }
 
-// A script or recording named on the command line: a file, or a link to a recorded game (link.h).
-std::optional<session::Script> read_script(const std::string& path) {
+// A script or recording named on the command line: a file, or a link to a recorded game (link.h);
+// `origin` tells which, and the name its messages go by.
+std::optional<session::Script> read_script(const std::string& path, session::ScriptOrigin& origin) {
   try {
-    return session::read_script_or_link(path);
+    return session::read_script_or_link(path, origin);
   } catch (const session::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return std::nullopt;
@@ -275,17 +311,28 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
 
 int launch_headless(const app::Options& options, const std::filesystem::path& data_dir,
                     const std::vector<std::string>& args) {
-  auto script = read_script(options.script);
+  session::ScriptOrigin origin;
+  auto script = read_script(options.script, origin);
   if (!script) return host::exit_code::kUsage;
-  const auto settings = settle(options, args, &script->settings, options.script);
+  const bool from_link = origin.link;
+  const auto settings = settle(options, args, &script->settings, origin.name);
   if (!settings) return host::exit_code::kUsage;
-  if (outputs_refused(options, options.script) || snapshots_refused(options, script->events)) {
+  // A link is a stranger's recording: it may show the game, never write a file where it runs.
+  const std::size_t link_snaps = from_link ? snap_count(script->events) : 0;
+  if (outputs_refused(options, options.script) ||
+      (!from_link && snapshots_refused(options, script->events))) {
     return host::exit_code::kOutput;
   }
   OutputClaims claims;
   if (!claims.claim(options)) return host::exit_code::kOutput;
+  if (link_snaps > 0) {
+    std::cerr << "amoba: " << host::printable(origin.name) << ": the recording's " << link_snaps
+              << (link_snaps == 1 ? " snap line is" : " snap lines are")
+              << " ignored: a link's recording writes no pictures\n";
+  }
 
   backends::headless::HeadlessSetup headless;
+  if (from_link) headless.on_snap = [](const std::string& /*name*/, const platform::Machine& /*m*/) {};
   headless.events = std::move(script->events);
   headless.clock = settings->clock;
   headless.text_out = &std::cout;
@@ -300,12 +347,13 @@ int launch_headless(const app::Options& options, const std::filesystem::path& da
 int launch_window(const app::Options& options, const std::filesystem::path& data_dir,
                   const std::vector<std::string>& args, const app::WindowBackendMaker& make_window) {
   std::optional<session::Script> replay;
+  session::ScriptOrigin origin;
   if (!options.replay.empty()) {
-    replay = read_script(options.replay);
+    replay = read_script(options.replay, origin);  // the window writes no snapshots, whatever it holds
     if (!replay) return host::exit_code::kUsage;
   }
   const auto settings =
-      settle(options, args, replay ? &replay->settings : nullptr, replay ? options.replay : "--controls");
+      settle(options, args, replay ? &replay->settings : nullptr, replay ? origin.name : "--controls");
   if (!settings) return host::exit_code::kUsage;
   if (outputs_refused(options, options.replay)) return host::exit_code::kOutput;
   OutputClaims claims;
@@ -327,7 +375,7 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
 // A window run's player's options the command line does not give come from the settings file; the window
 // writes its size and fullscreen state there when it closes.
 void use_settings(app::Options& options) {
-  const auto path = app::settings_path([](const char* name) -> std::optional<std::string> {
+  const auto path = app::settings_path_in_use([](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
     return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
   });
@@ -357,15 +405,25 @@ std::unique_ptr<platform::Backend> make_window_backend(const Options& options) {
 }
 
 int launch(const std::vector<std::string>& args, const WindowBackendMaker& make_window) {
+  // Before any file is opened: none of the outputs may take the descriptor of a closed standard stream.
+  host::open_standard_streams();
   // Before anything that can take time: an interrupt from the first moment on is heeded.
   host::install_stop_signal();
+  int code = host::exit_code::kOk;
   try {
-    return launch_unguarded(args, make_window);
+    code = launch_unguarded(args, make_window);
   } catch (const std::exception& e) {
     // Nothing the program knows of ends here; what does is said in one line, never as an abort.
     std::cerr << "amoba: internal error: " << e.what() << "\n";
     return host::exit_code::kInternal;
   }
+  // What went to standard output (--help, the text screen's lines, the farewell) is an output as any: one
+  // that could not be written is no success.
+  if (const int error = host::flush_standard_output(); error != 0 && code == host::exit_code::kOk) {
+    std::cerr << "amoba: cannot write to standard output: " << host::error_text(error) << "\n";
+    code = host::exit_code::kOutput;
+  }
+  return code;
 }
 
 namespace {
@@ -376,18 +434,21 @@ int share(const Options& options) {
   try {
     const session::ScriptSource source = session::read_script_source(options.share);
     if (source.text.size() > session::kMaxLinkRecordingBytes) {
-      std::cerr << "amoba: --share: " << options.share << ": the recording is longer than "
+      std::cerr << "amoba: --share: " << host::printable(options.share) << ": the recording is longer than "
                 << session::kMaxLinkRecordingBytes << " bytes, the most a link carries\n";
       return host::exit_code::kUsage;
     }
-    session::read_script(source.text, source.name);
+    // Checked as the runner reads it, to the language and the controls: a link that no run would replay is
+    // not printed.
+    const session::Script script = session::read_script(source.text, source.name);
+    if (!settle(Options{}, {}, &script.settings, source.name)) return host::exit_code::kUsage;
     std::cout << session::share_link(options.site.empty() ? session::kDefaultSite : options.site, source.text)
               << "\n";
   } catch (const session::ScriptError& e) {
     std::cerr << "amoba: " << e.what() << "\n";
     return host::exit_code::kUsage;
   } catch (const session::LinkError& e) {
-    std::cerr << "amoba: --share: " << options.share << ": " << e.what() << "\n";
+    std::cerr << "amoba: --share: " << host::printable(options.share) << ": " << e.what() << "\n";
     return host::exit_code::kUsage;
   }
   std::cout.flush();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "backends/headless/headless_setup.h"
+#include "host/console.h"
 #include "host/exit.h"
 #include "host/printable.h"
 #include "opponent/levels.h"
@@ -100,7 +101,8 @@ std::string help_text(const std::vector<HelpEntry>& entries) {
       wrapped(
           "Exit codes: 0 quit, 1 no display, 2 or 100 the result pictures file could not be read, 3 a data "
           "file could not be read or no place holds any, 64 a bad command line or a bad script, 74 a "
-          "snapshot, trace, recording or WAV file could not be written, 124 a headless script ran out "
+          "snapshot, trace, recording, WAV file or standard output could not be written, 124 a headless "
+          "script ran out "
           "while the game waited for input.",
           0, 0, kWidth) +
       "\n";
@@ -262,6 +264,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   describe(cli.add_option("--snap-dir", out.snap_dir)->needs(headless_flag)->check(CLI::ExistingDirectory),
            Group::headless, "--snap-dir DIR", "Where the script's snapshots are written.",
            "(default: the current directory)");
+  describe(cli.add_flag("--overwrite", out.overwrite)->needs(headless_flag), Group::headless, "--overwrite",
+           "Let the script's snapshots replace pictures that are there before the run (without it such a "
+           "run is refused). A link's recording writes no snapshots.");
   describe(cli.add_flag("--help", asked_help), Group::other, "--help", "This text.");
   describe(cli.add_flag("--version", asked_version), Group::other, "--version", "The program's version.");
 
@@ -274,6 +279,8 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   if (!rest.empty() && rest.front() == "m") rest.erase(rest.begin());
   // An option given an empty value names nothing: "--trace=" would otherwise take the next word as its
   // value, and "--trace ''" a file without a name.
+  // An option that takes a value, given twice, is a mistake whichever of the two was meant.
+  std::vector<std::string> valued;
   for (std::size_t k = 0; k < rest.size(); ++k) {
     const std::string& word = rest[k];
     if (!word.starts_with("--")) continue;
@@ -281,6 +288,13 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     const std::string name = word.substr(0, eq);
     const CLI::Option* option = cli.get_option_no_throw(name);
     if (option == nullptr) continue;
+    if (option->get_type_size() != 0) {
+      if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
+        std::cerr << "amoba: " << name << ": given a second time (amoba --help lists the options)\n";
+        return host::exit_code::kUsage;
+      }
+      valued.push_back(name);
+    }
     const bool empty_inline = eq != std::string::npos && eq + 1 == word.size();
     const bool empty_next =
         eq == std::string::npos && option->get_type_size() != 0 && k + 1 < rest.size() && rest[k + 1].empty();
@@ -304,10 +318,12 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
     }
     if (asked_help) {
       std::cout << help_text(help);
+      host::flush_standard_output();  // a write that fails is the program's error (launch.h)
       return host::exit_code::kOk;
     }
     if (asked_version) {
       std::cout << "amoba " << AMOBA_VERSION << "\n";
+      host::flush_standard_output();
       return host::exit_code::kOk;
     }
     if (!ignored.empty()) {

@@ -19,6 +19,7 @@ struct Options {
   platform::TimeOfDay start{};
   bool clock_given = false;  // --clock was on the command line
   std::string snap_dir;
+  bool overwrite = false;            // --overwrite: a snapshot may replace a picture that was there before
   std::string record;                // --record: the session is written there as a script
   std::string replay;                // --replay: a recording (a file or a link) played in the window
   std::string share;                 // --share: the recording whose link is printed

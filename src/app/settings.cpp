@@ -1,13 +1,17 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "host/files.h"
+#include "host/printable.h"
 #include "opponent/levels.h"
 #include "texts/texts.h"
 
@@ -128,28 +132,37 @@ std::optional<std::filesystem::path> settings_path(const Getenv& getenv) {
   if (config && !config->empty() && std::filesystem::path(*config).is_absolute()) {
     return std::filesystem::path(*config) / "amoba" / "settings.conf";
   }
+  // A HOME that is no absolute path names no place (as for the data files' search): no settings file.
   const auto home = getenv("HOME");
-  if (home && !home->empty()) return std::filesystem::path(*home) / ".config" / "amoba" / "settings.conf";
+  if (home && std::filesystem::path(*home).is_absolute()) {
+    return std::filesystem::path(*home) / ".config" / "amoba" / "settings.conf";
+  }
   return std::nullopt;
 }
 
-Settings read_settings(const std::filesystem::path& path, std::ostream& err) {
-  Settings s;
-  s.path = path;
+std::optional<std::filesystem::path> settings_path_in_use(const Getenv& getenv) {
+  auto path = settings_path(getenv);
+  if (!path) return path;
+  // A home that is not there (a user without one) is not made: the game then keeps no settings.
+  const auto config = getenv("XDG_CONFIG_HOME");
+  const bool under_home = !(config && !config->empty() && std::filesystem::path(*config).is_absolute());
+  std::error_code ec;
+  if (under_home && !std::filesystem::is_directory(*getenv("HOME"), ec)) return std::nullopt;
+  return path;
+}
+
+namespace {
+
+// The file at `path` read into `s` (present, lines, values); what is wrong with it, if anything.
+std::optional<std::string> read_into(const std::filesystem::path& path, Settings& s) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) return s;
+  if (!std::filesystem::exists(status)) return std::nullopt;
   s.present = true;
-  auto refuse = [&](const std::string& why) {
-    err << "amoba: " << path.string() << ": " << why << "; the settings file is not used\n";
-    s.usable = false;
-    s.values.clear();
-    return s;
-  };
-  if (!std::filesystem::is_regular_file(status)) return refuse("no file");
-  if (std::filesystem::file_size(path, ec) > kMaxBytes) return refuse("larger than a settings file can be");
+  if (!std::filesystem::is_regular_file(status)) return "no file";
+  if (std::filesystem::file_size(path, ec) > kMaxBytes) return "larger than a settings file can be";
   const std::optional<std::string> text = host::read_whole(path.string(), kMaxBytes);
-  if (!text) return refuse("cannot be read");
+  if (!text) return "cannot be read";
   std::istringstream in(*text);
   int number_of_line = 0;
   for (std::string line; std::getline(in, line);) {
@@ -161,26 +174,40 @@ Settings read_settings(const std::filesystem::path& path, std::ostream& err) {
     std::ostringstream why;
     why << "line " << number_of_line << ": ";
     const std::size_t eq = t.find('=');
+    // The words are the file's, whatever it holds: shown escaped.
     if (eq == std::string::npos) {
-      why << "'" << t << "' is no NAME = VALUE";
-      return refuse(why.str());
+      why << "'" << host::printable(t) << "' is no NAME = VALUE";
+      return why.str();
     }
     const std::string name = trimmed(t.substr(0, eq));
     const std::string value = trimmed(t.substr(eq + 1));
     const Setting* setting = setting_named(name);
     if (setting == nullptr) {
-      why << "no setting is called '" << name << "'";
-      return refuse(why.str());
+      why << "no setting is called '" << host::printable(name) << "'";
+      return why.str();
     }
     if (!setting->valid(value)) {
-      why << "'" << value << "' is no " << name << " (" << setting->values << ")";
-      return refuse(why.str());
+      why << "'" << host::printable(value) << "' is no " << name << " (" << setting->values << ")";
+      return why.str();
     }
     if (s.values.contains(name)) {
       why << "'" << name << "' a second time";
-      return refuse(why.str());
+      return why.str();
     }
     s.values[name] = value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Settings read_settings(const std::filesystem::path& path, std::ostream& err) {
+  Settings s;
+  s.path = path;
+  if (const auto why = read_into(path, s)) {
+    err << "amoba: " << host::printable(path.string()) << ": " << *why << "; the settings file is not used\n";
+    s.usable = false;
+    s.values.clear();
   }
   return s;
 }
@@ -237,17 +264,104 @@ std::string settings_template(const backends::common::WindowState& state) {
   return out;
 }
 
+namespace {
+
+// The default of a setting.
+std::string fallback_of(const std::string& name) {
+  const Setting* s = setting_named(name);
+  return s != nullptr ? s->fallback : "";
+}
+
+// Where a file written through `path` goes: a link (a dotfile manager's) stays a link, and the file it
+// leads to, there or not yet, is written; a chain of links is followed to its end.
+std::filesystem::path link_target(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec)) break;
+    const std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p;
+}
+
+// `text` written into the file `target` by replacing it: a file of this process's own beside it (never one
+// that is there, nor a link), with the old file's permissions, flushed to the disk and then renamed into its
+// place, so that a run that ends halfway, or another window closing at the same time, leaves a whole file.
+// 0, or the error number that stopped it.
+int replace_file(const std::filesystem::path& target, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  if (ec) return ec.value();
+  struct stat old {};
+  const bool had = ::stat(target.c_str(), &old) == 0;
+  const mode_t mode = had ? (old.st_mode & 07777) : 0666;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = target.string() + "." + std::to_string(::getpid()) +
+           (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".new";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int error = 0;
+  std::size_t done = 0;
+  while (error == 0 && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  // The old file's permissions, past the umask.
+  if (error == 0 && had && ::fchmod(fd, mode) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
 bool save_window_state(const Settings& settings, const backends::common::WindowState& state,
                        std::ostream& err) {
   if (!settings.usable || settings.path.empty()) return true;
+  const std::string shown = host::printable(settings.path.string());
+  const std::filesystem::path target = link_target(settings.path);
+  // The lines the game changes: those of the window's state that differ from what the file said when the
+  // run began (or from the default, where it said nothing).
+  std::map<std::string, std::string> updates;
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"fullscreen", yes_no(state.fullscreen)},
+        {"window", window_value(state)}}) {
+    const auto before = settings.values.find(name);
+    if (value != (before != settings.values.end() ? before->second : fallback_of(name)))
+      updates[name] = value;
+  }
+  // The file as it is now: a player's edit during the run is kept, and only the changed lines are written
+  // onto it.
+  Settings now;
+  now.path = target;
+  if (const auto why = read_into(target, now)) {
+    err << "amoba: " << shown << ": " << *why << "; the window's state is not written there\n";
+    return false;
+  }
   std::string text;
-  if (!settings.present) {
+  if (!now.present) {
     text = settings_template(state);
   } else {
-    const std::map<std::string, std::string> updates = {{"fullscreen", yes_no(state.fullscreen)},
-                                                        {"window", window_value(state)}};
+    // A file the player made read-only is kept as it is.
+    if (::access(target.c_str(), W_OK) != 0) return true;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return true;
+    if (updates.empty()) return true;
     std::map<std::string, bool> written;
-    for (const std::string& line : settings.lines) {
+    for (const std::string& line : now.lines) {
       const std::string t = trimmed(line);
       const std::size_t eq = t.find('=');
       if (!t.empty() && t.front() != '#' && eq != std::string::npos) {
@@ -265,24 +379,8 @@ bool save_window_state(const Settings& settings, const backends::common::WindowS
       if (!written[name]) text.append(name).append(" = ").append(value).append("\n");
     }
   }
-  std::error_code ec;
-  std::filesystem::create_directories(settings.path.parent_path(), ec);
-  // Written beside it, then put in its place: a run that ends halfway leaves the old file whole.
-  const std::filesystem::path temp = settings.path.string() + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      err << "amoba: cannot write the settings file " << settings.path.string() << "\n";
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, settings.path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    err << "amoba: cannot write the settings file " << settings.path.string() << ": " << ec.message() << "\n";
+  if (const int error = replace_file(target, text); error != 0) {
+    err << "amoba: cannot write the settings file " << shown << ": " << host::error_text(error) << "\n";
     return false;
   }
   return true;

@@ -21,8 +21,10 @@ namespace app {
 using Getenv = std::function<std::optional<std::string>(const char* name)>;
 
 // $XDG_CONFIG_HOME/amoba/settings.conf when XDG_CONFIG_HOME is an absolute path, else
-// $HOME/.config/amoba/settings.conf; nothing when neither is set.
+// $HOME/.config/amoba/settings.conf when HOME is one; nothing otherwise.
 std::optional<std::filesystem::path> settings_path(const Getenv& getenv);
+// settings_path, and nothing where it is under a HOME that does not exist (which the game does not make).
+std::optional<std::filesystem::path> settings_path_in_use(const Getenv& getenv);
 
 struct Settings {
   std::filesystem::path path;
@@ -40,9 +42,13 @@ Settings read_settings(const std::filesystem::path& path, std::ostream& err);
 // The file's values for the player's options the command line did not give.
 void apply_settings(const Settings& settings, Options& options);
 
-// Writes the window's state into the file: its `window` and `fullscreen` lines (every other line as it was),
-// or, where there is no file yet, the whole commented file with the defaults. A damaged file is not
-// written. False, with one line on `err`, when it cannot be written.
+// Writes the window's state into the file: the `window` and `fullscreen` lines whose values the run changed,
+// onto the file as it is now (read again, so that an edit made while the game ran is kept, every other line
+// as it stands), or, where there is no file, the whole commented file with the defaults. A link is written
+// through (the file it leads to), a file keeps its permissions, and one that is read-only, or was damaged
+// when the run began, is not written. The new text goes to a file of the process's own beside it, flushed to
+// the disk, which then replaces the old one. False, with one line on `err` (and the system's reason), when
+// it cannot be written, or is damaged now.
 bool save_window_state(const Settings& settings, const backends::common::WindowState& state,
                        std::ostream& err);
 

@@ -140,8 +140,14 @@ int claim_output(const std::string& path, Claim& out) {
 void release_claim(Claim& claim, bool remove_created) {
   if (claim.handle < 0) return;
   if (remove_created && claim.created) {
-    struct stat st {};
-    if (::fstat(claim.handle, &st) == 0 && st.st_size == 0) ::unlink(claim.path.c_str());
+    // Whatever it holds was written by the run that made it (a WAV file's header, a recording's first
+    // lines); removed only while the name still names that file.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(claim.handle, &held) == 0 && ::lstat(claim.path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      ::unlink(claim.path.c_str());
+    }
   }
   ::close(claim.handle);
   claim.handle = -1;

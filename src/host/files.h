@@ -65,7 +65,8 @@ struct Claim {
 // Claims the output at `path` without changing what it holds (a missing file is made empty): 0, kInUse when
 // another run holds it, or the system's error number.
 int claim_output(const std::string& path, Claim& out);
-// Lets the claim go; `remove_created` removes the file when the claim made it and nothing was written since.
+// Lets the claim go; `remove_created` removes the file when the claim made it (the run it was made for was
+// refused: what it holds is that run's).
 void release_claim(Claim& claim, bool remove_created);
 
 // Whether two paths name the same existing file.

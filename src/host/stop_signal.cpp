@@ -28,7 +28,12 @@ void install_stop_signal() {
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored when the program started stays ignored: `nohup amoba &` outlives its terminal.
+    struct sigaction before {};
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
   // A reader that went away (standard output into a pipe closed early) must not end the run before its
   // files are finished: the write that fails is lost, and the run goes on to its end.
   ::signal(SIGPIPE, SIG_IGN);

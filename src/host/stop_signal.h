@@ -6,7 +6,8 @@
 
 namespace host {
 
-// Puts the handler in place for the three signals, and ignores SIGPIPE and SIGXFSZ. A second stop signal ends
+// Puts the handler in place for the three signals (each but one ignored when the program started, as under
+// nohup, which stays ignored), and ignores SIGPIPE and SIGXFSZ. A second stop signal ends
 // the program at once, as the signal would without the handler: the run did not stop on the first.
 void install_stop_signal();
 

@@ -312,9 +312,17 @@ std::string decoded(std::string_view link, const std::string& name) {
   }
 }
 
-// Whether `source` names no file but a link.
+// Whether `text` may be the fragment's value alone (what follows "r="): letters, digits, '-' and '_', at
+// least as many as a link's header takes.
+bool bare_link_value(std::string_view text) {
+  text = trimmed(text);
+  return text.size() >= (kLinkHeaderBytes * 4 + 2) / 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return alphabet_value(c) >= 0; });
+}
+
+// Whether `source` names no file but a link: the link, its fragment or the fragment's value.
 bool names_a_link(const std::string& source) {
-  if (!looks_like_link(source)) return false;
+  if (!looks_like_link(source) && !bare_link_value(source)) return false;
   const host::Opened opened = host::open_for_reading(source);
   if (opened.handle >= 0) host::close_file(opened.handle);
   return opened.handle < 0 && opened.error == ENOENT;
@@ -331,9 +339,17 @@ ScriptSource read_script_source(const std::string& source) {
 }
 
 Script read_script_or_link(const std::string& source) {
+  ScriptOrigin origin;
+  return read_script_or_link(source, origin);
+}
+
+Script read_script_or_link(const std::string& source, ScriptOrigin& origin) {
+  origin = ScriptOrigin{std::string(kLinkName), true};
   if (names_a_link(source))
     return read_script(decoded(source, std::string(kLinkName)), std::string(kLinkName));
+  origin.name = source;
   if (const auto link = link_in_file(source)) return read_script(decoded(*link, source), source);
+  origin.link = false;
   // A script is read as read_script_file reads it, a line at a time.
   return read_script_file(source);
 }

@@ -81,10 +81,10 @@ bool looks_like_link(std::string_view text);
 // fragment's value, with spaces and line ends around it ignored. Throws LinkError.
 std::string read_link(std::string_view text);
 
-// The text of the script a command line names, and the name its errors go by: a link or its fragment (when
-// no file has that name: "the link"), or a file, whose whole text may be one link. ScriptError (line 0)
-// when it cannot be read or the link is no good. Of a file longer than a link carries, its start and a
-// little more.
+// The text of the script a command line names, and the name its errors go by: a link, its fragment or the
+// fragment's value alone (when no file has that name: "the link"), or a file, whose whole text may be one
+// link. ScriptError (line 0) when it cannot be read or the link is no good. Of a file longer than a link
+// carries, its start and a little more.
 struct ScriptSource {
   std::string text;
   std::string name;
@@ -92,6 +92,14 @@ struct ScriptSource {
 ScriptSource read_script_source(const std::string& source);
 // The same, parsed.
 Script read_script_or_link(const std::string& source);
+// Where a script read from the command line came from: the name its messages go by (as ScriptSource's),
+// and whether it came from a link (a stranger's recording, which may not write files).
+struct ScriptOrigin {
+  std::string name;
+  bool link = false;
+};
+// The same, and where it came from.
+Script read_script_or_link(const std::string& source, ScriptOrigin& origin);
 
 // Base64url without padding, and back (nothing where a character is outside the alphabet or the length
 // cannot be one of base64; padding '=' at the end is allowed).

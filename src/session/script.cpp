@@ -319,6 +319,17 @@ class ScriptBuilder {
     if (first == "clock" || first == "grey" || first == "controls" || first == "lang" || first == "level") {
       if (!events.empty())
         p.fail("the setting '" + std::string(first) + "' must come before the first event");
+      // A setting given twice is a mistake whichever of the two was meant.
+      int& seen = first == "clock"      ? clock_line_
+                  : first == "grey"     ? grey_line_
+                  : first == "controls" ? script.settings.controls_line
+                  : first == "level"    ? script.settings.level_line
+                                        : script.settings.language_line;
+      if (seen != 0) {
+        p.fail("the setting '" + std::string(first) + "' a second time (first on line " +
+               std::to_string(seen) + ")");
+      }
+      seen = number;
       if (first == "grey") {
         p.expect_end(1);
         script.settings.grey = true;
@@ -424,6 +435,8 @@ class ScriptBuilder {
   std::int64_t last_us_ = 0;
   int last_call_ = 0;
   int number_ = 0;
+  int clock_line_ = 0;  // the lines of the settings given so far (0: not given)
+  int grey_line_ = 0;
 };
 
 }  // namespace

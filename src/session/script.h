@@ -16,7 +16,7 @@
 // "@CALL": the event comes at that time once the program has looked at the clock CALL times at it (as a
 // recording notes); the events come in non-decreasing time order. '#' starts a comment wherever a word may
 // begin, except as the one-character key ("at 5 key #" types '#'). Before the first event, settings of the
-// run may stand, one a line:
+// run may stand, one a line, each at most once:
 //
 //   clock HH:MM:SS.cc  the time of day at the start
 //   grey               the colours in shades of grey (the program's first argument "m")
@@ -59,6 +59,11 @@ struct ScriptSettings {
   std::string controls;                      // the controls' name; empty when the script names none
   std::string language;                      // the language's code; empty when the script names none
   std::string level;                         // the computer's level; empty when the script names none
+  // The lines that name them (0: none), for the message when the run knows no such controls, language or
+  // level.
+  int controls_line = 0;
+  int language_line = 0;
+  int level_line = 0;
 };
 
 struct Script {

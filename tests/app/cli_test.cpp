@@ -74,6 +74,17 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(run_amoba({"m", "--version"}).code, 0);
 }
 
+TEST(CommandLine, AnOptionGivenTwiceIsSaidInPlainWords) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--lang", "en", "--lang", "hu"}, {"--lang=en", "--lang", "en"}, {"--scale", "2", "--scale=3"}};
+  for (const auto& args : cases) {
+    const ChildResult r = run_amoba(args);
+    EXPECT_EQ(r.code, 64) << args[0];
+    const std::string name = args[0].substr(0, args[0].find('='));
+    EXPECT_EQ(r.err, "amoba: " + name + ": given a second time (amoba --help lists the options)\n");
+  }
+}
+
 TEST(CommandLine, BadArgumentsAreUsageErrors) {
   TempFiles files;
   const std::string script = files.file("s.txt", "at 0 key esc\n");
@@ -145,7 +156,7 @@ TEST(CommandLine, TheLanguageOfTheCommandLineOrTheScript) {
        {"--script", unknown},
        64,
        "",
-       "amoba: " + unknown + ": unknown language 'xx' (hu, en)\n"},
+       "amoba: " + unknown + ":1: unknown language 'xx' (hu, en)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless", "--data", data.dir().string()};
@@ -223,7 +234,8 @@ TEST(CommandLine, FirstArgumentMTurnsThePaletteGrey) {
   const std::string script = files.file("s.txt", "at 1 snap opening\nat 10 key esc\n");
   for (const bool grey : {true, false}) {
     std::vector<std::string> args = {
-        "--headless", "--script", script, "--snap-dir", files.dir().string(), "--data", data.dir().string()};
+        "--headless", "--script",          script,       "--snap-dir", files.dir().string(),
+        "--data",     data.dir().string(), "--overwrite"};  // the second run replaces the first one's picture
     if (grey) args.insert(args.begin(), "m");
     const ChildResult r = run_amoba(args);
     EXPECT_EQ(r.code, 0) << r.err;

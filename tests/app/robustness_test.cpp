@@ -435,7 +435,8 @@ TEST(Robustness, KilledRunLeavesAWavThatPlaysToItsLastSecond) {
   EXPECT_EQ(lines.back(), '\n');
 }
 
-// A standard output whose reader has gone: the farewell is lost, the run and its WAV file are not.
+// A standard output whose reader has gone: the farewell is lost, the run and its WAV file are not; the run
+// ends as one whose output could not be written.
 TEST(Robustness, ClosedStandardOutputLosesNoFile) {
   FixtureData data;
   Scratch scratch;
@@ -460,7 +461,7 @@ TEST(Robustness, ClosedStandardOutputLosesNoFile) {
   int status = 0;
   ASSERT_TRUE(eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 74);
   const std::string bytes = read_file(wav);
   ASSERT_GT(bytes.size(), 44u);
   EXPECT_EQ(u32_at(bytes, 40), bytes.size() - 44);
@@ -602,7 +603,7 @@ TEST(Robustness, SnapshotReplacesALinkInItsPlace) {
   fs::create_symlink(elsewhere, scratch.dir() / "snaps" / "a.png");
   const ChildResult r =
       run_amoba({"--headless", "--script", scratch.file("s.txt", "at 0 snap a\nat 20 key esc\n"),
-                 "--snap-dir", scratch.path("snaps"), "--data", data.dir().string()});
+                 "--snap-dir", scratch.path("snaps"), "--data", data.dir().string(), "--overwrite"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(read_file(elsewhere), "keep me\n");
   EXPECT_FALSE(fs::is_symlink(scratch.dir() / "snaps" / "a.png"));

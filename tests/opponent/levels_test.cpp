@@ -234,7 +234,7 @@ TEST(LevelRun, UnknownLevelsAreRefusedWithWhereAndWhat) {
       {"Script",
        {},
        "level hard\nat 0 key esc\n",
-       file + ": unknown level 'hard' (easy, classic, strong, best)"},
+       file + ":1: unknown level 'hard' (easy, classic, strong, best)"},
       {"ScriptWithoutName", {}, "level\nat 0 key esc\n", "missing the level's name after 'level'"},
   };
   for (const BadLevelCase& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,7 @@
 
 #include "backends/web/page.h"
 #include "backends/web/web_backend.h"
+#include "host/exit.h"
 #include "opponent/computer_move.h"
 #include "opponent/levels.h"
 #include "rules/board.h"
@@ -35,7 +37,6 @@ struct Shared {
   const session::MemoryRecorder* live = nullptr;
   const std::string* watched = nullptr;
 };
-Shared shared;
 
 // The run's trace, a line at a time to the page.
 class PageTrace final : public std::streambuf {
@@ -128,7 +129,7 @@ std::optional<Watched> take_replay(Start& start) {
 
 // The recording played at its own pace; a key, click or tap of the viewer ends it. Whether the viewer
 // ended it (rather than the recording's own end of the program); its exit code in `code`.
-bool watch(Watched& w, int& code) {
+bool watch(Watched& w, Shared& shared, int& code) {
   PageTrace lines;
   std::ostream trace(&lines);
   run::Plan plan;
@@ -151,8 +152,11 @@ bool watch(Watched& w, int& code) {
 
 }  // namespace
 
-// The page asks for the recording to share: it gets it through amoba_page_recording().
-extern "C" EMSCRIPTEN_KEEPALIVE void amoba_share_recording() {
+// The page asks for the recording to share, handing back what amoba_page_share_handle() gave it: it gets the
+// recording through amoba_page_recording().
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_share_recording(const void* handle) {
+  if (handle == nullptr) return;
+  const Shared& shared = *static_cast<const Shared*>(handle);
   if (shared.watched != nullptr) {
     amoba_page_recording(shared.watched->c_str(), 0);
   } else if (shared.live != nullptr) {
@@ -160,8 +164,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void amoba_share_recording() {
   }
 }
 
-int main() {
+namespace {
+
+int page_main() {
   warm_up();
+  // What the page's share control carries; main never returns while the page is open.
+  Shared shared;
+  amoba_page_share_handle(&shared);
   const std::string asked = backends::web::language_requested();
   texts::Language language = texts::kDefaultLanguage;
   if (const auto named = texts::language_by_code(asked)) {
@@ -172,7 +181,7 @@ int main() {
   Start start = Start::fresh;
   if (std::optional<Watched> w = take_replay(start)) {
     int code = 0;
-    if (watch(*w, code)) {
+    if (watch(*w, shared, code)) {
       start = Start::at_menu;
     } else {
       backends::web::wait_for_play_again(code);
@@ -216,4 +225,16 @@ int main() {
     }
     backends::web::wait_for_play_again(code);
   }
+}
+}  // namespace
+
+int main() {
+  try {
+    return page_main();
+  } catch (const std::exception& e) {
+    std::cerr << "amoba: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "amoba: an unknown fault\n";
+  }
+  return host::exit_code::kInternal;
 }

@@ -1,11 +1,14 @@
 #include "backends/headless/headless_setup.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string_view>
 
 #include "backends/common/png_writer.h"
 #include "backends/common/speaker_recorder.h"
+#include "host/console.h"
 #include "host/exit.h"
+#include "host/files.h"
 #include "platform/cp437.h"
 
 namespace backends::headless {
@@ -46,12 +49,29 @@ class OutputsObserver : public session::HeadlessObserver {
   }
 
   void text_line(std::string_view cp437_text) override {
-    if (text_out_ != nullptr) *text_out_ << platform::cp437_to_utf8(cp437_text) << '\n' << std::flush;
+    if (text_out_ == nullptr) return;
+    *text_out_ << platform::cp437_to_utf8(cp437_text) << '\n';
+    // Standard output's flush keeps the reason of a write that fails.
+    if (text_out_ == &std::cout) {
+      host::flush_standard_output();
+    } else {
+      text_out_->flush();
+    }
   }
 
   // The WAV file is finished before the trace's exit line is written, so that the line gives the code the
   // run really ends with.
   int closing(platform::Micros now, int code) override {
+    // The text screen's lines (the farewell among them) are an output as the others are: one that could not
+    // be written ends the run with the code of an output that failed.
+    if (text_out_ != nullptr) {
+      const int error =
+          text_out_ == &std::cout ? host::flush_standard_output() : (text_out_->flush() ? 0 : EIO);
+      if (error != 0) {
+        std::cerr << "amoba: cannot write to standard output: " << host::error_text(error) << "\n";
+        if (code == host::exit_code::kOk) code = host::exit_code::kOutput;
+      }
+    }
     if (!recorder_.is_open()) return code;
     if (const host::Status failed = recorder_.finish(now)) {
       std::cerr << "amoba: --wav: " << failed->reason << "\n";

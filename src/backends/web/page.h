@@ -62,6 +62,10 @@ char* amoba_page_take_replay(int* refused);
 void amoba_page_replay_refused(int line, const char* message);
 // A replay runs (1) or has ended (0): the page shows its mark.
 void amoba_page_replaying(int on);
+// What the page hands back when its back control (amoba_back) or its share control (amoba_share_recording)
+// calls the program: the run's backend (null when there is none), the program's share state.
+void amoba_page_back_handle(void* backend);
+void amoba_page_share_handle(const void* shared);
 // The recording of the session so far, for a link; `cut`: it holds only the session's start.
 void amoba_page_recording(const char* text, int cut);
 

@@ -96,6 +96,12 @@ mergeInto(LibraryManager.library, {
   amoba_page_replaying: function (on) {
     amoba_page.replaying(on !== 0);
   },
+  amoba_page_back_handle: function (backend) {
+    amoba_page.back_handle(backend);
+  },
+  amoba_page_share_handle: function (shared) {
+    amoba_page.share_handle(shared);
+  },
   amoba_page_recording: function (text, cut) {
     amoba_page.recording(UTF8ToString(text), cut !== 0);
   },

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -60,10 +61,6 @@ const char* screen_kind(platform::Scene s) {
   }
   return "";
 }
-
-class WebBackend;
-// The backend of the run, for the page's back control (one run at a time).
-WebBackend* g_current = nullptr;
 
 class WebBackend final : public platform::Backend {
  public:
@@ -142,7 +139,8 @@ class WebBackend final : public platform::Backend {
 
 WebBackend::WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting)
     : origin_ms_(emscripten_get_now()), start_of_day_(start_of_day) {
-  g_current = this;
+  // The page's back control hands this back (amoba_back) while the backend exists.
+  amoba_page_back_handle(this);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &on_key);
   emscripten_set_mousemove_callback(kStage, this, true, &on_mouse);
   emscripten_set_mousedown_callback(kStage, this, true, &on_mouse);
@@ -166,7 +164,7 @@ WebBackend::WebBackend(const platform::TimeOfDay& start_of_day, bool key_waiting
 
 WebBackend::~WebBackend() {
   emscripten_html5_remove_all_event_listeners();
-  if (g_current == this) g_current = nullptr;
+  amoba_page_back_handle(nullptr);
 }
 
 platform::Micros WebBackend::real_now() const {
@@ -331,7 +329,8 @@ void WebBackend::relayout() {
   ratio_ = v[2] > 0 ? v[2] : 1;
   stage_x_ = v[3];
   stage_y_ = v[4];
-  const common::Size output{static_cast<int>(v[0] * ratio_ + 0.5), static_cast<int>(v[1] * ratio_ + 0.5)};
+  const common::Size output{static_cast<int>(std::lround(v[0] * ratio_)),
+                            static_cast<int>(std::lround(v[1] * ratio_))};
   dest_ = letterbox(output, true);
   const common::Size k = integer_prescale(dest_);
   amoba_page_place(dest_.x, dest_.y, dest_.w, dest_.h, k.w, k.h);
@@ -575,7 +574,7 @@ std::string language_requested() {
 
 }  // namespace backends::web
 
-// Called by the page's "back to the menu" control.
-extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back() {
-  if (backends::web::g_current != nullptr) backends::web::g_current->back();
+// Called by the page's "back to the menu" control with what amoba_page_back_handle() gave it last.
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back(void* handle) {
+  if (handle != nullptr) static_cast<backends::web::WebBackend*>(handle)->back();
 }
