@@ -275,7 +275,8 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   if (!level.empty()) {
     const auto named = opponent::level_by_name(level);
     if (!named) {
-      return refuse(level_line, "unknown level '" + level + "' (" + std::string(opponent::level_names()) + ")");
+      return refuse(level_line,
+                    "unknown level '" + level + "' (" + std::string(opponent::level_names()) + ")");
     }
     s.level = *named;
   }
