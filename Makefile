@@ -102,6 +102,8 @@ bench: deps-test
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs
 	node tests/web/bench_links.mjs
+	node tests/web/bench_hostile_links.mjs
+	node tests/web/lighthouse.mjs desktop mobile
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -1,6 +1,7 @@
 // ESLint's checks of the project's JavaScript (`make check`, scripts/check-style.sh): the recommended rules
-// over the page (web/), the web backend's library (src/backends/web/) and the browser tests and benchmark
-// (tests/web/), each with the globals of where it runs.
+// over the page (web/), the web backend's library (src/backends/web/), the browser tests and benchmark
+// (tests/web/) and the node fuzzer of the page's reader of links (fuzz/*.mjs), each with the globals of where
+// it runs.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -36,5 +37,10 @@ export default [
     // The tests and the benchmark run in node; the functions they hand the page run in the browser.
     files: ['tests/web/**/*.mjs'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    // The fuzzer of the page's reader of links runs in node.
+    files: ['fuzz/**/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: globals.node },
   },
 ];

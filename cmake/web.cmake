@@ -26,7 +26,7 @@ target_link_options(amoba_web_app PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sFILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=['_main','_amoba_back']"
+  "-sEXPORTED_FUNCTIONS=['_main','_amoba_back','_amoba_key']"
   --js-library ${AMOBA_WEB_BRIDGE}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/.gitkeep")

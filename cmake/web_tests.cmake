@@ -22,3 +22,5 @@ endforeach()
 if(TEST Web.sound)
   set_tests_properties(Web.sound PROPERTIES RUN_SERIAL TRUE)
 endif()
+# The page's reader of links on the table of links that the desktop's reader is run on too (node alone).
+add_test(NAME Web.link_cases COMMAND ${AMOBA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/link_cases.mjs)

@@ -28,6 +28,8 @@
 #                              stream (the program's own, at its latency), stream:N (at N samples'
 #                              latency), sdl:N (SDL's device, N samples a buffer)
 #   BENCH_WINDOW=0             leave out the window's figures (only the sound is measured)
+#   BENCH_MUTE=0               leave out the mute server (the sound threads' wake-ups a second while a
+#                              server that never reads is waited for)
 set -euo pipefail
 
 binary=${1:?usage: scripts/bench-window.sh PROBE (the amoba_window_probe program)}
@@ -338,4 +340,59 @@ if [ -n "$ways" ]; then
   printf "  %-12s %10s %14s %14s %16s %9s ms %11s %% %11s %%\n" "before" "5.3" "" "" "" "14.5" "13.2" "4.1"
   echo "  (latency: the worst hand-over plus the server's latency for the stream, the tone's delay to the sink;"
   echo "   before: SDL's device at 256 samples, as measured when the program's own stream came)"
+fi
+
+# A sound server that accepts and never reads (the server above, stopped): how often the program's sound
+# thread and libpulse's wake while the demonstration's tones want sound and no stream comes.
+if [ -n "$pulse_pid" ] && [ "${BENCH_MUTE:-1}" != 0 ]; then
+  # Context switches so far of the program's threads named NAME (a pattern), summed.
+  switches_of() {
+    local name=$1 total=0 task n
+    for task in /proc/"$game_pid"/task/*; do
+      grep -qE "^($name)\$" "$task/comm" 2>/dev/null || continue
+      n=$(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)
+      total=$((total + n))
+    done
+    echo "$total"
+  }
+  echo
+  echo "A mute sound server (accepts, never reads), the demonstration playing, $runs runs:"
+  for i in $(seq "$runs"); do
+    export AMOBA_FRAME_LOG="$work/frames.log" AMOBA_AUDIO_LOG="$work/audio.log"
+    rm -f "$AMOBA_FRAME_LOG" "$AMOBA_AUDIO_LOG"
+    kill -STOP "$pulse_pid"
+    (unset AMOBA_AUDIO_VIA AMOBA_AUDIO_BUFFER; exec "$binary" >"$work/stdout" 2>"$work/stderr") &
+    game_pid=$!
+    wait_lines "^frame .* picture" 1
+    window=""
+    for _ in $(seq 200); do
+      window=$(xdotool search --onlyvisible --name Dirmeg 2>/dev/null | head -n1 || true)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    [ -n "$window" ] || { echo "bench-window: the window did not appear" >&2; exit 1; }
+    sleep 0.5
+    key_seen space
+    sleep 1
+    key_seen d
+    sleep 2
+    s0=$(switches_of "amoba sound")
+    l0=$(switches_of "threaded-ml")
+    t0=$(now_ns)
+    sleep 5
+    s1=$(switches_of "amoba sound")
+    l1=$(switches_of "threaded-ml")
+    t1=$(now_ns)
+    awk -v s="$((s1 - s0))" -v l="$((l1 - l0))" -v t="$((t1 - t0))" \
+      'BEGIN { printf "mute_sound %.1f\nmute_libpulse %.1f\n", s / (t / 1e9), l / (t / 1e9) }' >"$work/mute-$i.txt"
+    kill -CONT "$pulse_pid"
+    key space
+    sleep 0.6
+    key Escape
+    xdotool keyup Escape 2>/dev/null || true
+    wait "$game_pid" || true
+    game_pid=""
+  done
+  printf "  %-40s %10s\n" "the sound thread (wake-ups a second)" "$(stat_of median mute_sound "$work"/mute-*.txt)"
+  printf "  %-40s %10s\n" "libpulse's threads (wake-ups a second)" "$(stat_of median mute_libpulse "$work"/mute-*.txt)"
 fi

@@ -6,7 +6,7 @@
 #           browser's own files (src/backends/web, src/app/web) the same way, in the browser build's
 #           commands (cmake --preset web) with Emscripten's headers;
 #   js      the project's JavaScript (the page's web/*.js, the web backend's src/backends/web/*.js, the
-#           browser tests' tests/web/**/*.mjs) passes ESLint (eslint.config.mjs: the recommended rules), not
+#           browser tests' tests/web/**/*.mjs, the node fuzzer's fuzz/*.mjs) passes ESLint (eslint.config.mjs: the recommended rules), not
 #           one warning; ESLint is the one package-lock.json pins (scripts/install-deps.sh check installs it);
 #   shell   scripts/*.sh and .ci/run pass shellcheck.
 # Usage: scripts/check-style.sh [format|tidy|js|shell|all|fix]   (default all; fix rewrites the C++ files'
@@ -101,11 +101,11 @@ check_js() {
     echo "check-style: ESLint is missing; scripts/install-deps.sh check installs it (npm ci)" >&2
     return 1
   fi
-  if ! "$eslint" --max-warnings 0 web src/backends/web tests/web >&2; then
+  if ! "$eslint" --max-warnings 0 web src/backends/web tests/web fuzz >&2; then
     echo "check-style: ESLint found the problems above (eslint.config.mjs)" >&2
     return 1
   fi
-  echo "check-style: ESLint finds nothing in the page, the web backend's bridge and the browser tests"
+  echo "check-style: ESLint finds nothing in the page, the web backend's bridge, the browser tests and the node fuzzer"
 }
 
 check_shell() {

@@ -8,7 +8,7 @@ set -euo pipefail
 
 what=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libpng-dev libcli11-dev zlib1g-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libspeechd-dev libpng-dev libcli11-dev zlib1g-dev)
 # The browser build: Debian's Emscripten, and Debian's chromium for its tests and benchmark.
 web_packages=(emscripten chromium chromium-driver python3)
 # The source's checks (make check): the layout, clang-tidy, ESLint (node) and shellcheck.
@@ -17,7 +17,7 @@ with_web=0
 with_lint=0
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev xvfb xdotool x11-utils x11-apps hershey-fonts-data
                dpkg-dev file gzip pulseaudio pulseaudio-utils desktop-file-utils appstream "${check_packages[@]}"
                "${web_packages[@]}")
         with_web=1; with_lint=1 ;;

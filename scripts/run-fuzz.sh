@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build side by side for a while and reports what each did: its executions,
-# the coverage it reached (libFuzzer's "cov", the code edges seen), its corpus and its findings.
+# the coverage it reached (libFuzzer's "cov", the code edges seen), its corpus and its findings. Beside them
+# runs the page's reader of links under node (fuzz/page_link.mjs, on fuzz_link's seeds), where node is.
 # Usage: scripts/run-fuzz.sh BUILD_DIR [SECONDS]   (SECONDS for every target at once, default 60)
 #
 # Each target starts from a copy of its seed corpus in fuzz/corpus/<target>/ and the reproducers of mended
@@ -65,7 +66,21 @@ for exe in "${targets[@]}"; do
   names+=("$name")
   pids+=($!)
 done
+# The page's reader of links, under node.
+page_pid=
+if command -v node >/dev/null; then
+  mkdir -p "$scratch/page_link"
+  (
+    node "$root/fuzz/page_link.mjs" "$seconds" "$scratch/page_link/artifacts" "$root/fuzz/corpus/fuzz_link" \
+      "$root/fuzz/reproducers/fuzz_link" >"$scratch/page_link/log" 2>&1
+    echo $? >"$scratch/page_link/rc"
+  ) &
+  page_pid=$!
+else
+  echo "run-fuzz: no node: the page's reader of links is not fuzzed" >&2
+fi
 for pid in "${pids[@]}"; do wait "$pid" || true; done
+if [ -n "$page_pid" ]; then wait "$page_pid" || true; fi
 
 printf '%-24s %12s %8s %8s %10s %8s\n' target executions cov ft corpus findings
 for name in "${names[@]}"; do
@@ -89,4 +104,22 @@ for name in "${names[@]}"; do
     grep -m 5 -E 'ERROR|SUMMARY|runtime error' "$log" | sed 's/^/  /' >&2 || true
   fi
 done
+if [ -n "$page_pid" ]; then
+  log="$scratch/page_link/log"
+  rc=$(cat "$scratch/page_link/rc" 2>/dev/null || echo 1)
+  line=$(grep '^executions ' "$log" | tail -n 1)
+  execs=$(echo "$line" | sed -n 's/^executions \([0-9]*\).*/\1/p')
+  units=$(echo "$line" | sed -n 's/.* corpus \([0-9]*\).*/\1/p')
+  page_found=$(echo "$line" | sed -n 's/.* findings \([0-9]*\).*/\1/p')
+  printf '%-24s %12s %8s %8s %10s %8s\n' page_link "${execs:-?}" - - "${units:-?}" "${page_found:-?}"
+  if [ "$rc" -ne 0 ]; then
+    status=1
+    keep="$build/fuzz-findings/page_link"
+    mkdir -p "$keep"
+    cp "$log" "$keep/log"
+    if [ -d "$scratch/page_link/artifacts" ]; then cp -r "$scratch/page_link/artifacts/." "$keep/"; fi
+    echo "  page_link stopped with status $rc; its log and inputs are in $keep" >&2
+    grep -m 5 '^page_link:' "$log" | sed 's/^/  /' >&2 || true
+  fi
+fi
 exit $status

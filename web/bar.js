@@ -71,21 +71,33 @@ function open_settings() {
   settings_form.elements.level.value = settings.level;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
+  settings_form.elements.pieces.checked = settings.pieces;
   settings_form.hidden = false;
 }
-$('settings-open').addEventListener('click', () => {
-  if (settings_form.hidden) open_settings();
-  else settings_form.hidden = true;
-});
-$('settings-close').addEventListener('click', () => {
+// A panel opened from the keyboard takes the focus, and gives it back to its button when it closes; one opened
+// by a click leaves the focus where it was, so that the game's keys stay the game's.
+let opened_by_keyboard = false;
+function close_settings() {
   settings_form.hidden = true;
+  if (opened_by_keyboard) $('settings-open').focus();
+}
+$('settings-open').addEventListener('click', (e) => {
+  if (settings_form.hidden) {
+    opened_by_keyboard = e.detail === 0;
+    open_settings();
+    if (opened_by_keyboard) settings_form.querySelector('input:checked, input').focus();
+  } else {
+    close_settings();
+  }
 });
+$('settings-close').addEventListener('click', close_settings);
 $('settings-restart').addEventListener('click', () => {
   // A fresh load with the stored settings (the address's own settings would override them).
   const url = new URL(location.href);
   url.searchParams.delete('controls');
   url.searchParams.delete('level');
   url.searchParams.delete('m');
+  url.searchParams.delete('pieces');
   location.replace(url.toString());
 });
 settings_form.addEventListener('change', (e) => {
@@ -98,6 +110,9 @@ settings_form.addEventListener('change', (e) => {
     store('amoba-level', settings.level);
   } else if (e.target.name === 'sound') {
     set_muted(!f.sound.checked);
+  } else if (e.target.name === 'pieces') {
+    settings.pieces = f.pieces.checked;
+    store('amoba-pieces', settings.pieces ? '1' : '0');
   } else if (e.target.name === 'grey') {
     settings.grey = f.grey.checked;
     store('amoba-grey', settings.grey ? '1' : '0');
@@ -110,11 +125,17 @@ window.addEventListener('keydown', (e) => {
   e.stopImmediatePropagation();
   if (e.key === 'Escape') {
     e.preventDefault();
-    settings_form.hidden = true;
+    close_settings();
   }
 }, { capture: true });
 show_mute();
-for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) b.addEventListener('focus', () => b.blur());
+// A button clicked keeps no focus, so that the game's Space never presses it again; one reached by the
+// keyboard (Tab) keeps it, and access.js gives it its Enter and Space.
+for (const b of document.querySelectorAll('#bar button, #again, #share, #replay-mark, #notice button')) {
+  b.addEventListener('click', (e) => {
+    if (e.detail !== 0) b.blur();
+  });
+}
 
 // Playing again after the end of a run.
 const again = $('again');

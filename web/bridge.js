@@ -1,5 +1,6 @@
 // What the backend calls: `amoba_page`, which the web backend's library (src/backends/web/page_bridge.js)
 // calls into, each call handed to the part of the page that it concerns; and the program's waits.
+import * as access from './access.js';
 import * as audio from './audio.js';
 import * as bar from './bar.js';
 import { program_shown } from './loading.js';
@@ -55,6 +56,7 @@ window.amoba_page = {
   },
   text_line: picture.text_line,
   finished(/* code */) {
+    program_shown();
     bar.run_ended();
   },
   wait_play(wake_up) {
@@ -98,11 +100,17 @@ window.amoba_page = {
   screen(kind) {
     window.dispatchEvent(new CustomEvent('amoba-screen', { detail: { kind } }));
   },
+  // What the game says (the live region), and the board beside the picture (the column buttons).
+  say: access.say,
+  board: access.board,
   take_replay: share.take_replay,
   replay_refused: share.replay_refused,
   replaying: share.replaying,
   recording: share.recording,
-  back_handle: bar.back_handle,
+  back_handle(handle) {
+    bar.back_handle(handle);
+    access.backend_handle(handle);
+  },
   share_handle: share.share_handle,
   grey() {
     return settings.grey;
@@ -115,6 +123,9 @@ window.amoba_page = {
   },
   controls() {
     return settings.controls;
+  },
+  pieces() {
+    return settings.pieces;
   },
   // For the tests alone (debug.js takes their places with `?debug`): the pinned times of day, the run's
   // trace, the speaker's changes and where they were placed on the stream, and whether the program waits

@@ -21,6 +21,8 @@ const debug_state = {
   // the last message shown.
   trace: [],
   screens: [],
+  // Each announcement as it was added to the page's live region.
+  said: [],
   shared: null,
   replaying: false,
   notice: null,
@@ -95,6 +97,11 @@ page.wait_play = function (wake_up) {
 watch('screen', (kind) => {
   if (debug_state.screens.length < 10000) debug_state.screens.push(kind);
 });
+new MutationObserver((records) => {
+  for (const r of records) {
+    for (const n of r.addedNodes) if (debug_state.said.length < 10000) debug_state.said.push(n.textContent);
+  }
+}).observe(document.getElementById('said'), { childList: true });
 watch('replaying', (on) => {
   debug_state.replaying = on;
 });

@@ -39,11 +39,13 @@ export function file_missing(file) {
 window.amoba_page_failed = file_missing;
 if (!self.amoba_texts) file_missing('texts.js');
 
-// The program's first frame is up: the loading line goes.
+// The program's first frame is up, or its first screen has begun, whichever it is (a text screen such as
+// the farewell shows no frame), or it has ended: the loading line goes.
 export function program_shown() {
   shown = true;
   status.style.display = 'none';
 }
+window.addEventListener('amoba-screen', program_shown);
 
 window.Module = {
   print: (s) => console.log(s),

@@ -5,9 +5,11 @@
 //   picture.js   the picture and the text screen
 //   audio.js     the sound stream (its synthesis: speaker-worklet.js)
 //   bar.js       the bar of the page's controls, the settings panel, "play again"
-//   share.js     the links that carry a recording (link_format.js), sharing one and watching one
+//   link.js      the links that carry a recording, read and made (their format's constants: link_format.js)
+//   share.js     sharing a game and watching one, the messages about a link
 //   bridge.js    `amoba_page`, what the web backend calls (src/backends/web/page_bridge.js)
 //   gamepad.js   a game pad's buttons as keys
+//   access.js    the live region that says the game's events, the picture's name, the board's column buttons
 //   probe.js     where the tests' hooks look into the parts (they do nothing without them)
 // and, with `?debug` only, debug.js: the tests' hooks, in place before the program starts. A part the page
 // gains later (a new control in the bar, a panel) goes beside them the same way. Listeners of one event run
@@ -22,9 +24,11 @@ import './probe.js';
 import './audio.js';
 import './bar.js';
 import './link_format.js';
+import './link.js';
 import './share.js';
 import './bridge.js';
 import './gamepad.js';
+import './access.js';
 
 if (params.has('debug')) {
   hold_start(import('./debug.js').catch((e) => console.warn('the tests\' hooks: ' + e)));

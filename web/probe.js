@@ -4,7 +4,7 @@
 export const probe = {
   // The sound's worklet node is connected to the stream's gain (audio.js): the sound stream, audio_state().
   worklet(/* audio */) {},
-  // A link to share was made (share.js).
+  // A link to share was made and shown, or copied (share.js).
   shared(/* link */) {},
   // A message to the player shows (share.js).
   notice(/* message */) {},

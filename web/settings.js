@@ -27,6 +27,7 @@ export const settings = {
     : (levels.includes(stored('amoba-level')) ? stored('amoba-level') : 'classic'),
   muted: stored('amoba-mute') === '1',
   grey: params.has('m') || stored('amoba-grey') === '1',
+  pieces: params.get('pieces') === 'marked' || stored('amoba-pieces') === '1',
 };
 
 // The page's words in the language the address asks for (`?lang=en`), else the game's own; every element
@@ -36,8 +37,10 @@ export const settings = {
 // which file is missing.
 const table = self.amoba_texts || { default: 'hu', languages: { hu: { name: 'hu' } } };
 const asked = params.get('lang');
-if (asked !== null && !table.languages[asked]) console.warn(`unknown language '${asked}': ${table.default}`);
-export const language = table.languages[asked] ? asked : table.default;
+// Only the table's own languages: a name of every object's (`constructor`, `__proto__`) is none of them.
+const known = asked !== null && Object.hasOwn(table.languages, asked);
+if (asked !== null && !known) console.warn(`unknown language '${asked}': ${table.default}`);
+export const language = known ? asked : table.default;
 const words = table.languages[language];
 document.documentElement.lang = language;
 if (words.title !== undefined) document.title = words.title;

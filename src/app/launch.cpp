@@ -306,6 +306,8 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.language = settings.language;
   plan.level = settings.level;
   plan.trace_path = options.trace;
+  plan.announce = options.announce;
+  plan.pieces = options.pieces == "marked" ? screen::Pieces::marked : screen::Pieces::plain;
   plan.record_path = options.record;
   return plan;
 }
@@ -369,6 +371,7 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
   window_options.window.pointer_in_window = settings->controls.marker_follows_pointer;
   window_options.window.arrows_move_the_marker = settings->controls.column_keys;
   window_options.window_title = std::string(texts::of(settings->language).window_title);
+  if (options.speak) window_options.window.speak_language = std::string(texts::of(settings->language).code);
   run::Run program_run(std::move(plan), [&] { return make_window(window_options); });
   return play_claimed(program_run, claims);
 }

@@ -170,6 +170,14 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                "down drop, a key typed ahead or a held button is not taken twice, Esc on an end "
                "screen or the description goes back to the menu, and the screens say so.",
                "(default: classic)");
+  describe(cli.add_flag("--speak", out.speak), Group::play, "--speak",
+           "Say what happens (each screen, drop, marker move and result) through the speech server "
+           "(speech-dispatcher), in the game's language; a window run only.");
+  describe(cli.add_option("--pieces", out.pieces)->check(CLI::IsMember({"plain", "marked"})), Group::play,
+           "--pieces plain|marked",
+           "plain: the game's own pieces. marked: a ring on yours and a cross on the computer's, so that "
+           "they differ by more than their colour.",
+           "(default: plain)");
   std::string languages;
   for (const texts::Language l : texts::languages()) {
     const texts::Texts& t = texts::of(l);
@@ -244,8 +252,10 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   }),
            Group::record, "--site URL", "The page's address in the link that --share prints.",
            "(default: " + std::string(session::kDefaultSite) + ", where make serve serves it)");
-  describe(cli.add_option("--trace", out.trace), Group::record, "--trace FILE",
-           "Write what happens as JSON lines to FILE.");
+  auto* trace = describe(cli.add_option("--trace", out.trace), Group::record, "--trace FILE",
+                         "Write what happens as JSON lines to FILE.");
+  describe(cli.add_flag("--announce", out.announce)->needs(trace), Group::record, "--announce",
+           "The trace also says what is said of the game as it goes, as \"say\" lines.");
   describe(cli.add_option("--wav", out.sound.wav_path), Group::record, "--wav FILE",
            "Also write what the speaker plays to a WAV file.");
 

@@ -12,22 +12,26 @@
 namespace app {
 
 struct Options {
+  // The flags together, so that they take no padding between the strings.
   bool headless = false;
+  bool speak = false;           // --speak: the window says what happens through the speech server
+  bool announce = false;        // --announce: the trace keeps what is said of the game
+  bool clock_given = false;     // --clock was on the command line
+  bool overwrite = false;       // --overwrite: a snapshot may replace a picture that was there before
+  bool controls_given = false;  // --controls was on the command line
   std::string script;
   std::string trace;
   std::string clock = "00:00:00.00";
   platform::TimeOfDay start{};
-  bool clock_given = false;  // --clock was on the command line
   std::string snap_dir;
-  bool overwrite = false;            // --overwrite: a snapshot may replace a picture that was there before
   std::string record;                // --record: the session is written there as a script
   std::string replay;                // --replay: a recording (a file or a link) played in the window
   std::string share;                 // --share: the recording whose link is printed
   std::string site;                  // --site: the page's address in that link
   std::string controls = "classic";  // --controls: classic or comfort
-  bool controls_given = false;
-  std::string language;  // --lang: a language's code; empty: the game's own
-  std::string level;     // --level: the computer's level; empty: classic, or a script's
+  std::string pieces = "plain";      // --pieces: plain or marked
+  std::string language;              // --lang: a language's code; empty: the game's own
+  std::string level;                 // --level: the computer's level; empty: classic, or a script's
   std::string data_dir;
   backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own

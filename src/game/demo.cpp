@@ -2,6 +2,7 @@
 
 #include "assets/picture.h"
 #include "game/end_screens.h"
+#include "game/main_program.h"
 #include "game/move_number.h"
 #include "opponent/computer_move.h"
 #include "platform/crt.h"
@@ -9,6 +10,7 @@
 #include "rules/board.h"
 #include "rules/state.h"
 #include "rules/win.h"
+#include "screen/announce.h"
 #include "screen/mouse.h"
 
 namespace game {
@@ -39,11 +41,13 @@ void DEMO(Program& p) {
   rules::board_reset(g);
   assets::KBE(p.files, "tabla.tom");
   platform::scene(platform::Scene::board);
+  screen::say_demo(p.texts);
+  screen::show_board(g, 0);
   g.LEPES = 1;
   g.S.clear();
   do {
     CSERE(g, ATMEN);
-    opponent::GEPLEPVGA(g);
+    computer_moves(p);
     draw_move_number(g);
     if (rules::VIZSGALGEPVGA(g)) {
       CSERE(g, ATMEN);
@@ -55,7 +59,7 @@ void DEMO(Program& p) {
       if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
       return;
     }
-    opponent::GEPLEPVGA(g);
+    computer_moves(p);
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);
       return;

@@ -1,12 +1,14 @@
 #include "game/end_screens.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "layout/geometry.h"
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
 #include "rules/win.h"
+#include "screen/announce.h"
 #include "screen/hints.h"
 #include "screen/mouse.h"
 
@@ -27,16 +29,32 @@ void wait_at_end_screen(Program& p, const rules::TABLA* winner = nullptr, int co
   if (screen::in_effect(p.controls).esc_returns_to_menu) screen::take_esc();
 }
 
-// An end screen begins: the trace says which, and the backend hears of it.
-void end_screen_begins(const char* name) {
+// The line of four on `board`: through the top piece of `column` if there is one there, else through the
+// top piece of the first column that has one (the demonstration's last columns are not its sides' own).
+std::optional<rules::LineOfFour> four_of(const rules::TABLA& board, const rules::LandingRows& landing,
+                                         int column) {
+  if (auto line = rules::winning_line(board, landing, column)) return line;
+  for (int c = 1; c <= rules::SZEL; ++c) {
+    if (auto line = rules::winning_line(board, landing, c)) return line;
+  }
+  return std::nullopt;
+}
+
+// An end screen begins: the trace says which, the backend hears of it, and the result is said.
+void end_screen_begins(const Program& p, const char* name, screen::Result result) {
   platform::trace("screen", {{"name", name}});
   platform::scene(platform::Scene::end_screen);
+  const rules::GameState& g = p.state;
+  std::optional<rules::LineOfFour> line;
+  if (result == screen::Result::player_won) line = four_of(g.JATEKOS, g.LEGFELSO, g.JATLEPETT);
+  if (result == screen::Result::computer_won) line = four_of(g.GEP, g.LEGFELSO, g.GEPLEPETT);
+  screen::say_result(p.texts, result, line);
 }
 
 }  // namespace
 
 void NYERTJAT(Program& p) {
-  end_screen_begins("player-won");
+  end_screen_begins(p, "player-won", screen::Result::player_won);
   platform::PUTIMAGE(layout::kPlayerWonPicture.x, layout::kPlayerWonPicture.y, p.results.NY,
                      platform::NORMALPUT);
   for (std::uint8_t I = 1;; ++I) {
@@ -57,7 +75,7 @@ void NYERTJAT(Program& p) {
 }
 
 void NYERTGEP(Program& p) {
-  end_screen_begins("computer-won");
+  end_screen_begins(p, "computer-won", screen::Result::computer_won);
   platform::PUTIMAGE(layout::kComputerWonPicture.x, layout::kComputerWonPicture.y, p.results.NYT,
                      platform::NORMALPUT);
   for (std::uint8_t I = 255;; --I) {
@@ -75,7 +93,7 @@ void NYERTGEP(Program& p) {
 }
 
 void DONTETLEN(Program& p) {
-  end_screen_begins("draw");
+  end_screen_begins(p, "draw", screen::Result::draw);
   platform::PUTIMAGE(layout::kDrawPicture.x, layout::kDrawPicture.y, p.results.DN, platform::NORMALPUT);
   wait_at_end_screen(p);
   // The frequency is the difference taken in 16 bits: 4092 down to 0, then 65535 down to 61445.

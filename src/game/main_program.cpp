@@ -17,6 +17,7 @@
 #include "platform/trace.h"
 #include "rules/board.h"
 #include "rules/win.h"
+#include "screen/announce.h"
 #include "screen/graphics_startup.h"
 #include "screen/hints.h"
 #include "screen/mouse.h"
@@ -26,6 +27,12 @@ namespace game {
 
 std::string farewell_line(const texts::Texts& words) {
   return platform::cp437_from_utf8(words.farewell);
+}
+
+void computer_moves(Program& p) {
+  const rules::LandingRows before = p.state.LEGFELSO;
+  opponent::computer_move(p.state, p.opponent);
+  screen::say_drop_since(p.texts, p.state, before);
 }
 
 void play_game(Program& p) {
@@ -38,10 +45,14 @@ void play_game(Program& p) {
   g.S.clear();
   const bool computer_first = platform::random_int(2) == 1;
   platform::trace("first", {{"mover", computer_first ? "computer" : "player"}});
-  if (computer_first) opponent::computer_move(g, p.opponent);
+  screen::say_game_begins(p.texts, computer_first, g.JATLEPETT);
+  screen::show_board(g, 0);
+  if (computer_first) computer_moves(p);
   for (;;) {
+    const rules::LandingRows before = g.LEGFELSO;
     JATLEP(p);
     if (g.KI) return;
+    screen::say_drop_since(p.texts, g, before);
     draw_move_number(g);
     if (rules::VIZSGALJATVGA(g)) {
       NYERTJAT(p);
@@ -49,7 +60,7 @@ void play_game(Program& p) {
     }
     // With the computer's first move the board is full here in the 28th move pair; the move then
     // takes no cell.
-    opponent::computer_move(g, p.opponent);
+    computer_moves(p);
     if (rules::VIZSGALGEPVGA(g)) {
       NYERTGEP(p);
       return;
@@ -63,6 +74,7 @@ void play_game(Program& p) {
 }
 
 void shutdown(const texts::Texts& words) {
+  platform::say(words.farewell);
   platform::TEXTMODE(platform::CO80);
   platform::TEXTCOLOR(platform::LIGHTGRAY);
   platform::TEXTBACKGROUND(platform::BLACK);
@@ -79,10 +91,18 @@ void main_block(Program& p) {
   screen::INIT256();
   assets::PALETTABE(p.files);
   assets::BEJ(p.files, p.results);
+  screen::say_opening(p.texts);
   // The opening screen waits for a key or the left button; the key stays waiting for the title menu.
   screen::wait_for_key_or_button(p.mouse, screen::in_effect(p.controls).held_button_waits_for_release);
+  bool marked = false;
   for (;;) {
-    if (screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts) == screen::MenuChoice::demo) {
+    const screen::MenuChoice choice = screen::CIMKEP(p.menu, p.state, p.mouse, p.files, p.controls, p.texts);
+    // The piece images are captured at the first menu: the player's, the computer's, the empty cell's.
+    if (p.pieces == screen::Pieces::marked && !marked && p.menu.images.size() >= 3) {
+      screen::mark_pieces(*p.menu.images[0], *p.menu.images[1], *p.menu.images[2]);
+      marked = true;
+    }
+    if (choice == screen::MenuChoice::demo) {
       DEMO(p);
       continue;
     }
@@ -96,10 +116,11 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
-                 opponent::Level level) {
+                 screen::Pieces pieces, opponent::Level level) {
   try {
     try {
       program.emplace(controls, language, level);
+      program->pieces = pieces;
       main_block(*program);
     } catch (const host::QuitRequest&) {
       // The window was closed or the program interrupted: the same way out as quitting from the menu, with

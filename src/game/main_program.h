@@ -12,6 +12,9 @@ namespace game {
 // The language's farewell line, in code page 437.
 std::string farewell_line(const texts::Texts& words = texts::hungarian());
 
+// The computer's move (GEPLEPVGA), and its drop said.
+void computer_moves(Program& p);
+
 // One game from the board reset to its end (a win, a draw, or Esc).
 void play_game(Program& p);
 
@@ -25,9 +28,11 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
-// The computer plays at `level` (the classic move unless another is asked for).
+// With marked pieces the piece images carry their marks from the first menu on (screen/marks.h). The
+// computer plays at `level` (the classic move unless another is asked for).
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
                  texts::Language language = texts::kDefaultLanguage,
+                 screen::Pieces pieces = screen::Pieces::plain,
                  opponent::Level level = opponent::Level::classic);
 
 }  // namespace game

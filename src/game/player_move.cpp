@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/scan_codes.h"
 #include "rules/board.h"
+#include "screen/announce.h"
 #include "screen/mouse.h"
 
 namespace game {
@@ -52,6 +53,7 @@ void move_with(Program& p, const screen::Controls& c) {
   // one made on the menu or while the pieces fell is not the move's.
   if (c.held_button_waits_for_release) screen::forget_clicks();
   bool held = c.held_button_waits_for_release && screen::left_button_down();
+  screen::show_board(g, marked);
   for (;;) {
     const int x = layout::column_x(marked);
     platform::PUTIMAGE(x, layout::kMarkerY, *g.P, platform::NORMALPUT);
@@ -86,6 +88,7 @@ void move_with(Program& p, const screen::Controls& c) {
       }
     }
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
+    const std::int16_t was = marked;
     bool drop = false;
     if (clicked) {
       // The marker stands where the pointer last went (or where the keys have put it since).
@@ -132,6 +135,10 @@ void move_with(Program& p, const screen::Controls& c) {
           break;
       }
     }
+    if (marked != was) {
+      screen::say_marker(p.texts, marked);
+      screen::show_board(g, marked);
+    }
     if (drop && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }
   rules::piece_drop(g, marked, rules::Side::player);
@@ -150,6 +157,7 @@ void JATLEP(Program& p) {
   // The marked column (the move's own LEPES, not the move number).
   std::int16_t marked = g.JATLEPETT;
   char CH = 0;  // no command yet
+  screen::show_board(g, marked);
   for (;;) {
     const int x = layout::column_x(marked);
     platform::PUTIMAGE(x, layout::kMarkerY, *g.P, platform::NORMALPUT);
@@ -165,6 +173,7 @@ void JATLEP(Program& p) {
     if (screen::BALGOMB(mouse)) CH = ' ';
     if (platform::KEYPRESSED()) CH = static_cast<char>(platform::READKEY());
     platform::PUTIMAGE(x, layout::kMarkerY, *g.M, platform::NORMALPUT);
+    const std::int16_t was = marked;
     switch (CH) {
       case '+':
         marked = column_right(marked);
@@ -177,6 +186,10 @@ void JATLEP(Program& p) {
         return;
       default:
         break;
+    }
+    if (marked != was) {
+      screen::say_marker(p.texts, marked);
+      screen::show_board(g, marked);
     }
     if (CH == ' ' && g.LEGFELSO[static_cast<std::size_t>(marked)] >= 1) break;
   }

@@ -6,6 +6,7 @@
 #include "opponent/levels.h"
 #include "rules/state.h"
 #include "screen/controls.h"
+#include "screen/marks.h"
 #include "screen/mouse.h"
 #include "screen/title_menu.h"
 #include "texts/texts.h"
@@ -30,6 +31,7 @@ struct Program {
   screen::MenuState menu;           // the menu's own, and the captured images the state points at
   assets::ResultPictures results;   // NY, NYT, DN
   assets::FastLoad files;           // the buffered file reader's FASTRESULT
+  screen::Pieces pieces = screen::Pieces::plain;  // marked: the piece images get their marks once captured
 };
 
 }  // namespace game

@@ -72,6 +72,14 @@ class Backend {
   // than the picture follows it (the page offers a finished game for sharing on its end screen).
   virtual void scene(Scene /*s*/) {}
 
+  // Something is said of the game (platform::say): UTF-8, a whole sentence or more in the run's language.
+  // A backend that can say it (the page's live region, the window's speech) does; it never waits for it.
+  virtual void say(std::string_view /*utf8_text*/) {}
+
+  // The board changed, or the player's marker moved (platform::board): a backend that shows the board beside
+  // the picture (the page's column buttons) follows it.
+  virtual void board(const BoardView& /*view*/) {}
+
   // The time of day at clock time `now`.
   virtual TimeOfDay time_of_day(Micros now) = 0;
 

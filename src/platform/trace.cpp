@@ -10,7 +10,10 @@
 namespace platform {
 
 std::string json_string(std::string_view cp437_text) {
-  const std::string utf8 = platform::cp437_to_utf8(cp437_text);
+  return json_utf8_string(platform::cp437_to_utf8(cp437_text));
+}
+
+std::string json_utf8_string(std::string_view utf8) {
   std::string out = "\"";
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
@@ -39,6 +42,8 @@ void Trace::event(Micros t, std::string_view ev, std::initializer_list<TraceFiel
       line += std::to_string(*i);
     } else if (const auto* s = std::get_if<std::string>(&f.value)) {
       line += json_string(*s);
+    } else if (const auto* u = std::get_if<Utf8Text>(&f.value)) {
+      line += json_utf8_string(u->text);
     } else {
       line += '[';
       const auto& v = std::get<std::vector<int>>(f.value);
@@ -62,6 +67,18 @@ void trace(std::string_view ev, std::initializer_list<TraceField> fields) {
 void scene(Scene s) {
   Machine& m = machine();
   if (m.has_backend()) m.backend().scene(s);
+}
+
+void say(std::string_view utf8_text) {
+  Machine& m = machine();
+  if (m.trace != nullptr && m.trace->announcements)
+    m.trace->event(m.now(), "say", {{"text", Utf8Text{std::string(utf8_text)}}});
+  if (m.has_backend()) m.backend().say(utf8_text);
+}
+
+void board(const BoardView& view) {
+  Machine& m = machine();
+  if (m.has_backend()) m.backend().board(view);
 }
 
 }  // namespace platform

@@ -15,6 +15,9 @@ class Trace {
   explicit Trace(std::ostream& out) : out_(&out) {}
   void event(Micros t, std::string_view ev, std::initializer_list<TraceField> fields = {});
 
+  // Whether what is said of the game (platform::say) is recorded too; off unless asked for.
+  bool announcements = false;
+
  private:
   std::ostream* out_;
 };

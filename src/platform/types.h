@@ -1,6 +1,7 @@
 // Basic types shared by the platform layer and its backends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -38,6 +39,16 @@ struct TextStyle {
 // The screens of the game that a backend may follow as they begin (Backend::scene): the opening picture, the
 // title menu, the board (a game's or the demonstration's) and a game's end screen.
 enum class Scene : std::uint8_t { opening, menu, board, end_screen };
+
+// The board as a backend may show it beside the picture (Backend::board): each cell's owner, by column 1..7
+// from the left and row 1..8 from the bottom (index 0 unused), and the column the player's marker stands
+// over while the player is to move (0: no move of the player's is waited for).
+struct BoardView {
+  enum Owner : std::uint8_t { empty = 0, player = 1, computer = 2 };
+  std::array<std::array<std::uint8_t, 9>, 8> cells{};
+  int marker = 0;
+  friend bool operator==(const BoardView&, const BoardView&) = default;
+};
 
 struct TimeOfDay {
   int hours = 0;

@@ -69,6 +69,7 @@ int Run::start(const BackendMaker& make_backend) {
   std::ostream* trace_out = trace_file_.is_open() ? &trace_file_ : plan_.trace_out;
   if (trace_out != nullptr) {
     trace_.emplace(*trace_out);
+    trace_->announcements = plan_.announce;
     machine_->trace = &*trace_;
   }
   machine_->input_observer = recorder_.is_open() ? &recorder_ : plan_.input_observer;
@@ -91,7 +92,7 @@ int Run::play_game() {
   int code = host::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::play_program(program_, plan_.controls, plan_.language, plan_.level);
+    code = game::play_program(program_, plan_.controls, plan_.language, plan_.pieces, plan_.level);
   } catch (const host::Stopped& s) {
     signal = s.signal;
     code = host::exit_code::kSignalBase + s.signal;

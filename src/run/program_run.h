@@ -44,9 +44,11 @@ struct Plan {
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
   opponent::Level level = opponent::Level::classic;  // the computer's level
-  std::string trace_path;             // the trace (JSON Lines) is written there; empty: nowhere
-  std::ostream* trace_out = nullptr;  // or to this stream, when no path is given
-  std::string record_path;            // the session is recorded there; empty: not recorded
+  std::string trace_path;                         // the trace (JSON Lines) is written there; empty: nowhere
+  std::ostream* trace_out = nullptr;              // or to this stream, when no path is given
+  bool announce = false;                          // the trace keeps what is said of the game (`say` lines)
+  screen::Pieces pieces = screen::Pieces::plain;  // marked: a ring and a cross tell the sides apart
+  std::string record_path;                        // the session is recorded there; empty: not recorded
   platform::InputObserver* input_observer = nullptr;  // told of every input event when nothing is recorded
   std::optional<Replay> replay;                       // when set, the backend shows this recording
 };

@@ -7,6 +7,7 @@
 #include "platform/data_dir.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
+#include "screen/announce.h"
 #include "screen/controls.h"
 #include "screen/hints.h"
 #include "screen/mouse.h"
@@ -55,6 +56,7 @@ void ISMERTETO(MouseState& mouse, const Controls& controls, const texts::Texts& 
     Y = static_cast<std::int16_t>(Y + layout::kDescriptionLineStep);
   }
   if (controls.screens_explain) draw_go_on_line(GoOnPlace::description, words);
+  say_description(words);
   const Controls now = in_effect(controls);
   wait_for_key_or_button(mouse, now.menu_click_chooses_once || now.held_button_waits_for_release);
   if (in_effect(controls).esc_returns_to_menu) take_esc();

@@ -5,6 +5,7 @@
 #include "platform/crt.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
+#include "screen/announce.h"
 #include "screen/description.h"
 #include "screen/mouse.h"
 
@@ -68,6 +69,7 @@ MenuChoice CIMKEP(MenuState& menu, rules::GameState& g, MouseState& mouse, asset
     g.KI = false;
     assets::KBE(files, "menu.tom");
     platform::scene(platform::Scene::menu);
+    say_menu(words);
     if (g.KEZDO) capture_images(menu, g);
     g.KEZDO = false;
     ECURBE();

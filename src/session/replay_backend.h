@@ -33,6 +33,8 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   void speaker(platform::Micros at, std::uint32_t divisor) override { shown_.speaker(at, divisor); }
   void cursor(bool visible) override { shown_.cursor(visible); }
   void scene(platform::Scene s) override { shown_.scene(s); }
+  void say(std::string_view utf8_text) override { shown_.say(utf8_text); }
+  void board(const platform::BoardView& view) override { shown_.board(view); }
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override { shown_.leave_graphics(); }
   void text_line(int column, int row, std::string_view cp437_text) override {

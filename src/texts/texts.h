@@ -62,6 +62,7 @@ struct PageTexts {
   std::string_view level_strong;
   std::string_view level_best;
   std::string_view grey;
+  std::string_view pieces_marked;  // the panel's choice of marked pieces
   std::string_view settings_note;  // when the panel's choices apply
   std::string_view restart;        // the panel's buttons
   std::string_view done;
@@ -76,6 +77,7 @@ struct PageTexts {
   std::string_view share_copied;     // the link went to the clipboard
   std::string_view share_copy;       // the link is shown to copy
   std::string_view share_cut;        // after either: the recording keeps only the game's start
+  std::string_view share_cannot;     // the browser cannot make a link
   std::string_view replay;           // the mark over a replay
   std::string_view replay_title;     // its tooltip
   std::string_view ok;               // the button of a message
@@ -85,6 +87,47 @@ struct PageTexts {
   std::string_view link_version;   // made by another version: {version}, the page's own {known}
   std::string_view link_bad_line;  // its recording has a bad line: {line}
   std::string_view link_bad;       // its recording is bad, no line to name
+  std::string_view link_cannot;    // the browser cannot open a link
+  // The picture's name ({what}: the screen it shows), the board's column buttons, each column's label ({n}
+  // its number, {pieces} how many it holds, {top} who owns the top one), the whole column said ({cells}: each
+  // cell from the bottom), and the buttons pressed when no move is waited for.
+  std::string_view picture;
+  std::string_view picture_opening;
+  std::string_view picture_menu;
+  std::string_view picture_board;
+  std::string_view picture_end;
+  std::string_view columns;
+  std::string_view columns_help;
+  std::string_view column;
+  std::string_view column_top_none;
+  std::string_view column_top_player;
+  std::string_view column_top_computer;
+  std::string_view column_cells;
+  std::string_view cell_empty;
+  std::string_view cell_player;
+  std::string_view cell_computer;
+  std::string_view not_your_move;
+};
+
+// What is said of the game as it goes (a live region of the page, the window's speech, the trace's `say`
+// lines): whole sentences in the language's every character. A name in braces stands for what the program
+// puts there: {col} a column 1..7 from the left, {row} a row 1..8 from the bottom, {cells} the winning
+// four's cells, each as `cell` says it and joined by `cells_joiner`.
+struct Announcements {
+  std::string_view opening;              // the opening picture: its rules and how to go on
+  std::string_view menu;                 // the title menu and its lines
+  std::string_view description;          // before the description's lines
+  std::string_view game_player_first;    // a game's board, the player to move
+  std::string_view game_computer_first;  // a game's board, the computer to move
+  std::string_view demo;                 // the demonstration's board
+  std::string_view player_drop;          // the player's piece (the first mover's in the demonstration)
+  std::string_view computer_drop;        // the computer's piece
+  std::string_view marker;               // the marker moved
+  std::string_view player_won;           // the end screens
+  std::string_view computer_won;
+  std::string_view draw;
+  std::string_view cell;
+  std::string_view cells_joiner;
 };
 
 // One word of the page as texts.js gives it: its name there and its text.
@@ -124,6 +167,7 @@ struct Texts {
   std::array<std::string_view, 2> go_on;
 
   PageTexts page;
+  Announcements say;
 };
 
 // The game's name as its pictures write it (in code page 437's characters), the same in every language.

@@ -1,9 +1,14 @@
 #include "support/pulse.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -78,6 +83,36 @@ void PulseServer::stop() {
     server_.signal(SIGKILL);
     server_.wait(std::chrono::seconds(10));
   }
+}
+
+std::string MuteServer::start(const std::string& path) {
+  close();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return "the socket's path is too long: " + path;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return std::string("no socket: ") + std::strerror(errno);
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd_, 64) != 0) {
+    const std::string why = std::strerror(errno);
+    close();
+    return "cannot listen at " + path + ": " + why;
+  }
+  path_ = path;
+  return "";
+}
+
+void MuteServer::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!path_.empty()) std::filesystem::remove(path_);
+  path_.clear();
+}
+
+std::vector<std::string> MuteServer::client_environment(const std::string& dir) const {
+  std::filesystem::create_directories(dir + "/home");
+  return {"PULSE_SERVER=unix:" + path_, "PULSE_RUNTIME_PATH=" + dir, "XDG_RUNTIME_DIR=" + dir,
+          "HOME=" + dir + "/home", "PULSE_COOKIE=" + dir + "/cookie"};
 }
 
 }  // namespace testing_support

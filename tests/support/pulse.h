@@ -37,4 +37,25 @@ class PulseServer {
   bool paused_ = false;
 };
 
+// A sound server that takes connections and never reads from them nor answers: a listening socket that is
+// never accepted from (the system completes the connections). close() takes it away, and the connections
+// waiting on it fail.
+class MuteServer {
+ public:
+  MuteServer() = default;
+  MuteServer(const MuteServer&) = delete;
+  MuteServer& operator=(const MuteServer&) = delete;
+  ~MuteServer() { close(); }
+
+  // Listens at `path`; empty on success, otherwise why not.
+  std::string start(const std::string& path);
+  void close();
+  // PULSE_SERVER and the rest of a client's environment, so that no other server is reached.
+  std::vector<std::string> client_environment(const std::string& dir) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
 }  // namespace testing_support

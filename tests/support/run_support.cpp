@@ -48,6 +48,8 @@ RunResult run_script(const std::string& script, const RunSetup& setup) {
   plan.controls = setup.controls;
   plan.language = setup.language;
   plan.input_observer = setup.input_observer;
+  plan.announce = setup.announce;
+  plan.pieces = setup.pieces;
   {
     run::Run program_run(std::move(plan), [&headless] { return backends::headless::make_backend(headless); });
     if (setup.live != nullptr) *setup.live = &program_run;

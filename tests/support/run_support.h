@@ -45,6 +45,10 @@ struct RunSetup {
   // When set, points at the run while it runs (and at nothing before and after); its program() is the
   // program's state while the program runs.
   const run::Run** live = nullptr;
+  // The trace keeps what is said of the game (`say` lines), as --announce asks.
+  bool announce = false;
+  // The pieces as --pieces chooses them.
+  screen::Pieces pieces = screen::Pieces::plain;
 };
 
 // Parses the script (a parse error is a test failure) and runs the whole program on it.

@@ -2,7 +2,9 @@
 // chromium driven through puppeteer-core, and the page's hooks for its tests (`amoba_debug`, web/debug.js,
 // which the page loads with `?debug`).
 import { spawn, spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import {
+  createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -25,8 +27,9 @@ const types = {
 
 // A static server for the site on 127.0.0.1 and a port the system picks, as `make serve` serves it: the
 // precompressed copy (FILE.gz) where the browser takes gzip. `missing`: files it answers 404 for. `sent`
-// counts the bytes of the bodies sent.
-export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}) {
+// counts the bytes of the bodies sent. `last_modified` (a Date): as a plain static host serves, each file with
+// that Last-Modified and no Cache-Control, which lets the browser's HTTP cache keep it for a while.
+export async function serve_site(dir = site_dir, { missing = [], port = 0, last_modified = null } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no site in ${dir}: build it with make web`);
   }
@@ -40,7 +43,9 @@ export async function serve_site(dir = site_dir, { missing = [], port = 0 } = {}
       res.writeHead(404).end();
       return;
     }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+    if (last_modified) headers['Last-Modified'] = last_modified.toUTCString();
+    else headers['Cache-Control'] = 'no-store';
     let body = file;
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && existsSync(file + '.gz')) {
       body = file + '.gz';
@@ -261,7 +266,8 @@ function browser_key(k) {
 //   { name, input: [action...], wait: ms }   (wait: how long the headless run gives the step, 4 s unless told)
 // with actions { key }, { move: [x, y] }, { click: [x, y] }, { tap: [x, y] }, { drag: [[x, y], [x, y]] },
 // { hold: [x, y], ms }, { pause: ms } (between actions, in both runs), in the mouse driver's units,
-// { back: true } (the page's "back to the menu" control), and { away: ms } (the page in a background tab
+// { back: true } (the page's "back to the menu" control), { column, keys, with } (the page's column button, from
+// the keyboard, pressed with `with`, Enter unless told; the headless run gets the keys it gives), and { away: ms } (the page in a background tab
 // for that long; nothing in the headless run). A touch is a finger's: the pointer follows it, and its lift
 // presses and releases the left button where it was. A step's `check` (page => promise) looks at the page
 // once its picture has been compared.
@@ -276,7 +282,9 @@ export function headless_script(steps) {
     let at = t;
     for (const a of step.input || []) {
       if (a.key !== undefined) lines.push(`at ${at} key ${a.key}`);
-      else if (a.move) {
+      else if (a.column) {
+        for (const k of a.keys) lines.push(`at ${at} key ${k}`);
+      } else if (a.move) {
         lines.push(`at ${at} mouse ${a.move[0]} ${a.move[1]}`);
         pointer = a.move;
       } else if (a.click) {
@@ -318,14 +326,15 @@ export function page_texts() {
 
 // The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
 // (mono samples, -1..1, and their rate).
-export function run_headless(steps,
-  { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null, level = null } = {}) {
+export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null,
+  announce = false, pieces = null, level = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
     const args = [...(grey ? ['m'] : []), '--headless', '--script', join(dir, 'script'), '--snap-dir', dir, '--clock', clock,
       '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
       ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : []),
+      ...(announce ? ['--announce'] : []), ...(pieces ? ['--pieces', pieces] : []),
       ...(level ? ['--level', level] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
@@ -342,6 +351,8 @@ export async function play_input(page, step) {
   for (const a of step.input || []) {
     if (a.key !== undefined) {
       await page.keyboard.press(browser_key(a.key));
+    } else if (a.column) {
+      await press_column(page, a.column, a.with || 'Enter');
     } else if (a.move) {
       const p = await driver_point(page, ...a.move);
       await page.mouse.move(p.x, p.y);
@@ -372,6 +383,20 @@ export async function play_input(page, step) {
       await away(page, a.away);
     }
   }
+}
+
+// A column's button pressed from the keyboard: the arrows go from the button that has the focus (the first
+// when none has) to the column's, then `key` (Enter or Space) drops.
+async function press_column(page, column, key) {
+  await page.waitForFunction(() => !document.getElementById('columns').hidden, { timeout: 60000 });
+  let at = await page.evaluate(() => [...document.querySelectorAll('#columns button')].indexOf(document.activeElement) + 1);
+  if (at === 0) {
+    await page.focus('#columns button');
+    at = 1;
+  }
+  for (; at < column; ++at) await page.keyboard.press('ArrowRight');
+  for (; at > column; --at) await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press(key);
 }
 
 // Another tab comes to the front for `ms`: the page, now hidden, shows no new frame all that time; then it is
@@ -426,11 +451,12 @@ export function difference(a, b) {
 // A session on the page against the headless run of the same steps: every step's picture is compared
 // pixel for pixel. Returns the page (still open) and the headless trace.
 export async function compare_session(browser, site, steps,
-  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null, level = null } = {}) {
-  const headless = run_headless(steps, { grey, controls, lang, level });
+  { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null, pieces = null,
+    level = null } = {}) {
+  const headless = run_headless(steps, { grey, controls, lang, pieces, level });
   const clock = reseed_times(headless.trace).join(',');
   const query = `?debug${grey ? '&m' : ''}${controls ? '&controls=' + controls : ''}${lang ? '&lang=' + lang : ''}` +
-    `${level ? '&level=' + level : ''}` +
+    `${pieces ? '&pieces=' + pieces : ''}${level ? '&level=' + level : ''}` +
     `${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });
   for (const step of steps) {
@@ -482,4 +508,81 @@ export function replay_headless(script, dir, extra = []) {
 // The program's --share: the link to `site` that carries the recording.
 export function share_link(recording, site) {
   return run(headless_binary(), ['--share', recording, '--site', site], { maxBuffer: 1 << 24 }).stdout.trim();
+}
+
+// The value of a link's "r=" whose packed text unpacks to `bytes` zero bytes while its header says
+// `said` bytes (and a CRC-32 of nothing): a link made to exhaust whoever unpacks all of it. Packed a piece at
+// a time, so that the zeros are never all in memory.
+export async function zeros_link_value(bytes, said = 1000) {
+  const { createDeflateRaw, constants } = await import('node:zlib');
+  const deflate = createDeflateRaw({ level: constants.Z_BEST_COMPRESSION });
+  const parts = [];
+  deflate.on('data', (c) => parts.push(c));
+  const ended = new Promise((done, failed) => {
+    deflate.on('end', done);
+    deflate.on('error', failed);
+  });
+  const piece = Buffer.alloc(1 << 24);
+  for (let left = bytes; left > 0; left -= piece.length) {
+    if (!deflate.write(left >= piece.length ? piece : piece.subarray(0, left))) {
+      await new Promise((done) => deflate.once('drain', done));
+    }
+  }
+  deflate.end();
+  await ended;
+  const packed = Buffer.concat(parts);
+  const header = Buffer.alloc(14);
+  header.writeUInt16BE(1, 0);
+  header.writeUInt32BE(packed.length, 2);
+  header.writeUInt32BE(said, 6);
+  header.writeUInt32BE(0, 10);
+  return Buffer.concat([header, packed]).toString('base64url');
+}
+
+// The most memory any renderer of `browser` has held (its peak resident set, /proc's VmHWM), in bytes; null
+// where /proc does not tell.
+export function renderers_peak(browser) {
+  const root = browser.process()?.pid;
+  if (!root || !existsSync('/proc/self/status')) return null;
+  const parent = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const of_browser = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p)) if (p === root) return true;
+    return false;
+  };
+  let peak = 0;
+  for (const pid of parent.keys()) {
+    if (!of_browser(pid)) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      const m = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (m) peak = Math.max(peak, Number(m[1]) * 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return peak;
+}
+
+// Watches the page's thread from the page's start: `amoba_stalls.longest` is the longest time in ms that it
+// went without a turn (a timer every 10 ms).
+export async function watch_stalls(page) {
+  await page.evaluateOnNewDocument(() => {
+    const stalls = { longest: 0 };
+    window.amoba_stalls = stalls;
+    let last = performance.now();
+    setInterval(() => {
+      const now = performance.now();
+      stalls.longest = Math.max(stalls.longest, now - last);
+      last = now;
+    }, 10);
+  });
 }

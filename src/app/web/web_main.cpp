@@ -206,6 +206,7 @@ int page_main() {
       plan.level = level;
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
+      plan.pieces = backends::web::marked_pieces_requested() ? screen::Pieces::marked : screen::Pieces::plain;
       plan.trace_out = &trace;
       session::ScriptSettings settings;
       settings.clock = at;

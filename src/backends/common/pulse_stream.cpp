@@ -6,14 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace backends::common {
 namespace {
 
-// How often the server's answers are looked for while opening.
-constexpr auto kPoll = std::chrono::milliseconds(2);
+// While opening, the server's answers wake the waiting thread at once; between them it looks this often
+// whether to give up, so that a server that never answers costs a few wake-ups a second and no more.
+constexpr auto kGiveUpCheck = std::chrono::milliseconds(100);
 
 std::string context_error(pa_context* context, const char* what) {
   return std::string(what) + ": " + pa_strerror(pa_context_errno(context));
@@ -41,16 +41,24 @@ void PulseStream::check_lost() {
   if (lost_) lost_();
 }
 
+void PulseStream::signal_state() {
+  {
+    const std::lock_guard<std::mutex> lock(state_mutex_);
+    ++state_changes_;
+  }
+  state_changed_.notify_all();
+}
+
 void PulseStream::on_state(pa_context* /*context*/, void* self) {
   auto* p = static_cast<PulseStream*>(self);
   p->check_lost();
-  pa_threaded_mainloop_signal(p->loop_, 0);
+  p->signal_state();
 }
 
 void PulseStream::on_stream_state(pa_stream* /*stream*/, void* self) {
   auto* p = static_cast<PulseStream*>(self);
   p->check_lost();
-  pa_threaded_mainloop_signal(p->loop_, 0);
+  p->signal_state();
 }
 
 void PulseStream::on_write(pa_stream* stream, std::size_t bytes, void* self) {
@@ -102,15 +110,22 @@ PulseStream::Result PulseStream::open(int rate, int latency_samples, const std::
   }
   p->started_ = true;
 
-  // Waits, a little at a time, until `state` says the state is good (1) or bad (-1); 0 when given up.
+  // Waits until `state` says the state is good (1) or bad (-1), woken by every change of state; 0 when
+  // given up.
   const auto wait = [&](auto state) -> int {
     for (;;) {
+      std::uint64_t seen = 0;
+      {
+        const std::lock_guard<std::mutex> lock(p->state_mutex_);
+        seen = p->state_changes_;
+      }
       pa_threaded_mainloop_lock(p->loop_);
       const int s = state();
       pa_threaded_mainloop_unlock(p->loop_);
       if (s != 0) return s;
       if (give_up()) return 0;
-      std::this_thread::sleep_for(kPoll);
+      std::unique_lock<std::mutex> lock(p->state_mutex_);
+      p->state_changed_.wait_for(lock, kGiveUpCheck, [&] { return p->state_changes_ != seen; });
     }
   };
   int answer = wait([&] {

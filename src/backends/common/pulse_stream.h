@@ -12,10 +12,12 @@
 // that does not answer holds no caller up beyond the bounded waits of open().
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct pa_threaded_mainloop;
@@ -44,7 +46,8 @@ class PulseStream {
   static bool wanted_by_environment();
 
   // Connects to the server libpulse finds (PULSE_SERVER, the user's runtime directory), mono 16-bit at
-  // `rate`, and starts playing (uncorked), `fill` called on the stream's thread for every request.
+  // `rate`, and starts playing (uncorked), `fill` called on the stream's thread for every request. While the
+  // server is waited for, `give_up` is asked at every answer and otherwise a few times a second.
   static Result open(int rate, int latency_samples, const std::string& app_name, Fill fill, Lost lost,
                      const GiveUp& give_up, std::unique_ptr<PulseStream>& stream, std::string& reason);
 
@@ -68,6 +71,8 @@ class PulseStream {
   pa_stream* stream_ = nullptr;
   // Told of a lost stream once it has opened (and only then).
   void check_lost();
+  // The context's or the stream's state changed: wakes open() if it waits.
+  void signal_state();
 
   Fill fill_;
   Lost lost_;
@@ -75,6 +80,9 @@ class PulseStream {
   bool told_lost_ = false;
   bool started_ = false;
   int granted_ = 0;
+  std::mutex state_mutex_;
+  std::condition_variable state_changed_;
+  std::uint64_t state_changes_ = 0;  // guarded by state_mutex_
 };
 
 }  // namespace backends::common

@@ -35,6 +35,9 @@ struct WindowOptions {
   int height = 0;
   // Told how the window was when it closes.
   std::function<void(const WindowState&)> on_close{};
+  // When set (the run's language's code), what is said of the game is spoken through the speech server
+  // (--speak).
+  std::string speak_language{};
 };
 
 // The volume when none is chosen: full.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "backends/common/pacer.h"
 #include "backends/common/real_clock.h"
 #include "backends/common/speaker_recorder.h"
+#include "backends/common/speech.h"
 #include "backends/common/window_layout.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/probes.h"
@@ -66,6 +68,9 @@ class SdlBackend final : public platform::Backend {
     // The program puts the handler in place first of all; a window made without it still heeds SIGINT.
     host::install_stop_signal();
     if (probe_ != nullptr) probe_->on_start();
+    if (!window_options_.speak_language.empty()) {
+      speech_ = std::make_unique<common::Speech>(window_options_.speak_language);
+    }
   }
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -78,6 +83,9 @@ class SdlBackend final : public platform::Backend {
   void clock_jumped(platform::Micros from, platform::Micros to) override { clock_.jump(to - from); }
   void speaker(platform::Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
+  void say(std::string_view utf8_text) override {
+    if (speech_) speech_->say(utf8_text);
+  }
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
@@ -117,7 +125,8 @@ class SdlBackend final : public platform::Backend {
   Video video_;
   SpeakerAudio audio_;
   common::SpeakerRecorder recorder_;
-  platform::Machine* machine_ = nullptr;  // the machine in graphics mode, for the cursor's place
+  std::unique_ptr<common::Speech> speech_;  // with --speak: what is said of the game, spoken
+  platform::Machine* machine_ = nullptr;    // the machine in graphics mode, for the cursor's place
 
   bool cursor_visible_ = false;
   bool relative_ = false;
@@ -186,7 +195,7 @@ host::Status SdlBackend::enter_graphics(platform::Machine& m) {
   if (!audio_.is_open() && !sound_.mute && sound_.volume > 0) {
     silence_alsa_messages();
     if (const host::Status failed = audio_.open(sound_)) {
-      std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", failed->reason.c_str());
+      SpeakerAudio::tell_no_sound(failed->reason);
     }
   }
   return {};

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "backends/sdl/quiet_libraries.h"
+
 namespace backends::sdl {
 namespace {
 
@@ -24,6 +26,9 @@ constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 // The PulseAudio stream pauses after this long without a sound (far shorter than the device's rest, and
 // resumed by a key, a click or a tone).
 constexpr platform::Micros kPauseAfter = 150000;
+// A stream lost with its server is asked for again this often while sound is wanted, so that a server that
+// comes back serves within a second.
+constexpr platform::Micros kRetryEvery = 500000;
 
 }  // namespace
 
@@ -34,6 +39,8 @@ host::Status SpeakerAudio::open(const backends::common::SoundOptions& options) {
   close();
   abandoned_ = false;
   told_no_answer_ = false;
+  // Before the device's thread: libpulse's messages would reach the terminal.
+  silence_pulse_messages();
   shared_ = std::make_shared<Shared>(clock_, probe_);
   shared_->options = options;
   thread_ = SDL_CreateThread(device_thread, "amoba sound", new std::shared_ptr<Shared>(shared_));
@@ -78,8 +85,15 @@ void SpeakerAudio::check_answer() {
     failed = shared_->failed;
   }
   if (failed) {
-    // The device went away while it rested: the game plays on silent (the device's thread said why).
+    // The device failed after the first wait (a slow answer, or a device gone while it rested): the game
+    // plays on silent, and says so as an opening that fails at once does.
     enabled_ = false;
+    std::string reason;
+    {
+      std::lock_guard<std::mutex> lock(shared_->control);
+      reason = shared_->reason;
+    }
+    tell_no_sound(reason);
     return;
   }
   if (!answered && clock_.now() - asked_at_ > kNoAnswer) {
@@ -94,15 +108,42 @@ int SDLCALL SpeakerAudio::device_thread(void* data) {
   return 0;
 }
 
+void SpeakerAudio::tell_no_sound(const std::string& reason) {
+  std::fprintf(stderr, "amoba: no sound, the game plays on silent: %s\n", reason.c_str());
+}
+
 void SpeakerAudio::device_loop(Shared& s) {
   std::unique_lock<std::mutex> lock(s.control);
+  const auto to_open = [&s] { return s.want_open && !s.has_device() && !s.failed; };
+  const auto ready = [&] {
+    return s.quit || (to_open() && (!s.retrying || s.clock->now() >= s.retry_at)) ||
+           (!s.want_open && (s.has_device() || s.lost_unrested)) || (s.uncork && s.pulse != nullptr) ||
+           (s.stream_lost && s.pulse != nullptr);
+  };
   for (;;) {
-    s.changed.wait(lock, [&s] {
-      return s.quit || (s.want_open && !s.has_device() && !s.failed) || (!s.want_open && s.has_device()) ||
-             (s.uncork && s.pulse != nullptr);
-    });
+    while (!ready()) {
+      if (to_open() && s.retrying) {
+        // Asleep until the next attempt is due (or something else is wanted).
+        s.changed.wait_for(
+            lock, std::chrono::microseconds(std::max<platform::Micros>(s.retry_at - s.clock->now(), 1000)));
+      } else {
+        s.changed.wait(lock);
+      }
+    }
     if (s.quit) break;
-    if (s.want_open && s.uncork && s.pulse != nullptr) {
+    if (s.stream_lost && s.pulse != nullptr) {
+      // The stream went with its server: it is let go at once, and a new one is asked for as long as sound
+      // is wanted, from whichever server is there then.
+      std::unique_ptr<common::PulseStream> pulse = std::move(s.pulse);
+      s.stream_lost = false;
+      s.uncork = false;
+      s.retrying = true;
+      s.lost_unrested = true;
+      s.retry_at = s.clock->now() + kRetryEvery;
+      lock.unlock();
+      pulse.reset();
+      lock.lock();
+    } else if (s.want_open && s.uncork && s.pulse != nullptr) {
       s.uncork = false;
       common::PulseStream* const pulse = s.pulse.get();  // closed by this thread only
       lock.unlock();
@@ -114,24 +155,34 @@ void SpeakerAudio::device_loop(Shared& s) {
       pulse->cork(false);
       lock.lock();
     } else if (s.want_open && !s.has_device()) {
+      const bool stream_only = s.retrying;
       lock.unlock();
-      const host::Status failed = open_device(s);
+      bool again = false;
+      const host::Status failed = open_device(s, stream_only, again);
       lock.lock();
       s.answered = true;
-      if (failed) {
+      if (again) {
+        // No server yet (or one that refused the stream): asked again a while later.
+        s.retry_at = s.clock->now() + kRetryEvery;
+      } else if (failed) {
         s.failed = true;
         s.reason = failed->reason;
+      } else if (s.has_device()) {
+        s.retrying = false;
       }
-    } else if (!s.want_open && s.has_device()) {
+    } else if (!s.want_open && (s.has_device() || s.lost_unrested)) {
       // Long silent: the device is let go, so neither this program nor the sound server wakes for it.
       const SDL_AudioDeviceID id = std::exchange(s.device, 0);
       std::unique_ptr<common::PulseStream> pulse = std::move(s.pulse);
       s.uncork = false;
+      s.stream_lost = false;
+      s.lost_unrested = false;
       lock.unlock();
       if (id != 0) SDL_CloseAudioDevice(id);
       pulse.reset();
       {
-        // A lost stream is gone with it: the changes wait for the next one again.
+        // A lost stream is gone with it: the changes wait for the next one again (the key or tone that
+        // wakes the device).
         std::lock_guard<std::mutex> sound(s.sound);
         s.lost = false;
         if (s.probe != nullptr) s.probe->on_rest(s.clock->now());
@@ -170,7 +221,8 @@ bool SpeakerAudio::start_sound(Shared& s, int rate, int buffer) {
   return true;
 }
 
-host::Status SpeakerAudio::open_device(Shared& s) {
+host::Status SpeakerAudio::open_device(Shared& s, bool stream_only, bool& again) {
+  again = false;
   const int asked = s.options.buffer_samples > 0 ? s.options.buffer_samples : 0;
   if (s.options.own_stream && common::PulseStream::wanted_by_environment()) {
     {
@@ -185,11 +237,18 @@ host::Status SpeakerAudio::open_device(Shared& s) {
         kRate, latency, "amoba", [&s](std::int16_t* out, std::size_t n) { return fill_stream(s, out, n); },
         [&s] {
           // The server went away: the changes are dropped as they come, as a lost device of SDL's drops
-          // them, until the device rests and is taken again (from the server that is there then).
-          std::lock_guard<std::mutex> lock(s.sound);
-          s.lost = true;
-          s.corked = false;
-          s.pending.clear();
+          // them, until a new stream opens (from the server that is there then) or the device rests.
+          {
+            std::lock_guard<std::mutex> lock(s.sound);
+            s.lost = true;
+            s.corked = false;
+            s.pending.clear();
+          }
+          {
+            std::lock_guard<std::mutex> lock(s.control);
+            s.stream_lost = true;
+          }
+          s.changed.notify_all();
         },
         [&s] {
           std::lock_guard<std::mutex> lock(s.control);
@@ -214,6 +273,11 @@ host::Status SpeakerAudio::open_device(Shared& s) {
       std::lock_guard<std::mutex> lock(s.control);
       s.pulse = std::move(pulse);
       return std::nullopt;
+    }
+    // A stream lost before is asked of a PulseAudio server only, until one serves.
+    if (stream_only) {
+      again = true;
+      return host::failure(why);
     }
     // No PulseAudio server: SDL's own choice of driver.
   }

@@ -8,7 +8,8 @@
 // The game's thread never waits on the sound server: the device is opened, rested and closed by a thread of
 // its own, told what is wanted and never waited for beyond a short bound. A server that does not answer
 // (stopped, hung) leaves the game silent, with one line on standard error, and at the end the device is let
-// go unclosed rather than waited for.
+// go unclosed rather than waited for. A stream lost with its server is asked for again every half second
+// while sound is wanted, in any mode, and the tones from then on play on the new one.
 #pragma once
 
 #include <SDL.h>
@@ -70,6 +71,9 @@ class SpeakerAudio {
   void close();
   bool abandoned() const { return abandoned_; }
 
+  // The line that says the game has no sound, and why.
+  static void tell_no_sound(const std::string& reason);
+
  private:
   struct Pending {
     platform::Micros at;
@@ -95,6 +99,13 @@ class SpeakerAudio {
     bool failed = false;     // ... with no device
     bool uncork = false;     // the stream is wanted back from its pause
     bool subsystem = false;  // SDL's audio is initialised (by the device's thread)
+
+    // A stream that went with its server, and the ones asked for after it.
+    bool stream_lost = false;       // the stream told that its server went away: to be let go
+    bool retrying = false;          // a stream was lost: only a new stream is asked for, until one opens
+    bool lost_unrested = false;     // ... and the device has not rested since
+    platform::Micros retry_at = 0;  // real time of the next attempt while retrying
+
     backends::common::SoundOptions options;
     bool has_device() const { return device != 0 || pulse != nullptr; }
 
@@ -121,7 +132,9 @@ class SpeakerAudio {
   // it ends. `data` is a std::shared_ptr<Shared> of its own, deleted as the thread ends.
   static int SDLCALL device_thread(void* data);
   static void device_loop(Shared& s);
-  static host::Status open_device(Shared& s);
+  // Opens the stream or SDL's device; with `stream_only` the stream alone, and `again` says that it should
+  // be tried again later.
+  static host::Status open_device(Shared& s, bool stream_only, bool& again);
   static void fill(Shared& s, std::int16_t* out, std::size_t n);
   // For the PulseAudio stream: fill, then whether it may pause (long enough silent).
   static bool fill_stream(Shared& s, std::int16_t* out, std::size_t n);

@@ -42,6 +42,8 @@ void amoba_page_time_of_day(int* out4);
 int amoba_page_pinned_time(int* out4);
 // Whether the address or the page's settings ask for the grey palette.
 int amoba_page_grey();
+// Whether the page's settings ask for marked pieces (1) or the game's own (0).
+int amoba_page_pieces();
 // The controls the page's settings choose: 0 classic, 1 comfort.
 int amoba_page_controls();
 // The computer's level the address or the page's settings choose (its name), at most `size` - 1 bytes.
@@ -52,6 +54,11 @@ void amoba_page_language(char* out, int size);
 // A screen begins: "opening", "menu", "board", "end" (a game's end screen) or, once the run has ended,
 // "farewell". The page offers to share the game on an end screen and at the farewell.
 void amoba_page_screen(const char* kind);
+// Something is said of the game (UTF-8): the page's live region says it.
+void amoba_page_say(const char* utf8);
+// The board beside the picture: 56 owners (0 empty, 1 the player's, 2 the computer's), column by column
+// from the left, each from the bottom; and the marker's column while the player is to move (0: no move).
+void amoba_page_board(const std::uint8_t* cells56, int marker);
 // For the page's tests: a line of the run's trace (JSON, without its line end).
 void amoba_page_trace_line(const char* line);
 // The recording that the page's address carries (#r=...), unpacked, or null when it carries none or a link

@@ -78,6 +78,12 @@ mergeInto(LibraryManager.library, {
   amoba_page_screen: function (kind) {
     amoba_page.screen(UTF8ToString(kind));
   },
+  amoba_page_say: function (text) {
+    amoba_page.say(UTF8ToString(text));
+  },
+  amoba_page_board: function (cells, marker) {
+    amoba_page.board(HEAPU8.slice(cells, cells + 56), marker);
+  },
   amoba_page_trace_line: function (line) {
     amoba_page.trace_line(UTF8ToString(line));
   },
@@ -107,6 +113,9 @@ mergeInto(LibraryManager.library, {
   },
   amoba_page_grey: function () {
     return amoba_page.grey() ? 1 : 0;
+  },
+  amoba_page_pieces: function () {
+    return amoba_page.pieces() ? 1 : 0;
   },
   amoba_page_controls: function () {
     return amoba_page.controls() === 'comfort' ? 1 : 0;

@@ -76,6 +76,8 @@ class WebBackend final : public platform::Backend {
   void speaker(platform::Micros at, std::uint32_t divisor) override;
   void cursor(bool visible) override;
   void scene(platform::Scene s) override { amoba_page_screen(screen_kind(s)); }
+  void say(std::string_view utf8_text) override { amoba_page_say(std::string(utf8_text).c_str()); }
+  void board(const platform::BoardView& view) override;
   platform::TimeOfDay time_of_day(platform::Micros now) override;
   void leave_graphics() override;
   void text_line(int column, int row, std::string_view cp437_text) override;
@@ -83,6 +85,8 @@ class WebBackend final : public platform::Backend {
 
   // The page's "back to the menu" control: Esc from a finger where the pointer is.
   void back();
+  // A key of the page's own controls (the column buttons): the character, as the keyboard gives it.
+  void key(char ch);
 
  private:
   // Real time on the game's clock: microseconds since the backend started, less the time in the
@@ -198,6 +202,22 @@ void WebBackend::back() {
   esc.kind = platform::InputEvent::Kind::key;
   esc.key = platform::kEscKey;
   queue(esc);
+}
+
+void WebBackend::board(const platform::BoardView& view) {
+  std::array<std::uint8_t, 56> cells{};
+  for (std::size_t c = 1; c <= 7; ++c) {
+    for (std::size_t r = 1; r <= 8; ++r) cells[(c - 1) * 8 + (r - 1)] = view.cells[c][r];
+  }
+  amoba_page_board(cells.data(), view.marker);
+}
+
+void WebBackend::key(char ch) {
+  const auto c = static_cast<std::uint8_t>(ch);
+  platform::InputEvent ev;
+  ev.kind = platform::InputEvent::Kind::key;
+  ev.key = platform::KeyStroke{c, platform::scan_of_character(c)};
+  queue(ev);
 }
 
 backends::common::DriverPoint WebBackend::to_driver(double client_x, double client_y) const {
@@ -556,6 +576,10 @@ bool grey_requested() {
   return amoba_page_grey() != 0;
 }
 
+bool marked_pieces_requested() {
+  return amoba_page_pieces() != 0;
+}
+
 bool comfort_requested() {
   return amoba_page_controls() != 0;
 }
@@ -577,4 +601,11 @@ std::string language_requested() {
 // Called by the page's "back to the menu" control with what amoba_page_back_handle() gave it last.
 extern "C" EMSCRIPTEN_KEEPALIVE void amoba_back(void* handle) {
   if (handle != nullptr) static_cast<backends::web::WebBackend*>(handle)->back();
+}
+
+// Called by the page's column buttons with the same handle: one of the keys the game takes in a move ('+',
+// '-', ' '); any other character is ignored.
+extern "C" EMSCRIPTEN_KEEPALIVE void amoba_key(void* handle, int ch) {
+  if (handle == nullptr || (ch != '+' && ch != '-' && ch != ' ')) return;
+  static_cast<backends::web::WebBackend*>(handle)->key(static_cast<char>(ch));
 }

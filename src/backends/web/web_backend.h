@@ -25,6 +25,9 @@ void wait_for_play_again(int code);
 // Whether the page asks for the grey palette (`?m` in the address).
 bool grey_requested();
 
+// Whether the page's settings (or `?pieces=marked`) ask for marked pieces.
+bool marked_pieces_requested();
+
 // Whether the page's settings (or `?controls=comfort`) choose the comfort controls.
 bool comfort_requested();
 

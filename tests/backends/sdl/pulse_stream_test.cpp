@@ -1,10 +1,13 @@
 // The window's sound through a PulseAudio server of the test's own (a null sink): the program's own stream,
-// its pause while silent and its return, the tones' places on it, and the way back to SDL's device where
-// the environment or the server says so. Skipped where PulseAudio is missing.
+// its pause while silent and its return, the tones' places on it, a server that goes and comes back, one
+// that never answers, and the way back to SDL's device where the environment or the server says so; and
+// nothing of libpulse's own on standard error. Skipped where PulseAudio is missing.
 #include "backends/common/pulse_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 using backends::common::PulseStream;
 using backends::sdl::SpeakerAudio;
+using testing_support::MuteServer;
 using testing_support::PulseServer;
 
 // Sets environment variables for the test's time, and puts them back as they were.
@@ -65,6 +70,38 @@ class ScopedEnvironment {
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Standard error goes to a file while one lives; text() gives it back and says what was written.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      dup2(file, STDERR_FILENO);
+      close(file);
+    }
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  ~StderrCapture() { restore(); }
+  std::string text() {
+    restore();
+    return testing_support::read_text(path_);
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_ = -1;
 };
 
 struct DriverCase {
@@ -254,6 +291,140 @@ TEST_F(PulseStreamServer, AServerThatGoesAwayIsLetGoAndTheNextOneServes) {
   EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
   audio.close();
   EXPECT_FALSE(audio.abandoned());
+}
+
+// A replay's tones go on all the time, so its device never rests: a server that goes away and comes back
+// serves it again all the same, and the tones after that keep their lengths on the new stream.
+TEST_F(PulseStreamServer, AServerThatComesBackServesAgainWithoutARest) {
+  SpeakerAudio audio(clock_, &probe_);
+  ASSERT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
+  ASSERT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
+  tone(audio, 20000);
+  const auto play_on = [&] {
+    audio.change(clock_.now(), platform::kTimerHz / 880);
+    audio.change(clock_.now() + 5000, 0);
+    std::this_thread::sleep_for(20ms);
+  };
+  pulse_.stop();
+  for (int i = 0; i < 10; ++i) play_on();
+  ASSERT_EQ(pulse_.start(dir_.file("pulse")), "");
+  bool back = false;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!back && std::chrono::steady_clock::now() < deadline) {
+    play_on();
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    back = probe_.opens == 2;
+  }
+  ASSERT_TRUE(back) << "no stream from the server that came back";
+  int paused = 0;
+  {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    paused = probe_.pauses;
+  }
+  // Once what was played so far has sounded (the stream pauses), a tone of its own.
+  ASSERT_TRUE(wait_for([&] { return probe_.pauses > paused; })) << "the new stream did not pause";
+  const auto [start, end] = tone(audio, 60000);
+  EXPECT_NEAR(end - start, 0.060 * SpeakerAudio::kRate, 0.001 * SpeakerAudio::kRate);
+  {
+    std::lock_guard<std::mutex> lock(probe_.mutex);
+    EXPECT_EQ(probe_.rests, 0);
+  }
+  audio.close();
+  EXPECT_FALSE(audio.abandoned());
+}
+
+// libpulse says what it dislikes about the home directory on standard error unless told otherwise; the
+// program's stream keeps it quiet, and plays.
+struct HomeCase {
+  std::string name;
+  std::string home;  // relative to the test's directory when it starts with "/"
+};
+
+class PulseStreamHome : public PulseStreamServer, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(PulseStreamHome, NothingOfLibpulsesOwnReachesStandardError) {
+  const std::string& home = GetParam().home;
+  env_.set("HOME", home.rfind('/', 0) == 0 ? dir_.file(home.substr(1)) : home);
+  StderrCapture captured(dir_.file("stderr.txt"));
+  {
+    SpeakerAudio audio(clock_, &probe_);
+    const host::Status opened = audio.open(backends::common::SoundOptions{});
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_TRUE(wait_for([&] { return probe_.opens == 1; })) << "the stream did not open";
+    audio.close();
+  }
+  EXPECT_EQ(captured.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PulseStreamHome,
+                         ::testing::Values(HomeCase{"Empty", ""}, HomeCase{"Relative", "relhome"},
+                                           HomeCase{"Missing", "/no-such-home"}),
+                         testing_support::CaseName{});
+
+// A server that takes the connection and never answers (stopped, hung): the opening waits asleep, woken a
+// few times a second to see whether it should give up, never every few milliseconds.
+TEST(PulseStreamMute, AServerThatNeverAnswersIsWaitedForAsleep) {
+  testing_support::TempDir dir("pulse-mute");
+  MuteServer mute;
+  ASSERT_EQ(mute.start(dir.file("native")), "");
+  ScopedEnvironment env;
+  env.set_lines(mute.client_environment(dir.file("client")));
+  int asked = 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<PulseStream> stream;
+  std::string reason;
+  const PulseStream::Result result = PulseStream::open(
+      SpeakerAudio::kRate, SpeakerAudio::kStreamLatencySamples, "amoba test",
+      [](std::int16_t* /*out*/, std::size_t /*n*/) { return false; }, [] {},
+      [&] {
+        ++asked;
+        return std::chrono::steady_clock::now() - start >= 2s;
+      },
+      stream, reason);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(result, PulseStream::Result::given_up) << reason;
+  // Ten times a second, and a few more for the connection's own steps.
+  EXPECT_LE(asked, static_cast<int>(10 * seconds) + 10)
+      << "asked " << asked << " times in " << seconds << " s";
+}
+
+// A server that never answered and then goes away: the game plays on silent, and says so once, in the
+// program's own words.
+TEST(PulseStreamMute, SoundLostLateIsToldOnce) {
+  testing_support::TempDir dir("pulse-mute");
+  MuteServer mute;
+  ASSERT_EQ(mute.start(dir.file("native")), "");
+  ScopedEnvironment env;
+  env.set_lines(mute.client_environment(dir.file("client")));
+  env.set("SDL_AUDIODRIVER", std::string("pulseaudio"));
+  backends::common::RealClock clock;
+  StderrCapture captured(dir.file("stderr.txt"));
+  {
+    SpeakerAudio audio(clock);
+    // Not answered within the first wait: the game starts, the sound still to come.
+    EXPECT_EQ(audio.open(backends::common::SoundOptions{}), std::nullopt);
+    mute.close();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (audio.is_open() && std::chrono::steady_clock::now() < deadline) {
+      audio.change(clock.now(), platform::kTimerHz / 440);
+      audio.change(clock.now() + 5000, 0);
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(audio.is_open()) << "sound, and yet no server";
+    for (int i = 0; i < 5; ++i) {
+      audio.wake();
+      audio.change(clock.now(), platform::kTimerHz / 440);
+    }
+    audio.close();
+  }
+  const std::string text = captured.text();
+  int told = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("amoba: ", 0), 0u) << text;
+    if (line.rfind("amoba: no sound", 0) == 0) ++told;
+  }
+  EXPECT_EQ(told, 1) << text;
 }
 
 // SDL's PulseAudio driver keeps memory it never frees (on its own threads, out of a LeakGuard's reach): the

@@ -1,7 +1,8 @@
 // The window never waits without looking at its events: a replayed recording's clock skip is a jump, a long
 // wait of a replay takes the viewer's key, the window's close and a stop signal at once, a viewer that lags
-// catches up on the recording's own clock to the same trace; and a sound server that stops answering (a
-// PulseAudio of the test's own, stopped with SIGSTOP) never holds the game up. Skipped where Xvfb, its tools
+// catches up on the recording's own clock to the same trace; a sound server that stops answering (a
+// PulseAudio of the test's own, stopped with SIGSTOP) never holds the game up, and one that goes away and
+// starts again serves the game again. Skipped where Xvfb, its tools
 // or PulseAudio are missing.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -293,6 +294,42 @@ TEST_F(StalledSoundServer, ThatComesBack) {
   key("space");
   ASSERT_TRUE(trace_has("\"side\":\"computer\"")) << err();
   key("Escape");
+  ASSERT_TRUE(trace_has_twice("menu.tom")) << trace();
+  quit_from_the_menu();
+}
+
+// --- A sound server that goes away and comes back.
+
+class RestartedSoundServer : public StalledSoundServer {
+ protected:
+  // Whether the server has a stream of the program's, waiting (generously) for one.
+  bool has_stream(std::chrono::seconds limit = 60s) const {
+    std::string command;
+    for (const std::string& e : pulse_.client_environment()) command += e + " ";
+    command += "pactl list short sink-inputs 2>/dev/null";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string out;
+      if (x_.run(command, &out) == 0 && !out.empty()) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+};
+
+// The demonstration's tones never leave the sound silent long enough to rest: the server that comes back
+// gets a stream all the same, while the demonstration goes on.
+TEST_F(RestartedSoundServer, DuringTheDemonstration) {
+  start({"--trace", path("window.jsonl")}, "pulseaudio");
+  key("space");
+  ASSERT_TRUE(trace_has("menu.tom")) << err();
+  key("d");
+  ASSERT_TRUE(trace_has("\"choice\":\"demo\"")) << err();
+  ASSERT_TRUE(has_stream()) << "no stream at first: " << err();
+  pulse_.stop();
+  ASSERT_EQ(pulse_.start(path("pulse")), "");
+  EXPECT_TRUE(has_stream()) << "no stream from the server that came back: " << err();
+  key("space");  // ends the demonstration
   ASSERT_TRUE(trace_has_twice("menu.tom")) << trace();
   quit_from_the_menu();
 }

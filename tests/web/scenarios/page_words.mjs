@@ -132,4 +132,18 @@ export default async ({ browser, site }) => {
     await failed.close();
     await broken.close();
   }
+
+  // A language the table lacks, though every object has the name (`?lang=constructor`): the Hungarian
+  // page, its words all there (the message about a link too).
+  for (const name of ['constructor', '__proto__', 'toString', 'hasOwnProperty']) {
+    const odd = await open_game(browser, site.url, `?debug&lang=${name}#r=AAEA!!`);
+    assert.equal(await odd.evaluate(() => document.documentElement.lang), 'hu', name);
+    assert.equal(await odd.evaluate(() => document.title), hu.title, name);
+    await odd.waitForFunction(() => window.amoba_debug.notice !== null, { timeout: 60000 });
+    assert.equal(await odd.evaluate(() => window.amoba_debug.notice), hu.link_damaged, name);
+    assert.equal(await odd.$eval('#language', (e) => e.value), 'hu', name);
+    await settle(odd);
+    assert.equal(await odd.evaluate(() => window.amoba_page.language()), 'hu', name);
+    await odd.close();
+  }
 };

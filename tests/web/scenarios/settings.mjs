@@ -1,7 +1,7 @@
-// The settings panel: the controls, the sound and the grey palette chosen there survive a reload, and the
-// next load plays with them (the comfort controls' column keys, the grey palette, each screen as the
-// headless runner shows it with the same choices); the address overrides them for one visit; keys typed
-// while the panel is open are not the game's.
+// The settings panel: the controls, the sound, the grey palette and the marked pieces chosen there survive a
+// reload, and the next load plays with them (the comfort controls' column keys, the grey palette, the marks,
+// each screen as the headless runner shows it with the same choices); the address overrides them for one
+// visit; keys typed while the panel is open are not the game's.
 import assert from 'node:assert/strict';
 import { compare_session, difference, open_game, picture, run_headless, settle } from '../harness.mjs';
 
@@ -15,6 +15,7 @@ export default async ({ browser, site }) => {
   await choose(page, '#settings input[value="comfort"]');
   await choose(page, '#settings input[name="grey"]');
   await choose(page, '#settings input[name="sound"]');
+  await choose(page, '#settings input[name="pieces"]');
   await page.keyboard.press('x');  // the panel's, not the game's
   await settle(page);
   const opening = run_headless([{ name: 'opening' }]).snaps.opening;
@@ -24,15 +25,17 @@ export default async ({ browser, site }) => {
 
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', level: 'classic', muted: true, grey: true },
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', level: 'classic', muted: true, grey: true, pieces: true },
     'the settings survive a reload');
   await page.click('#settings-open');
   assert.equal(await page.$eval('#settings input[value="comfort"]', (e) => e.checked), true);
   assert.equal(await page.$eval('#settings input[name="grey"]', (e) => e.checked), true);
   assert.equal(await page.$eval('#settings input[name="sound"]', (e) => e.checked), false);
+  assert.equal(await page.$eval('#settings input[name="pieces"]', (e) => e.checked), true);
   await page.close();
 
-  // The stored settings play: comfort controls (a column key puts the marker there, Enter drops) in grey.
+  // The stored settings play: comfort controls (a column key puts the marker there, Enter drops) in grey,
+  // with marked pieces.
   const steps = [
     { name: 'opening' },
     { name: 'menu', input: [{ key: 'x' }] },
@@ -41,9 +44,9 @@ export default async ({ browser, site }) => {
     { name: 'dropped-5', input: [{ key: 'enter' }] },
     { input: [{ key: 'esc' }], final: true },
   ];
-  const headless = run_headless(steps, { grey: true, controls: 'comfort' });
+  const headless = run_headless(steps, { grey: true, controls: 'comfort', pieces: 'marked' });
   assert.equal(headless.trace.filter((e) => e.ev === 'drop' && e.side === 'player')[0].col, 5);
-  ({ page } = await compare_session(browser, site, steps.map((s) => ({ ...s })), { grey: true, controls: 'comfort' }));
+  ({ page } = await compare_session(browser, site, steps.map((s) => ({ ...s })), { grey: true, controls: 'comfort', pieces: 'marked' }));
   await page.close();
   // The same without the address's settings: the stored ones.
   page = await open_game(browser, site.url, '?debug');

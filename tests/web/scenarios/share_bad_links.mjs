@@ -1,6 +1,6 @@
-// Links that are no good: damaged, cut short, of another format version, too large, or carrying a
-// recording with a bad line. Each shows its Hungarian message and the menu, as the headless runner shows
-// it, and never a replay, a hang or a blank page.
+// Links that are no good: damaged (a percent-encoded character too), cut short, of another format version,
+// too large, or carrying a recording with a bad line. Each shows its Hungarian message and the menu, as the
+// headless runner shows it, and never a replay, a hang or a blank page.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -37,6 +37,8 @@ export default async ({ browser, site }) => {
   const cases = [
     { name: 'damaged', value: changed, says: /sérült/ },
     { name: 'not base64url', value: 'AAEA!!', says: /sérült/ },
+    // Read as it stands, as the desktop reads it: no link's character is ever percent-encoded.
+    { name: 'percent-encoded', value: value.slice(0, 12) + '%' + value.charCodeAt(12).toString(16) + value.slice(13), says: /sérült/ },
     { name: 'cut short', value: value.slice(0, value.length - 9), says: /csonka/ },
     { name: 'cut inside its header', value: value.slice(0, 6), says: /csonka/ },
     { name: 'another version', value: value_of(script, { version: 2 }), says: /másik változata.*2\. formátum/ },
