@@ -103,6 +103,7 @@ bench: deps-test
 	cmake --build --preset release -j $(JOBS)
 	./build/release/amoba_bench
 	scripts/bench-headless.sh build/release/amoba
+	./build/release/amoba_levels_match
 	@if [ -x scripts/bench-window.sh ]; then scripts/bench-window.sh build/release/amoba_window_probe; fi
 	JOBS=$(JOBS) scripts/build-web.sh >/dev/null
 	node tests/web/bench.mjs

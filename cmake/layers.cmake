@@ -24,23 +24,24 @@ set(AMOBA_LAYER_layout "")
 set(AMOBA_LAYER_texts "")
 set(AMOBA_LAYER_assets layout platform host)
 set(AMOBA_LAYER_rules layout platform host)
-set(AMOBA_LAYER_opponent rules layout platform host)
+set(AMOBA_LAYER_solver "")
+set(AMOBA_LAYER_opponent solver rules layout platform host)
 set(AMOBA_LAYER_screen assets rules texts layout platform host)
-set(AMOBA_LAYER_game screen opponent assets rules texts layout platform host)
+set(AMOBA_LAYER_game screen opponent solver assets rules texts layout platform host)
 set(AMOBA_LAYER_session platform host)
-set(AMOBA_LAYER_run game screen opponent assets rules texts layout session platform host)
+set(AMOBA_LAYER_run game screen opponent solver assets rules texts layout session platform host)
 set(AMOBA_LAYER_backends/common platform host)
 set(AMOBA_LAYER_backends/headless backends/common session platform host)
 set(AMOBA_LAYER_backends/sdl backends/common session texts platform host)
 set(AMOBA_LAYER_backends/web backends/common platform host)
-set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent assets
+set(AMOBA_LAYER_app run backends/headless backends/sdl backends/common session game screen opponent solver assets
     rules texts layout platform host)
-set(AMOBA_LAYER_app/web run backends/web backends/common session game screen opponent assets rules texts layout
+set(AMOBA_LAYER_app/web run backends/web backends/common session game screen opponent solver assets rules texts layout
     platform host)
-set(AMOBA_LAYERS host platform layout texts assets rules opponent screen game session run backends/common
+set(AMOBA_LAYERS host platform layout texts assets rules solver opponent screen game session run backends/common
     backends/headless backends/sdl backends/web app app/web)
 
-set(AMOBA_GAME_SIDE layout texts assets rules opponent screen game)
+set(AMOBA_GAME_SIDE layout texts assets rules solver opponent screen game)
 # The system headers the game's folders may include, directly or through the headers of src/ they reach:
 # the standard library's containers, strings and vocabulary types and its algorithms. Files and streams,
 # the clock, threads, chance, the process and its environment, the C library, SDL and Emscripten are left to

@@ -30,6 +30,7 @@ max_len() {
     fuzz_picture_file) echo 70000 ;;
     fuzz_end_screens) echo 10241 ;;
     fuzz_description) echo 8192 ;;
+    fuzz_solver) echo 64 ;;
     *) echo 4096 ;;
   esac
 }

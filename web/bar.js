@@ -2,7 +2,7 @@
 // "play again" after the end of a run. The bar's buttons never keep the focus, so the game's keys (Space,
 // Enter) never press them.
 import { set_gain } from './audio.js';
-import { params, say, settings, store, stored } from './settings.js';
+import { levels, params, say, settings, store, stored } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
 const back = $('back');
@@ -77,11 +77,16 @@ const start_afresh = () => {
   url.searchParams.delete('m');
   url.searchParams.delete('pieces');
   url.searchParams.delete('players');
+  url.searchParams.delete('level');
   location.replace(url.toString());
 };
 function open_settings() {
-  opened_with = { controls: settings.controls, grey: settings.grey, pieces: settings.pieces, players: settings.players };
+  opened_with = {
+    controls: settings.controls, grey: settings.grey, pieces: settings.pieces, players: settings.players,
+    level: settings.level,
+  };
   settings_form.elements.controls.value = settings.controls;
+  settings_form.elements.level.value = settings.level;
   settings_form.elements.sound.checked = !settings.muted;
   settings_form.elements.grey.checked = settings.grey;
   settings_form.elements.pieces.checked = settings.pieces;
@@ -112,6 +117,9 @@ settings_form.addEventListener('change', (e) => {
   if (e.target.name === 'controls') {
     settings.controls = f.controls.value === 'comfort' ? 'comfort' : 'classic';
     store('amoba-controls', settings.controls);
+  } else if (e.target.name === 'level') {
+    settings.level = levels.includes(f.level.value) ? f.level.value : 'classic';
+    store('amoba-level', settings.level);
   } else if (e.target.name === 'sound') {
     set_muted(!f.sound.checked);
   } else if (e.target.name === 'pieces') {

@@ -156,6 +156,9 @@ window.amoba_page = {
   language() {
     return language;
   },
+  level() {
+    return settings.level;
+  },
   controls() {
     return settings.controls;
   },

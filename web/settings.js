@@ -1,7 +1,7 @@
 // The page's settings and its language.
 //
 // Settings: remembered between visits where the page may keep them; the address overrides them for one visit
-// (`?controls=comfort`, `?controls=classic`, `?m`).
+// (`?controls=comfort`, `?controls=classic`, `?level=strong`, `?m`).
 export const params = new URLSearchParams(location.search);
 
 export function stored(key) {
@@ -18,11 +18,15 @@ export function store(key, value) {
     // storage refused: the setting lasts for this page only
   }
 }
+// The computer's levels; classic is the game's own.
+export const levels = ['easy', 'classic', 'strong', 'best'];
 export const settings = {
   controls: params.get('controls') === 'comfort' || params.get('controls') === 'classic'
     ? params.get('controls') : (stored('amoba-controls') === 'comfort' ? 'comfort' : 'classic'),
   players: params.get('players') === '1' || params.get('players') === '2'
     ? Number(params.get('players')) : (stored('amoba-players') === '2' ? 2 : 1),
+  level: levels.includes(params.get('level')) ? params.get('level')
+    : (levels.includes(stored('amoba-level')) ? stored('amoba-level') : 'classic'),
   muted: stored('amoba-mute') === '1',
   grey: params.has('m') || stored('amoba-grey') === '1',
   pieces: params.get('pieces') === 'marked' || stored('amoba-pieces') === '1',

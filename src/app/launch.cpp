@@ -19,6 +19,7 @@
 #include "host/files.h"
 #include "host/printable.h"
 #include "host/stop_signal.h"
+#include "opponent/levels.h"
 #include "run/program_run.h"
 #include "screen/controls.h"
 #include "session/link.h"
@@ -226,6 +227,7 @@ struct RunSettings {
   std::vector<std::string> arguments;
   screen::Controls controls;
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;
   platform::TimeOfDay clock{};
   int players = 1;
 };
@@ -268,6 +270,20 @@ std::optional<RunSettings> settle(const app::Options& options, const std::vector
   }
   s.players = options.players;
   if (!options.was_given("players") && script != nullptr && script->players != 0) s.players = script->players;
+  std::string level = options.level;
+  int level_line = 0;
+  if (level.empty() && script != nullptr) {
+    level = script->level;
+    level_line = script->level_line;
+  }
+  if (!level.empty()) {
+    const auto named = opponent::level_by_name(level);
+    if (!named) {
+      return refuse(level_line,
+                    "unknown level '" + level + "' (" + std::string(opponent::level_names()) + ")");
+    }
+    s.level = *named;
+  }
   s.clock = options.start;
   if (!options.clock_given && script != nullptr && script->clock) s.clock = *script->clock;
   return s;
@@ -293,6 +309,7 @@ run::Plan plan_of(const app::Options& options, const std::filesystem::path& data
   plan.controls = settings.controls;
   plan.language = settings.language;
   plan.players = settings.players;
+  plan.level = settings.level;
   plan.trace_path = options.trace;
   plan.announce = options.announce;
   plan.pieces = options.pieces == "marked" ? screen::Pieces::marked : screen::Pieces::plain;

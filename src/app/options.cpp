@@ -14,6 +14,7 @@
 #include "host/console.h"
 #include "host/exit.h"
 #include "host/printable.h"
+#include "opponent/levels.h"
 #include "session/link.h"
 #include "texts/texts.h"
 
@@ -317,6 +318,18 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
                            "2: two people on one screen, red and yellow in turn with the same keys, mouse or "
                            "pad; the screens name whose turn it is and who won.",
                            "(default: 1, against the computer)");
+  auto* level =
+      describe(cli.add_option("--level", out.level)->check([](const std::string& v) {
+        return opponent::level_by_name(v)
+                   ? std::string()
+                   : "unknown level '" + v + "' (" + std::string(opponent::level_names()) + ")";
+      }),
+               Group::play, "--level easy|classic|strong|best",
+               "The computer's play. classic: the game's own, one move ahead. easy: the classic play "
+               "with a chance of a weaker column, never missing a win in one. strong: a search several "
+               "moves deep. best: perfect play wherever the position is solved within its budget, strong "
+               "before.",
+               "(default: classic)");
   auto* fullscreen =
       describe(cli.add_flag("--fullscreen", out.window.fullscreen), Group::play, "--fullscreen",
                "Start in desktop fullscreen (Alt+Enter switches).", "(default: a window)");
@@ -469,8 +482,9 @@ std::optional<int> parse_options(const std::vector<std::string>& args, Options& 
   out.sound.model =
       speaker == "raw" ? backends::common::SpeakerModel::raw : backends::common::SpeakerModel::filtered;
   const std::pair<const char*, CLI::Option*> player_options[] = {
-      {"controls", controls},      {"language", language},    {"fullscreen", fullscreen}, {"scale", scale},
-      {"aspect", aspect},          {"filter", filter_option}, {"volume", volume},         {"mute", mute},
+      {"controls", controls},      {"language", language}, {"level", level},
+      {"fullscreen", fullscreen},  {"scale", scale},       {"aspect", aspect},
+      {"filter", filter_option},   {"volume", volume},     {"mute", mute},
       {"speaker", speaker_option}, {"players", players}};
   for (const auto& [name, option] : player_options) {
     if (option->count() > 0) out.given.emplace_back(name);

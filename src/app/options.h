@@ -34,6 +34,7 @@ struct Options {
   std::string language;              // --lang: a language's code; empty: the game's own
   int players = 1;                   // --players: 1 against the computer, 2 on one screen
   bool tally = false;                // --tally: the tally of games against the computer is printed
+  std::string level;                 // --level: the computer's level; empty: classic, or a script's
   std::string data_dir;
   backends::common::WindowOptions window;
   std::string window_title;  // the run's language's, set when the run is settled; empty: the game's own

@@ -12,6 +12,7 @@
 
 #include "host/files.h"
 #include "host/printable.h"
+#include "opponent/levels.h"
 #include "texts/texts.h"
 
 namespace app {
@@ -50,8 +51,8 @@ struct Setting {
   const char* fallback;
 };
 
-const std::array<Setting, 11>& settings_table() {
-  static const std::array<Setting, 11> table = {{
+const std::array<Setting, 12>& settings_table() {
+  static const std::array<Setting, 12> table = {{
       {"controls", "classic: the game as it always was; comfort: the marker follows the pointer, and more",
        "classic or comfort",
        [](const std::string& v) {
@@ -99,6 +100,9 @@ const std::array<Setting, 11>& settings_table() {
        "filtered"},
       {"language", "the language of the game's texts: hu (the game's own) or en", "hu or en",
        [](const std::string& v) { return texts::language_by_code(v).has_value(); }, "hu"},
+      {"level", "the computer's play: classic (the game's own), easy, strong or best",
+       "easy, classic, strong or best",
+       [](const std::string& v) { return opponent::level_by_name(v).has_value(); }, "classic"},
   }};
   return table;
 }
@@ -226,6 +230,8 @@ void apply_settings(const Settings& settings, Options& options) {
   if (const auto v = value("players")) options.players = *v == "2" ? 2 : 1;
   // A recording shown with --replay names its own language.
   if (const auto v = value("language"); v && options.replay.empty()) options.language = *v;
+  // So does its level.
+  if (const auto v = value("level"); v && options.replay.empty()) options.level = *v;
   if (const auto v = value("fullscreen")) options.window.fullscreen = *v == "yes";
   if (const auto v = value("scale")) options.window.scale = number(*v, 0, 16).value_or(0);
   // Scale 0, the file's or the command line's: the size the window had when it last closed.

@@ -11,6 +11,7 @@
 #include "game/player_move.h"
 #include "host/exit.h"
 #include "opponent/computer_move.h"
+#include "opponent/levels.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/trace.h"
@@ -30,7 +31,7 @@ std::string farewell_line(const texts::Texts& words) {
 
 void computer_moves(Program& p) {
   const rules::LandingRows before = p.state.LEGFELSO;
-  opponent::GEPLEPVGA(p.state);
+  opponent::computer_move(p.state, p.opponent);
   screen::say_drop_since(p.texts, p.state, before);
 }
 
@@ -160,10 +161,10 @@ void main_block(Program& p) {
 }  // namespace
 
 int play_program(std::optional<Program>& program, const screen::Controls& controls, texts::Language language,
-                 screen::Pieces pieces, int players, ResultObserver* results) {
+                 screen::Pieces pieces, opponent::Level level, int players, ResultObserver* results) {
   try {
     try {
-      program.emplace(controls, language, players);
+      program.emplace(controls, language, level, players);
       program->pieces = pieces;
       program->outcomes = results;
       main_block(*program);

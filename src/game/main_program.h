@@ -32,12 +32,14 @@ void shutdown(const texts::Texts& words = texts::hungarian());
 // and to destroy. A stop signal, a stalled script and an output that cannot be written are left to the
 // caller, as is telling the backend that the program ended.
 // The program speaks the language's texts and takes its menu keys.
-// With marked pieces the piece images carry their marks from the first menu on (screen/marks.h).
+// With marked pieces the piece images carry their marks from the first menu on (screen/marks.h). The
+// computer plays at `level` (the classic move unless another is asked for).
 // With `players` 2 every game is one of two people on one screen.
 // `results`, when given, is told of each game's result against the computer.
 int play_program(std::optional<Program>& program, const screen::Controls& controls,
                  texts::Language language = texts::kDefaultLanguage,
-                 screen::Pieces pieces = screen::Pieces::plain, int players = 1,
+                 screen::Pieces pieces = screen::Pieces::plain,
+                 opponent::Level level = opponent::Level::classic, int players = 1,
                  ResultObserver* results = nullptr);
 
 }  // namespace game

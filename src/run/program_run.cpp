@@ -43,6 +43,9 @@ int Run::start(const BackendMaker& make_backend) {
     header.controls = std::string(plan_.controls.name());
     header.language = std::string(texts::of(plan_.language).code);
     if (plan_.players != 1) header.players = plan_.players;
+    // The classic level is a recording's when it names none, as every recording made before levels.
+    if (plan_.level != opponent::Level::classic)
+      header.level = std::string(opponent::level_name(plan_.level));
     if (const host::Status failed = recorder_.open(plan_.record_path, header)) {
       std::cerr << "amoba: --record: " << failed->reason << "\n";
       return host::exit_code::kOutput;
@@ -91,8 +94,8 @@ int Run::play_game() {
   int code = host::exit_code::kOk;
   int signal = 0;
   try {
-    code = game::play_program(program_, plan_.controls, plan_.language, plan_.pieces, plan_.players,
-                              plan_.results);
+    code = game::play_program(program_, plan_.controls, plan_.language, plan_.pieces, plan_.level,
+                              plan_.players, plan_.results);
   } catch (const host::Stopped& s) {
     signal = s.signal;
     code = host::exit_code::kSignalBase + s.signal;

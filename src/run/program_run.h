@@ -14,6 +14,7 @@
 #include "game/program.h"
 #include "host/files.h"
 #include "host/line_file_stream.h"
+#include "opponent/levels.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/trace.h"
@@ -43,6 +44,7 @@ struct Plan {
   // The language of the texts; another than the game's own reads its pictures from the data directory's
   // folder of its code, the Hungarian ones standing in for any missing there (one line on standard error).
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;  // the computer's level
   std::string trace_path;                         // the trace (JSON Lines) is written there; empty: nowhere
   std::ostream* trace_out = nullptr;              // or to this stream, when no path is given
   bool announce = false;                          // the trace keeps what is said of the game (`say` lines)

@@ -54,6 +54,7 @@ std::vector<std::string> recording_header(const ScriptSettings& settings) {
   if (!settings.controls.empty()) out.push_back("controls " + settings.controls);
   if (!settings.language.empty()) out.push_back("lang " + settings.language);
   if (settings.players != 0) out.push_back("players " + std::to_string(settings.players));
+  if (!settings.level.empty()) out.push_back("level " + settings.level);
   return out;
 }
 

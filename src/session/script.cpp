@@ -301,13 +301,61 @@ class ScriptBuilder {
  public:
   explicit ScriptBuilder(const std::string& file) : file_(file) {}
 
+  // A setting's line (clock, grey, controls, lang, players, level), line `number` of the script.
+  void setting(const LineParser& p, std::string_view first, int number) {
+    const EventList& events = script_.events;
+    Script& script = script_;
+    if (!events.empty()) p.fail("the setting '" + std::string(first) + "' must come before the first event");
+    // A setting given twice is a mistake whichever of the two was meant.
+    int& seen = first == "clock"      ? clock_line_
+                : first == "grey"     ? grey_line_
+                : first == "controls" ? script.settings.controls_line
+                : first == "players"  ? players_line_
+                : first == "level"    ? script.settings.level_line
+                                      : script.settings.language_line;
+    if (seen != 0) {
+      p.fail("the setting '" + std::string(first) + "' a second time (first on line " + std::to_string(seen) +
+             ")");
+    }
+    seen = number;
+    if (first == "grey") {
+      p.expect_end(1);
+      script.settings.grey = true;
+    } else if (first == "clock") {
+      p.expect_argument(1, "the time of day after 'clock' (HH:MM:SS.cc)");
+      platform::TimeOfDay t;
+      if (!parse_clock(std::string(p.word(1)), t)) {
+        p.fail("'" + std::string(p.word(1)) + "' is no time of day HH:MM:SS.cc");
+      }
+      p.expect_end(2);
+      script.settings.clock = t;
+    } else if (first == "controls") {
+      p.expect_argument(1, "the controls' name after 'controls'");
+      p.expect_end(2);
+      script.settings.controls = std::string(p.word(1));
+    } else if (first == "players") {
+      p.expect_argument(1, "the number of players after 'players' (1 or 2)");
+      const std::string_view n = p.word(1);
+      if (n != "1" && n != "2") p.fail("'" + std::string(n) + "' is no number of players (1 or 2)");
+      p.expect_end(2);
+      script.settings.players = n == "1" ? 1 : 2;
+    } else if (first == "level") {
+      p.expect_argument(1, "the level's name after 'level'");
+      p.expect_end(2);
+      script.settings.level = std::string(p.word(1));
+    } else {
+      p.expect_argument(1, "the language's code after 'lang'");
+      p.expect_end(2);
+      script.settings.language = std::string(p.word(1));
+    }
+  }
+
   // The next line, without its newline.
   void line(std::string_view line) {
     ++number_;
     const std::string& file = file_;
     const int number = number_;
     EventList& events = script_.events;
-    Script& script = script_;
     std::int64_t& last_us = last_us_;
     int& last_call = last_call_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -317,46 +365,9 @@ class ScriptBuilder {
     p.strip_comment();
     if (p.empty()) return;
     const std::string_view first = p.word(0);
-    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" || first == "players") {
-      if (!events.empty())
-        p.fail("the setting '" + std::string(first) + "' must come before the first event");
-      // A setting given twice is a mistake whichever of the two was meant.
-      int& seen = first == "clock"      ? clock_line_
-                  : first == "grey"     ? grey_line_
-                  : first == "controls" ? script.settings.controls_line
-                  : first == "players"  ? players_line_
-                                        : script.settings.language_line;
-      if (seen != 0) {
-        p.fail("the setting '" + std::string(first) + "' a second time (first on line " +
-               std::to_string(seen) + ")");
-      }
-      seen = number;
-      if (first == "grey") {
-        p.expect_end(1);
-        script.settings.grey = true;
-      } else if (first == "clock") {
-        p.expect_argument(1, "the time of day after 'clock' (HH:MM:SS.cc)");
-        platform::TimeOfDay t;
-        if (!parse_clock(std::string(p.word(1)), t)) {
-          p.fail("'" + std::string(p.word(1)) + "' is no time of day HH:MM:SS.cc");
-        }
-        p.expect_end(2);
-        script.settings.clock = t;
-      } else if (first == "controls") {
-        p.expect_argument(1, "the controls' name after 'controls'");
-        p.expect_end(2);
-        script.settings.controls = std::string(p.word(1));
-      } else if (first == "players") {
-        p.expect_argument(1, "the number of players after 'players' (1 or 2)");
-        const std::string_view n = p.word(1);
-        if (n != "1" && n != "2") p.fail("'" + std::string(n) + "' is no number of players (1 or 2)");
-        p.expect_end(2);
-        script.settings.players = n == "1" ? 1 : 2;
-      } else {
-        p.expect_argument(1, "the language's code after 'lang'");
-        p.expect_end(2);
-        script.settings.language = std::string(p.word(1));
-      }
+    if (first == "clock" || first == "grey" || first == "controls" || first == "lang" || first == "players" ||
+        first == "level") {
+      setting(p, first, number);
       return;
     }
     if (first != "at") p.fail("an event begins with 'at MS', not '" + std::string(first) + "'");

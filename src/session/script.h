@@ -23,6 +23,7 @@
 //   controls NAME      the game's controls
 //   lang CODE          the language of the game's texts (hu, en)
 //   players N          1: against the computer; 2: two people on one screen
+//   level NAME         the computer's level (easy, classic, strong, best)
 //
 // A recording of a session is such a script (recorder.h).
 #pragma once
@@ -59,9 +60,12 @@ struct ScriptSettings {
   std::string controls;                      // the controls' name; empty when the script names none
   std::string language;                      // the language's code; empty when the script names none
   int players = 0;                           // 1 or 2; 0 when the script names none
-  // The lines that name them (0: none), for the message when the run knows no such controls or language.
+  std::string level;                         // the computer's level; empty when the script names none
+  // The lines that name them (0: none), for the message when the run knows no such controls, language or
+  // level.
   int controls_line = 0;
   int language_line = 0;
+  int level_line = 0;
 };
 
 struct Script {

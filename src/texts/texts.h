@@ -56,6 +56,11 @@ struct PageTexts {
   std::string_view language;          // the language choice's tooltip
   std::string_view controls_classic;  // the panel's choices
   std::string_view controls_comfort;
+  std::string_view level;  // the panel's choice of the computer's level, and its four levels
+  std::string_view level_easy;
+  std::string_view level_classic;
+  std::string_view level_strong;
+  std::string_view level_best;
   std::string_view grey;
   std::string_view pieces_marked;  // the panel's choice of marked pieces
   std::string_view two_players;    // two people on one screen, in turn

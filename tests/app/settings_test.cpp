@@ -87,9 +87,9 @@ TEST_F(SettingsFile, TheTemplateIsCommentedAndReadsBackAsTheDefaults) {
   EXPECT_EQ(err, "");
   ASSERT_TRUE(s.usable);
   const std::map<std::string, std::string> expected = {
-      {"controls", "classic"}, {"fullscreen", "no"}, {"scale", "0"},    {"window", "800x600"},
-      {"aspect", "yes"},       {"filter", "sharp"},  {"volume", "100"}, {"mute", "no"},
-      {"speaker", "filtered"}, {"language", "hu"},   {"players", "1"}};
+      {"controls", "classic"}, {"fullscreen", "no"}, {"scale", "0"},       {"window", "800x600"},
+      {"aspect", "yes"},       {"filter", "sharp"},  {"volume", "100"},    {"mute", "no"},
+      {"speaker", "filtered"}, {"language", "hu"},   {"level", "classic"}, {"players", "1"}};
   EXPECT_EQ(s.values, expected);
   // Every setting has a comment above it.
   const std::string text = read_file(file());

@@ -25,6 +25,8 @@ TEST(ScriptSettings, ASettingGivenTwiceIsAnErrorNamingBothLines) {
       {"Clock", "clock 10:00:00.00\ngrey\nclock 11:00:00.00\n",
        "s.txt:3: the setting 'clock' a second time (first on line 1)"},
       {"Grey", "grey\ngrey\n", "s.txt:2: the setting 'grey' a second time (first on line 1)"},
+      {"Level", "level strong\nlang en\nlevel best\n",
+       "s.txt:3: the setting 'level' a second time (first on line 1)"},
   };
   for (const Case& c : cases) {
     try {
@@ -38,7 +40,9 @@ TEST(ScriptSettings, ASettingGivenTwiceIsAnErrorNamingBothLines) {
 
 TEST(ScriptSettings, TheLinesThatNameTheControlsAndTheLanguageAreKept) {
   const session::Script s =
-      session::read_script("# a recording\nclock 10:00:00.00\ncontrols x\n\nlang xx\n", "s");
+      session::read_script("# a recording\nclock 10:00:00.00\ncontrols x\n\nlang xx\nlevel y\n", "s");
+  EXPECT_EQ(s.settings.level, "y");
+  EXPECT_EQ(s.settings.level_line, 6);
   EXPECT_EQ(s.settings.controls, "x");
   EXPECT_EQ(s.settings.controls_line, 3);
   EXPECT_EQ(s.settings.language, "xx");
@@ -46,6 +50,7 @@ TEST(ScriptSettings, TheLinesThatNameTheControlsAndTheLanguageAreKept) {
   const session::Script none = session::read_script("at 0 key esc\n", "s");
   EXPECT_EQ(none.settings.controls_line, 0);
   EXPECT_EQ(none.settings.language_line, 0);
+  EXPECT_EQ(none.settings.level_line, 0);
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ export function page_texts() {
 // The headless run of the same steps: its trace, its snapshots, and with `wav` what its speaker played
 // (mono samples, -1..1, and their rate).
 export function run_headless(steps, { grey = false, clock = '12:00:00.00', controls = null, wav = false, lang = null,
-  announce = false, pieces = null, players = null } = {}) {
+  announce = false, pieces = null, players = null, level = null } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'amoba-headless-'));
   try {
     writeFileSync(join(dir, 'script'), headless_script(steps));
@@ -335,7 +335,7 @@ export function run_headless(steps, { grey = false, clock = '12:00:00.00', contr
       '--data', join(source_dir, 'data'), '--trace', join(dir, 'trace'), ...(controls ? ['--controls', controls] : []),
       ...(wav ? ['--wav', join(dir, 'sound.wav')] : []), ...(lang ? ['--lang', lang] : []),
       ...(announce ? ['--announce'] : []), ...(pieces ? ['--pieces', pieces] : []),
-      ...(players ? ['--players', String(players)] : [])];
+      ...(players ? ['--players', String(players)] : []), ...(level ? ['--level', level] : [])];
     spawnSync(headless_binary(), args, { encoding: 'utf8' });
     const trace = readFileSync(join(dir, 'trace'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
     const snaps = {};
@@ -452,11 +452,11 @@ export function difference(a, b) {
 // pixel for pixel. Returns the page (still open) and the headless trace.
 export async function compare_session(browser, site, steps,
   { grey = false, touch = false, controls = null, viewport = { width: 960, height: 720 }, lang = null, pieces = null,
-    players = null } = {}) {
-  const headless = run_headless(steps, { grey, controls, lang, pieces, players });
+    players = null, level = null } = {}) {
+  const headless = run_headless(steps, { grey, controls, lang, pieces, players, level });
   const clock = reseed_times(headless.trace).join(',');
   const query = `?debug${grey ? '&m' : ''}${controls ? '&controls=' + controls : ''}${lang ? '&lang=' + lang : ''}` +
-    `${pieces ? '&pieces=' + pieces : ''}` +
+    `${pieces ? '&pieces=' + pieces : ''}${level ? '&level=' + level : ''}` +
     `${players ? '&players=' + players : ''}` +
     `${clock ? '&clock=' + clock : ''}`;
   const page = await open_game(browser, site.url, query, { ...viewport, hasTouch: touch });

@@ -21,6 +21,7 @@
 #include "backends/web/web_backend.h"
 #include "host/exit.h"
 #include "opponent/computer_move.h"
+#include "opponent/levels.h"
 #include "rules/board.h"
 #include "rules/state.h"
 #include "run/program_run.h"
@@ -76,6 +77,7 @@ struct Watched {
   session::Script script;
   screen::Controls controls = screen::Controls::classic();
   texts::Language language = texts::kDefaultLanguage;
+  opponent::Level level = opponent::Level::classic;
 };
 
 enum class Start : std::uint8_t { fresh, at_menu };
@@ -129,6 +131,15 @@ std::optional<Watched> take_replay(Start& start) {
     }
     w.language = *language;
   }
+  if (!w.script.settings.level.empty()) {
+    const auto level = opponent::level_by_name(w.script.settings.level);
+    if (!level) {
+      amoba_page_replay_refused(0, ("unknown level '" + w.script.settings.level + "'").c_str());
+      start = Start::at_menu;
+      return std::nullopt;
+    }
+    w.level = *level;
+  }
   return w;
 }
 
@@ -143,6 +154,7 @@ bool watch(Watched& w, Shared& shared, int& code) {
   plan.controls = w.controls;
   plan.language = w.language;
   plan.players = w.script.settings.players == 2 ? 2 : 1;
+  plan.level = w.level;
   plan.trace_out = &trace;
   // The replay's mark goes when the recording has run out: the game stands where it ended, the viewer's.
   plan.replay =
@@ -207,6 +219,10 @@ int page_main() {
       plan.data_dir = "/data";
       plan.arguments = arguments(grey);
       plan.language = language;
+      // The page's settings name a level it knows (settings.js); the page's choice applies from the next run.
+      const opponent::Level level =
+          opponent::level_by_name(backends::web::level_requested()).value_or(opponent::Level::classic);
+      plan.level = level;
       plan.controls =
           backends::web::comfort_requested() ? screen::Controls::comfort() : screen::Controls::classic();
       plan.pieces = backends::web::marked_pieces_requested() ? screen::Pieces::marked : screen::Pieces::plain;
@@ -220,6 +236,7 @@ int page_main() {
       settings.controls = std::string(plan.controls.name());
       settings.language = std::string(texts::of(language).code);
       if (plan.players != 1) settings.players = plan.players;
+      if (level != opponent::Level::classic) settings.level = std::string(opponent::level_name(level));
       shared = Shared{};
       recording.emplace(settings, session::kMaxLinkRecordingBytes);
       shared.live = &*recording;

@@ -51,6 +51,8 @@ int amoba_page_players();
 // draws, losses and streak of wins.
 void amoba_page_result(int result);
 void amoba_page_tally(int* out4);
+// The computer's level the address or the page's settings choose (its name), at most `size` - 1 bytes.
+void amoba_page_level(char* out, int size);
 // The code of the language the page shows (`?lang=` or the page's choice), at most `size` - 1 bytes.
 void amoba_page_language(char* out, int size);
 

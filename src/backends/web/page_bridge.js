@@ -133,6 +133,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 2] = t[2];
     HEAP32[(out >> 2) + 3] = t[3];
   },
+  amoba_page_level: function (out, size) {
+    stringToUTF8(amoba_page.level(), out, size);
+  },
   amoba_page_language: function (out, size) {
     stringToUTF8(amoba_page.language(), out, size);
   },

@@ -602,6 +602,12 @@ int players_requested() {
   return amoba_page_players() == 2 ? 2 : 1;
 }
 
+std::string level_requested() {
+  char name[16] = {};
+  amoba_page_level(name, static_cast<int>(sizeof name));
+  return name;
+}
+
 std::string language_requested() {
   char code[16] = {};
   amoba_page_language(code, static_cast<int>(sizeof code));

@@ -42,5 +42,7 @@ int players_requested();
 
 // The code of the language the page asks for (`?lang=en`); empty for the game's own.
 std::string language_requested();
+// The name of the computer's level the page asks for (`?level=` or the page's settings).
+std::string level_requested();
 
 }  // namespace backends::web

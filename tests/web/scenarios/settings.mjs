@@ -40,7 +40,7 @@ export default async ({ browser, site }) => {
 
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', players: 1, muted: true, grey: true, pieces: true },
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', level: 'classic', players: 1, muted: true, grey: true, pieces: true },
     'the settings survive a reload');
   await page.click('#settings-open');
   assert.equal(await page.$eval('#settings input[value="comfort"]', (e) => e.checked), true);
