@@ -58,7 +58,8 @@ export default async ({ browser, site }) => {
   }
   assert.equal(await page.evaluate(() => document.activeElement.id), 'language');
   await Promise.all([page.waitForNavigation({ timeout: 60000 }), page.keyboard.press('ArrowDown')]);
-  assert.ok(page.url().includes('lang=en'), page.url());
+  // The choice is kept with the other settings, and the page starts again in it.
+  await page.waitForFunction(() => document.documentElement.lang === 'en', { timeout: 60000 });
   if (page.errors.length) throw new Error('the page reported errors: ' + page.errors.join('; '));
   await page.close();
 };

@@ -24,7 +24,7 @@ export default async ({ browser, site }) => {
   // "Done" after a change of the controls or the colours starts the game again with them, at once.
   await Promise.all([page.waitForNavigation({ timeout: 120000 }), page.click('#settings-close')]);
   await page.waitForFunction(() => window.amoba_debug && window.amoba_debug.frames > 0, { timeout: 120000 });
-  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', muted: true, grey: true },
+  assert.deepEqual(await page.evaluate(() => window.amoba_debug.settings), { controls: 'comfort', level: 'classic', muted: true, grey: true, pieces: true, players: 1 },
     'the settings take effect at once');
   await settle(page);
   assert.equal(difference(await picture(page), run_headless([{ name: 'opening' }], { grey: true }).snaps.opening), null,
