@@ -389,7 +389,7 @@ int launch_window(const app::Options& options, const std::filesystem::path& data
   std::optional<app::TallyKeeper> tally;
   if (!replay && settings->players == 1) {
     if (const auto path = the_tally_path()) {
-      tally.emplace(*path, std::cerr);
+      tally.emplace(*path, std::cerr, std::string(opponent::level_name(settings->level)));
       plan.results = &*tally;
     }
   }

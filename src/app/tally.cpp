@@ -201,7 +201,8 @@ std::string write_whole_file(const std::filesystem::path& path, const std::strin
   return {};
 }
 
-TallyKeeper::TallyKeeper(std::filesystem::path path, std::ostream& err) : path_(std::move(path)), err_(err) {
+TallyKeeper::TallyKeeper(std::filesystem::path path, std::ostream& err, std::string level)
+    : path_(std::move(path)), err_(err), level_(std::move(level)) {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(path_, ec);
   if (!std::filesystem::exists(status)) return;

@@ -58,7 +58,8 @@ std::string write_whole_file(const std::filesystem::path& path, const std::strin
 // memory.
 class TallyKeeper : public game::ResultObserver {
  public:
-  TallyKeeper(std::filesystem::path path, std::ostream& err);
+  // The games are counted at `level` (its name).
+  TallyKeeper(std::filesystem::path path, std::ostream& err, std::string level = std::string(kClassicLevel));
   void game_ended(game::GameResult result) override;
   bool summary(Summary& out) const override;
 
