@@ -31,7 +31,8 @@ let shown_any = false;
 // The tally of games against the computer, in the page's storage (`amoba-tally`) as the window keeps it in
 // its file: for each level the wins, draws and losses, the current and the best streak of wins, the last ten
 // results (W, D, L, oldest first). A damaged one is reported once and never written over.
-const kLevel = 'classic';
+// The tally counts a game at the level the page plays (the settings' choice, read as the run started).
+const tally_level = () => settings.level || 'classic';
 function read_tally() {
   const text = stored('amoba-tally');
   const fresh = { levels: {}, streak: 0, best: 0, last: '' };
@@ -52,7 +53,7 @@ function read_tally() {
 const kept = read_tally();
 function record_result(result) {
   const t = kept.tally;
-  const c = t.levels[kLevel] || (t.levels[kLevel] = { wins: 0, draws: 0, losses: 0 });
+  const c = t.levels[tally_level()] || (t.levels[tally_level()] = { wins: 0, draws: 0, losses: 0 });
   if (result === 0) {
     ++c.wins;
     t.streak += 1;
@@ -172,7 +173,7 @@ window.amoba_page = {
   result: record_result,
   // The wins, draws and losses at the level played, and the streak of wins.
   tally() {
-    const c = kept.tally.levels[kLevel] || { wins: 0, draws: 0, losses: 0 };
+    const c = kept.tally.levels[tally_level()] || { wins: 0, draws: 0, losses: 0 };
     return [c.wins, c.draws, c.losses, kept.tally.streak];
   },
   // For the tests alone (debug.js takes their places with `?debug`): the pinned times of day, the run's
