@@ -55,6 +55,9 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   bool playing_ = false;  // the recording's own events are being delivered
   bool end_on_press_ = false;
   bool ended_by_viewer_ = false;
+  // After the recording's last event, until the game next waits for input: the clock is still the
+  // recording's, not the other backend's real time.
+  bool keeps_recordings_clock_ = true;
 };
 
 }  // namespace session
