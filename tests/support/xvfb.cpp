@@ -361,4 +361,14 @@ void WindowTest::focus_game_window() {
   ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
 }
 
+std::optional<int> WindowTest::escape_until_the_end() {
+  std::optional<int> code;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!code && std::chrono::steady_clock::now() < deadline) {
+    x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
+    code = game_.wait(std::chrono::milliseconds(1500));
+  }
+  return code;
+}
+
 }  // namespace testing_support
