@@ -19,7 +19,8 @@ foreach(scenario ${AMOBA_WEB_SCENARIOS})
   get_filename_component(name ${scenario} NAME_WE)
   add_test(NAME Web.${name} COMMAND ${AMOBA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/run.mjs ${name}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
-  set_tests_properties(Web.${name} PROPERTIES FIXTURES_REQUIRED amoba_web_site TIMEOUT 900 LABELS web
+  # A browser's processes and the headless runner beside it: two processors for `ctest -j`.
+  set_tests_properties(Web.${name} PROPERTIES FIXTURES_REQUIRED amoba_web_site TIMEOUT 900 LABELS web PROCESSORS 2
     ENVIRONMENT "AMOBA_BINARY=$<TARGET_FILE:amoba>;AMOBA_SITE=${CMAKE_SOURCE_DIR}/build/web/site")
 endforeach()
 # The sound scenario loads every core for a while: it runs alone, not beside the other browser tests.
