@@ -39,12 +39,14 @@ endforeach()
 
 set(script "# Written by cmake/gtest_suites.cmake from ${TEST_EXECUTABLE} --gtest_list_tests\n")
 foreach(suite IN LISTS suites)
-  # The bracket argument keeps any character of the name as it is.
-  string(APPEND script "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-  string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${LABELS}]==]"
+  # Named by the filter it runs ("Suite.*"), so that a name reads as GoogleTest's and `ctest -R '^Suite\.'`
+  # finds it. The bracket argument keeps any character of the name as it is.
+  set(name "${suite}.*")
+  string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABELS}]==]"
                        " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77 TIMEOUT ${TIMEOUT})\n")
   if(enabled_${suite} EQUAL 0)
-    string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES DISABLED TRUE)\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
