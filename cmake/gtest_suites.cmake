@@ -6,6 +6,7 @@
 #   -DLABELS=           the entries' labels (a ;-list)
 #   -DWORKING_DIRECTORY= where they run
 #   -DTIMEOUT=          each entry's time limit in seconds
+#   -DENVIRONMENT=      "NAME=value" their environment adds, if any (the sanitizer build's leak options)
 # A suite whose every test is disabled is listed, and shown as not run; a run in which every test was
 # skipped ends with 77 (tests/support/test_main.cpp), which CTest shows as skipped.
 if(NOT EXISTS "${TEST_EXECUTABLE}")
@@ -45,6 +46,9 @@ foreach(suite IN LISTS suites)
   string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n")
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABELS}]==]"
                        " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77 TIMEOUT ${TIMEOUT})\n")
+  if(ENVIRONMENT)
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+  endif()
   if(enabled_${suite} EQUAL 0)
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
   endif()

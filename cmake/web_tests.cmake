@@ -29,3 +29,5 @@ if(TEST Web.sound)
 endif()
 # The page's reader of links on the table of links that the desktop's reader is run on too (node alone).
 add_test(NAME Web.link_cases COMMAND ${AMOBA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/link_cases.mjs)
+# One part of the page on its own, in node: the unit tier's.
+set_tests_properties(Web.link_cases PROPERTIES LABELS unit)
