@@ -1,7 +1,8 @@
 # The everyday commands. `make run` starts the game, `make test` runs `make check` and then every test in the
-# normal and the sanitizer build (the browser tests in the normal one), `make check` fails on a file that
-# differs from .clang-format, on a clang-tidy finding in src/, on an ESLint finding in the JavaScript or on a
-# shellcheck finding in the shell scripts (scripts/check-style.sh), `make deb` builds a
+# normal and the sanitizer build (the browser tests in the normal one), `make test-fast` the layout check and
+# the unit and program tiers of the normal build (the tiers: tests/CMakeLists.txt), `make check` fails on a
+# file that differs from .clang-format, on a clang-tidy finding in src/, on an ESLint finding in the
+# JavaScript or on a shellcheck finding in the shell scripts (scripts/check-style.sh), `make deb` builds a
 # Debian package, `make web` builds the browser site in build/web/site and `make serve` serves it. They
 # install missing Debian packages first (scripts/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -24,8 +25,8 @@ QUIET_TEST := { grep --line-buffered -v -E '^ +Start +[0-9]+: ' | sed -u -E \
   's/^ *([0-9]+\/[0-9]+) Test +\#[0-9]+: ([^ ]+) \.* *(\*\*\*)?([A-Za-z][A-Za-z :()]*[a-z)]) +([0-9.]+) sec(.*)$$/\1 \4 \5 s  \2\6/' || true; }
 endif
 
-.PHONY: all run test check test-dev test-asan bench fuzz build release deb data docs format clean deps-build deps-test \
-	deps-check deps-web web serve
+.PHONY: all run test test-fast check test-dev test-asan bench fuzz build release deb data docs format clean deps-build \
+	deps-test deps-check deps-web web serve
 
 all: build
 
@@ -76,6 +77,13 @@ test: deps-test check test-dev test-asan
 check: deps-check
 	@cmake --preset dev >/dev/null
 	@JOBS=$(JOBS) scripts/check-style.sh
+
+# While working: the layout of every C++ file, then the tests that need no window, browser or package tools.
+test-fast: deps-test
+	@scripts/check-style.sh format
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target amoba_unit_tests amoba_program_tests 2>&1 | $(QUIET_BUILD)
+	@ctest --preset dev -j $(JOBS) -L '^(unit|program)$$' 2>&1 | $(QUIET_TEST)
 
 test-dev:
 	@echo "make test: building and testing the normal tree (build/dev)"

@@ -8,14 +8,19 @@ if(NOT AMOBA_NODE)
 endif()
 
 add_test(NAME Web.SiteBuilds COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-web.sh)
-set_tests_properties(Web.SiteBuilds PROPERTIES FIXTURES_SETUP amoba_web_site TIMEOUT 1800)
+set_tests_properties(Web.SiteBuilds PROPERTIES FIXTURES_SETUP amoba_web_site TIMEOUT 1800 LABELS web)
 
 file(GLOB AMOBA_WEB_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/scenarios/*.mjs)
+if(NOT AMOBA_SDL)
+  # A game recorded in the window, which a build without it cannot make.
+  list(REMOVE_ITEM AMOBA_WEB_SCENARIOS ${CMAKE_SOURCE_DIR}/tests/web/scenarios/share_window.mjs)
+endif()
 foreach(scenario ${AMOBA_WEB_SCENARIOS})
   get_filename_component(name ${scenario} NAME_WE)
   add_test(NAME Web.${name} COMMAND ${AMOBA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/run.mjs ${name}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
-  set_tests_properties(Web.${name} PROPERTIES FIXTURES_REQUIRED amoba_web_site TIMEOUT 900
+  # A browser's processes and the headless runner beside it: two processors for `ctest -j`.
+  set_tests_properties(Web.${name} PROPERTIES FIXTURES_REQUIRED amoba_web_site TIMEOUT 900 LABELS web PROCESSORS 2
     ENVIRONMENT "AMOBA_BINARY=$<TARGET_FILE:amoba>;AMOBA_SITE=${CMAKE_SOURCE_DIR}/build/web/site")
 endforeach()
 # The sound scenario loads every core for a while: it runs alone, not beside the other browser tests.
@@ -24,3 +29,5 @@ if(TEST Web.sound)
 endif()
 # The page's reader of links on the table of links that the desktop's reader is run on too (node alone).
 add_test(NAME Web.link_cases COMMAND ${AMOBA_NODE} ${CMAKE_SOURCE_DIR}/tests/web/link_cases.mjs)
+# One part of the page on its own, in node: the unit tier's.
+set_tests_properties(Web.link_cases PROPERTIES LABELS unit)

@@ -49,10 +49,12 @@ platform::Micros ReplayBackend::run_until(platform::Machine& m, platform::Micros
   // Once the recording has run out the window goes on in real time alone: the script's rules for a run
   // that has run out (it stalls) are not the window's. Until then the clock is the recording's, whatever
   // the window's real time says: a viewer that lags catches up, and every event comes at its time and
-  // call, so the game takes the recorded path to the last random draw.
+  // call, so the game takes the recorded path to the last random draw. What the last event sets going
+  // (the farewell and the end, when it quits) keeps the recording's clock too, up to the game's next wait
+  // for input: a viewer that lags at the very end does not move it.
   if (script_.exhausted()) {
     tell_if_ended();
-    return shown;
+    return keeps_recordings_clock_ ? now : shown;
   }
   return play(m, now, false, now);
 }
@@ -68,6 +70,7 @@ platform::Micros ReplayBackend::wait_for_input(platform::Machine& m, platform::M
   const std::optional<platform::Micros> next = script_.next_at();
   if (!next) {
     tell_if_ended();
+    keeps_recordings_clock_ = false;
     return shown_.wait_for_input(m, now);
   }
   // Real time goes on to the event in steps, so that the viewer's key ends the run soon even during a

@@ -61,6 +61,9 @@ class ReplayBackend final : public platform::Backend, public platform::InputFilt
   std::function<void()> on_end_;
   // Tells on_end_ once the recording has run out.
   void tell_if_ended();
+  // After the recording's last event, until the game next waits for input: the clock is still the
+  // recording's, not the other backend's real time.
+  bool keeps_recordings_clock_ = true;
 };
 
 }  // namespace session

@@ -49,6 +49,11 @@ struct FlowCase {
   platform::TimeOfDay clock{};
 };
 
+// A failing case is named by its description, not shown as the bytes of its value.
+void PrintTo(const FlowCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
+
 const std::string kLong = std::string(255, 'a') + std::string(45, 'b');
 
 std::string number(int n) {
@@ -337,9 +342,9 @@ std::string with_snapshots(const std::string& script) {
   return out;
 }
 
-// Each scenario of the table is a test of its own: the facts of its trace, and the digests of everything
-// the run put out (trace, standard output, every screen, the WAV file), which must stay what they were
-// when the digests were recorded (tests/app/golden; AMOBA_UPDATE_GOLDEN=1 writes them anew).
+// The facts of the scenario's trace, and everything the run put out (trace, standard output, every screen,
+// the WAV file), which must stay what it was when it was recorded (tests/app/golden; check_golden_outputs
+// says what changed).
 void expect_facts_and_same_outputs(const FlowCase& c, const std::filesystem::path& data_dir,
                                    const std::string& name) {
   RunSetup setup;
@@ -347,17 +352,18 @@ void expect_facts_and_same_outputs(const FlowCase& c, const std::filesystem::pat
   setup.clock = c.clock;
   const auto wav = make_temp_dir("wav") / "run.wav";
   setup.wav_path = wav.string();
-  Digest screens;
-  setup.on_snap = [&](const std::string&, const platform::Machine& m) {
-    screens.add(backends::common::screen_rgb(m.screen));
+  RunOutputs outputs;
+  setup.on_snap = [&](const std::string& snap, const platform::Machine& m) {
+    outputs.screens.push_back({snap, m.now(), backends::common::screen_rgb(m.screen)});
   };
   const RunResult run = run_script(with_snapshots(c.script), setup);
   expect_facts(run, c.facts, c.name);
-  const std::string outputs = "code=" + std::to_string(run.code) + " trace=" + Digest::of(run.trace) +
-                              " out=" + Digest::of(run.out) + " screens=" + screens.hex() +
-                              " wav=" + Digest::of(read_bytes(setup.wav_path));
+  outputs.code = run.code;
+  outputs.trace = run.trace;
+  outputs.out = run.out;
+  outputs.wav = read_bytes(setup.wav_path);
   std::filesystem::remove_all(wav.parent_path());
-  check_golden_output(name, outputs);
+  check_golden_outputs(name, outputs);
 }
 
 // Each scenario of the table is a test of its own: the facts of its trace, and the digests of everything

@@ -430,7 +430,10 @@ TEST_P(ControlBytesInMessages, AreShownEscaped) {
   std::vector<std::string> args = {"--headless", "--script", scratch.file("s.txt", c.script), "--data",
                                    data.dir().string()};
   args.insert(args.end(), c.extra.begin(), c.extra.end());
-  const ChildResult r = run_amoba(args);
+  // In a directory of its own, where a folder named in the case is surely missing.
+  ChildSetup setup;
+  setup.cwd = scratch.dir();
+  const ChildResult r = run_amoba(args, setup);
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
   for (const char ch : r.err) {
@@ -451,11 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "'\\xc2\\x9b2J'",
                     64},
         ControlCase{"IgnoredWord", kQuit, {"\x1b]0;title\x07"}, "ignored: '\\x1b]0;title\\x07'", 0},
-        ControlCase{"OutputName",
-                    kQuit,
-                    {"--trace", "/nonexistent/\x1b[31m.jsonl"},
-                    "/nonexistent/\\x1b[31m.jsonl",
-                    74}),
+        ControlCase{
+            "OutputName", kQuit, {"--trace", "missing/\x1b[31m.jsonl"}, "missing/\\x1b[31m.jsonl", 74}),
     testing_support::CaseName());
 
 }  // namespace

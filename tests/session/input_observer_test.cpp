@@ -190,4 +190,23 @@ TEST(ReplayBackend, PassesTheScreensOnToTheBackendItIsShownIn) {
   EXPECT_EQ(shown.scenes, (std::vector<platform::Scene>{platform::Scene::menu, platform::Scene::end_screen}));
 }
 
+// A viewer that lags at the recording's last event (the window's real time is ahead of the game's clock)
+// does not move the clock of what that event sets going: only once the game waits for input again does the
+// window's real time count.
+TEST(ReplayBackend, KeepsTheRecordingsClockAfterItsLastEventUntilTheNextWait) {
+  Scripted shown;
+  shown.calls.resize(8, Scripted::Call{20'000'000, {}});  // the window's real time: far ahead
+  session::ReplayBackend replay(shown, InputScript({key_at(1000, 0, 'j')}), platform::TimeOfDay{});
+  platform::Machine m(&replay);
+  replay.attach(m);
+  m.advance(1000);
+  EXPECT_EQ(m.keys.read(), 'j');
+  EXPECT_EQ(m.now(), 1000);
+  m.advance(500);
+  m.pump();
+  EXPECT_EQ(m.now(), 1500) << "the farewell and the end come at the recording's times";
+  EXPECT_EQ(replay.wait_for_input(m, m.now()), 20'000'000) << "a wait for input takes the window's time";
+  EXPECT_EQ(replay.run_until(m, 1600), 20'000'000);
+}
+
 }  // namespace

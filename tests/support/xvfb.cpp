@@ -81,7 +81,7 @@ std::string Xvfb::start() {
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (poll(&p, 1, 200) > 0) {
       char buf[32];
@@ -355,10 +355,20 @@ void WindowTest::start_program(const std::vector<std::string>& argv, const std::
 }
 
 void WindowTest::focus_game_window() {
-  const auto id = x_.find_window("Dirmeg", std::chrono::seconds(30));
+  const auto id = x_.find_window("Dirmeg", std::chrono::seconds(60));
   ASSERT_TRUE(id.has_value()) << "the window did not appear: " << err();
   window_ = *id;
   ASSERT_EQ(x_.run("xdotool windowfocus --sync " + window_), 0);
+}
+
+std::optional<int> WindowTest::escape_until_the_end() {
+  std::optional<int> code;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!code && std::chrono::steady_clock::now() < deadline) {
+    x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
+    code = game_.wait(std::chrono::milliseconds(1500));
+  }
+  return code;
 }
 
 }  // namespace testing_support

@@ -134,6 +134,10 @@ class WindowTest : public ::testing::Test {
   // manager the focus would follow the pointer, and a click just after the window takes the focus only
   // focuses it. Its id goes to `window_`.
   void focus_game_window();
+  // Esc to the focused window until the program has ended (the first leaves the opening screen or the
+  // game, the next quits at the menu; one typed while the computer moves is forgotten): its exit code, or
+  // nothing when it still runs after as long as a loaded machine may take.
+  std::optional<int> escape_until_the_end();
 
   Xvfb x_;
   TempDir dir_{"window"};

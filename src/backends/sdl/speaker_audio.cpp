@@ -14,7 +14,9 @@
 namespace backends::sdl {
 namespace {
 
-// After this long without a sound the device is closed.
+// After this long without a sound, and as long since it was last asked for, the device is closed: one just
+// asked for (at the start, or again by a key) is kept that long whether it sounded or not, so that a server
+// that does not answer is told of before the device rests.
 constexpr platform::Micros kRestAfter = 5000000;
 // The first opening is waited for this long, so that a device that fails says so before the game starts;
 // a server slower than that is not waited for.
@@ -340,7 +342,7 @@ void SpeakerAudio::rest(platform::Micros real) {
   if (!wanted_) return;
   {
     std::lock_guard<std::mutex> lock(shared_->sound);
-    if (!shared_->pending.empty() || real - shared_->last_sound < kRestAfter) return;
+    if (!shared_->pending.empty() || real - std::max(shared_->last_sound, asked_at_) < kRestAfter) return;
   }
   // Long silent: the next key, click or tone takes the device again.
   want(false);

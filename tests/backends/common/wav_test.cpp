@@ -10,6 +10,7 @@
 
 #include "backends/common/speaker_recorder.h"
 #include "backends/common/wav_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,13 +57,9 @@ std::vector<std::int16_t> samples_of(const std::vector<std::uint8_t>& b, std::ui
 
 class WavFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("amoba-wav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  // A directory of the test's own: two runs of the tests side by side never share one.
+  testing_support::TempDir temp_{"wav"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(WavFile, HeaderAndSamplesAreLittleEndianPcm) {

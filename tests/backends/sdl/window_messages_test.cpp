@@ -29,14 +29,7 @@ constexpr const char* kNoSound = "amoba: no sound";
 class WindowMessages : public testing_support::WindowTest {
  protected:
   // Presses Escape until the program ends; its exit code.
-  std::optional<int> quit() {
-    std::optional<int> code;
-    for (int i = 0; i < 20 && !code; ++i) {
-      x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
-      code = game_.wait(1500ms);
-    }
-    return code;
-  }
+  std::optional<int> quit() { return escape_until_the_end(); }
   // Every line is the program's own, and the lack of sound is told at most once.
   static void expect_own_lines(const std::string& text) {
     int told = 0;
@@ -67,12 +60,7 @@ TEST_F(WindowMessages, SpeakingWithoutAServerIsOneLineAndTheGameGoesOn) {
   start_program({AMOBA_BINARY, "--scale", "1", "--mute", "--speak"},
                 {"SPEECHD_ADDRESS=unix_socket:/nonexistent/amoba-speech.sock"});
   focus_game_window();
-  std::optional<int> code;
-  for (int i = 0; i < 20 && !code; ++i) {
-    x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
-    code = game_.wait(1500ms);
-  }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(quit(), 0);
   const std::string text = err();
   EXPECT_NE(text.find("amoba: --speak: no speech server"), std::string::npos) << text;
   // One line of the speech's (a first run's line on the settings file may stand beside it), and only the

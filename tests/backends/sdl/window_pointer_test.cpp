@@ -159,14 +159,8 @@ TEST_F(ComfortPointer, MarkerStandsOverTheColumnUnderThePointerAndAClickDropsThe
     dropped.push_back(columns[i]);
   }
   EXPECT_EQ(player_drops(), dropped);
-  // Esc leaves the game (or an end screen) and quits at the menu; one typed while the computer moves is
-  // forgotten, so Esc is pressed until the program has ended.
-  std::optional<int> code;
-  for (int i = 0; i < 20 && !code; ++i) {
-    key("Escape");
-    code = game_.wait(1500ms);
-  }
-  EXPECT_EQ(code, 0) << err();
+  // Esc leaves the game (or an end screen) and quits at the menu.
+  EXPECT_EQ(escape_until_the_end(), 0) << err();
 }
 
 TEST_F(ComfortPointer, RelativeStepsOfThePointerLeaveTheMarkerUnderIt) {

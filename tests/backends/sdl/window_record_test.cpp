@@ -52,6 +52,19 @@ class RecordedWindow : public testing_support::WindowTest {
     return false;
   }
 
+  // Waits (generously) until the window's trace holds `text` `times` times.
+  bool trace_has(const std::string& text, int times = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string trace = read_text(path("window.jsonl"));
+      int found = 0;
+      for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++found;
+      if (found >= times) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   std::optional<int> wait_exit(std::chrono::seconds limit = 60s) { return game_.wait(limit); }
 
   // The headless runner on the recording; its exit code.
@@ -109,8 +122,9 @@ TEST_F(RecordedWindow, ComfortControlsAreRecordedAndReplayedToTheSameTrace) {
   std::this_thread::sleep_for(1s);
   key("Right Right Down");  // column 3
   ASSERT_TRUE(recording_has("key down"));
-  // Keys typed while the pieces fall are forgotten: the next ones come well after.
-  std::this_thread::sleep_for(2500ms);
+  // Keys typed while the pieces fall are forgotten: the next ones come once the computer's piece is down.
+  ASSERT_TRUE(trace_has("\"side\":\"computer\"")) << read_text(path("window.err"));
+  std::this_thread::sleep_for(1s);
   key("6 Return");  // column 6
   ASSERT_TRUE(recording_has("key enter"));
   std::this_thread::sleep_for(1500ms);
@@ -223,7 +237,8 @@ TEST_F(RecordedWindow, ReplayShowsTheRecordingInTheWindowAndAKeyEndsIt) {
   start_window({"--replay", path("rec.txt"), "--trace", path("window.jsonl")});
   // Its game is played in the window by itself, at the recording's pace: the player's piece has dropped
   // and the menu is back after 4 s of the run's clock; the run then waits for the recording's last event.
-  std::this_thread::sleep_for(12s);
+  ASSERT_TRUE(trace_has("\"name\":\"menu.tom\"", 2)) << read_text(path("window.err"));
+  std::this_thread::sleep_for(1s);
   key("x");  // any key ends it, long before the recording's last event
   const auto code = wait_exit(30s);
   ASSERT_TRUE(code.has_value()) << "the replay did not end on a key";

@@ -60,7 +60,7 @@ TEST_P(WindowWavThatCannotBeWritten, EndsTheRunWith74) {
   }
   start({"--wav", wav});
   if (c.game_runs) {
-    ASSERT_TRUE(x_.find_window("Dirmeg", 30s).has_value()) << err();
+    ASSERT_TRUE(x_.find_window("Dirmeg", 60s).has_value()) << err();
     std::this_thread::sleep_for(1500ms);  // a second of sound, written into the full disk
     game_.signal(SIGINT);
   }

@@ -26,14 +26,7 @@ class WindowSettings : public testing_support::WindowTest {
   std::string settings() const { return read_text(path("config/amoba/settings.conf")); }
 
   // Esc until the program has ended (the opening screen, then the menu); its exit code.
-  std::optional<int> quit() {
-    std::optional<int> code;
-    for (int i = 0; i < 20 && !code; ++i) {
-      x_.run("xdotool key --window " + window_ + " Escape 2>/dev/null");
-      code = game_.wait(1500ms);
-    }
-    return code;
-  }
+  std::optional<int> quit() { return escape_until_the_end(); }
 
   // The window's picture's size once it is `w` x `h`; nothing when it never gets there.
   bool window_is(int w, int h) {

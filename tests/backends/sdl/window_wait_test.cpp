@@ -178,7 +178,7 @@ TEST_F(WaitingWindow, ReplaySkipIsShownAsAJump) {
         "clock 10:00:00.00\nat 500 key space\nat 1000 skip 10800000\nat 10800500 key j\nat 10802000 key esc\n"
         "at 10803000 key esc\n");
   start({"--replay", path("rec.txt"), "--trace", path("window.jsonl")});
-  ASSERT_TRUE(trace_has("\"choice\":\"play\"", 30s)) << "the skip was waited out: " << trace();
+  ASSERT_TRUE(trace_has("\"choice\":\"play\"")) << "the skip was waited out: " << trace();
   const auto code = wait_exit(60s);
   ASSERT_TRUE(code.has_value()) << err();
   EXPECT_EQ(*code, 0);
@@ -268,7 +268,7 @@ TEST_F(StalledSoundServer, BeforeTheStart) {
   pulse_.pause();
   start({"--trace", path("window.jsonl")}, "pulseaudio");
   key("space");
-  ASSERT_TRUE(trace_has("menu.tom", 30s)) << err();
+  ASSERT_TRUE(trace_has("menu.tom")) << err();
   key("j");
   ASSERT_TRUE(trace_has("\"choice\":\"play\"", 15s)) << err();
   std::this_thread::sleep_for(4s);  // past the wait for an answer

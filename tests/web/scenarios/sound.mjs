@@ -2,7 +2,8 @@
 // the same input: a game with pauses longer than the 5 s after which the stream rests (the first tone after
 // each is heard whole), then the demonstration; once on an idle machine and once with every core loaded.
 // Every tone (a stretch of sound between silences) is there, in order, with its length within 2 ms of the
-// headless one and the same pitch all along (no gap inside it would keep the count and the lengths).
+// headless one and the same pitch all along (no gap inside it would keep the count and the lengths); where
+// other work on the machine held the page up until its clock jumped, the length is the one on its clock.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { availableParallelism } from 'node:os';
@@ -79,6 +80,36 @@ function steps_of(pitch) {
 // on the shared machine, as a stretch of the page's thread longer than the lead made a change late).
 const tolerance = Number(process.env.AMOBA_TONE_TOLERANCE_MS || 2) / 1000;
 
+// The page's clock keeps the headless one's pace unless the page falls behind real time by more than it
+// lets itself (its thread held up by other work on the machine): then it jumps to real time, as it is made
+// to, and its trace shows where. A jump while a tone sounds lengthens it by the jump; one in a silence
+// inside a tone (between the player's fall and the computer's) parts it by the jump. So each headless tone
+// is expected as the page's own clock has it: `length` with the jumps while it sounded, `gap` the silence
+// inside it that the jumps made. Everything else is the headless run's, to the tolerance.
+function on_the_pages_clock(headless_tones, headless_trace, page_trace) {
+  const changes = (trace) => trace.filter((e) => e.ev === 'sound' || e.ev === 'nosound');
+  const h = changes(headless_trace);
+  const p = changes(page_trace);
+  const same = (i) => i < h.length && i < p.length && h[i].ev === p[i].ev && h[i].hz === p[i].hz;
+  return headless_tones.map((tone) => {
+    const start = Math.floor(1000 * tone.start) - 1;
+    const end = 1000 * (tone.start + tone.length);
+    const a = h.findIndex((e) => e.t >= start && e.ev === 'sound');
+    let b = a;
+    while (b + 1 < h.length && h[b + 1].t <= end) ++b;
+    let sounding = 0, silent = 0;
+    for (let i = a; a >= 0 && i < b; ++i) {
+      if (!same(i) || !same(i + 1)) return { ...tone, jumped: 0, gap: 0.05 };
+      // A millisecond either way is the traces' rounding of the same time, not a jump.
+      const jump = (p[i + 1].t - p[i].t) - (h[i + 1].t - h[i].t);
+      if (Math.abs(jump) <= 1) continue;
+      if (h[i].ev === 'sound') sounding += jump; else silent += jump;
+    }
+    return { ...tone, length: tone.length + sounding / 1000, jumped: Math.abs(sounding) + Math.abs(silent),
+      gap: 0.05 + Math.max(0, silent) / 1000 };
+  });
+}
+
 // A tone that the headless run plays whole may come in two on the page, with a short silence between: the
 // computer's move between the player's fall and its own takes no time on the virtual clock but some on the
 // page, and a change that comes after its place is heard late (a silence, never a gap inside a sound). The
@@ -90,7 +121,7 @@ function joined(page_tones, headless_tones) {
     const t = { ...page_tones[i] };
     const want = headless_tones[h];
     while (want && i + 1 < page_tones.length && t.length < want.length - 0.01 &&
-           page_tones[i + 1].start - (t.start + t.span) < 0.05) {
+           page_tones[i + 1].start - (t.start + t.span) < (want.gap ?? 0.05)) {
       const next = page_tones[++i];
       t.pitch = [...t.pitch, ...next.pitch];
       t.length += next.length;
@@ -111,8 +142,11 @@ function compare(page_tones_as_heard, headless_tones, label) {
   const n = Math.min(page_tones.length, headless_tones.length) - 1;
   for (let i = 0; i < n; ++i) {
     const p = page_tones[i], h = headless_tones[i];
-    assert.ok(Math.abs(p.length - h.length) <= tolerance,
-      `${label}: tone ${i} lasts ${(1000 * p.length).toFixed(1)} ms, the headless one ${(1000 * h.length).toFixed(1)} ms`);
+    // Where the page's clock jumped, its trace's milliseconds place the jump to within one at each end.
+    const within = tolerance + (h.jumped ? 0.002 : 0);
+    const jumped = h.jumped ? ` (with the page's clock, which jumped ${h.jumped} ms in it)` : '';
+    assert.ok(Math.abs(p.length - h.length) <= within,
+      `${label}: tone ${i} lasts ${(1000 * p.length).toFixed(1)} ms, the headless one ${(1000 * h.length).toFixed(1)} ms${jumped}`);
     // The pitches it holds, in order (each for 20 ms or more), are the headless tone's.
     const ps = steps_of(p.pitch), hs = steps_of(h.pitch);
     const show = (xs) => xs.map((f) => f.toFixed(0)).join(' ');
@@ -133,8 +167,13 @@ async function session(browser, site, headless, label) {
   const audio = await page.evaluate(() => window.amoba_debug.audio());
   assert.ok(audio.worklet && audio.ready, `${label}: the AudioWorklet played`);
   const heard = tones(await captured(page));
-  compare(heard, tones(headless.sound), label);
-  const ht = tones(headless.sound);
+  const page_trace = (await page.evaluate(() => window.amoba_debug.trace)).map((l) => JSON.parse(l));
+  const ht = on_the_pages_clock(tones(headless.sound), headless.trace, page_trace);
+  compare(heard, ht, label);
+  const jumped = ht.filter((t) => t.jumped).map((t) => t.jumped);
+  if (jumped.length) {
+    console.log(`${label}: the page's clock jumped to real time in ${jumped.length} of the tones, by ${jumped.join(' ')} ms`);
+  }
   const joined_heard = joined(heard.map((t) => ({ ...t, span: t.length })), ht);
   const errors = joined_heard.slice(0, ht.length - 1).map((t, i) => Math.abs(t.length - ht[i].length))
     .sort((a, b) => b - a);
