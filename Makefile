@@ -11,8 +11,9 @@ FUZZ_SECONDS ?= 60
 
 # Quiet by default: a build shows what it compiles and what goes wrong, not the targets that were already
 # up to date nor the directories that make enters; a test run shows one line a test (a suite, in the unit
-# and program tiers) and a failing test's output in full; a test's line gives its result first and its name after it, unpadded, so that it fits 100
-# columns (ctest pads every name to the longest). `make V=1 ...` shows everything.
+# and program tiers) and a failing test's output in full; a test's line gives its result first and its
+# name after it, unpadded, so that it fits 100 columns (ctest pads every name to the longest). `make V=1 ...`
+# shows everything.
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
