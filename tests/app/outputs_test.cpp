@@ -18,6 +18,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/scratch.h"
 
 namespace flow_test {
 namespace {
@@ -27,28 +28,6 @@ using namespace std::chrono_literals;
 
 const std::string kQuit = "at 0 key esc\n";  // the opening screen leaves the key to the menu: quit
 const std::string kOldText = "what was there before\n";
-
-class Scratch {
- public:
-  Scratch() : dir_(make_temp_dir("outputs")) {}
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name, const std::string& content) const {
-    fs::create_directories((dir_ / name).parent_path());
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return path(name);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 std::string last_line(const std::string& text) {
   std::string t = text;
@@ -99,7 +78,7 @@ class SnapshotNamedLikeAnotherFile : public ::testing::TestWithParam<SnapCase> {
 TEST_P(SnapshotNamedLikeAnotherFile, IsRefusedBeforeTheRun) {
   const SnapCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   scratch.file("board.png", kOldText);
   scratch.file("sub/board.png", kOldText);
   const std::string script =
@@ -168,7 +147,7 @@ class RunRefusedAtTheStart : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RunRefusedAtTheStart, LeavesTheOtherOutputsUntouched) {
   const RefusedCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string trace = scratch.file("t.jsonl", kOldText);
   const std::string record = scratch.file("r.txt", kOldText);
   std::vector<std::string> args = {"--headless", "--script",          scratch.file("s.txt", kQuit),
@@ -195,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A recording refused as it is made (its first line fails) leaves the trace as it was.
 TEST(Outputs, RecordingThatCannotBeWrittenLeavesTheTraceUntouched) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string trace = scratch.file("t.jsonl", kOldText);
   const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", kQuit), "--data",
                                    data.dir().string(), "--trace", trace, "--record", "/dev/full"});
@@ -208,7 +187,7 @@ TEST(Outputs, RecordingThatCannotBeWrittenLeavesTheTraceUntouched) {
 // A refused run makes no file that was not there.
 TEST(Outputs, RefusedRunMakesNoNewFile) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", kQuit), "--data",
                                    data.dir().string(), "--trace", scratch.path("new.jsonl"), "--record",
                                    scratch.path("new.txt"), "--wav", scratch.path("missing/x.wav")});
@@ -230,7 +209,7 @@ std::string mouse_then_quit() {
 
 TEST(Outputs, RecordingCutByTheFileSizeLimitHoldsWholeLinesAndTheTraceEndsWithTheCode) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string record = scratch.path("r.txt");
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_limited(1, {"--headless", "--script", scratch.file("s.txt", mouse_then_quit()),
@@ -260,7 +239,7 @@ class OutputPastTheFileSizeLimit : public ::testing::TestWithParam<LimitCase> {}
 TEST_P(OutputPastTheFileSizeLimit, IsAnOutputErrorNamingTheFile) {
   const LimitCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string out = scratch.path(c.file);
   // A game and a demonstration: some seconds of sound, some KiB of trace.
   const ChildResult r = run_limited(
@@ -292,7 +271,7 @@ class WavPastTheFormat : public ::testing::TestWithParam<LongTimeCase> {};
 
 TEST_P(WavPastTheFormat, IsRefusedAtOnceWith74) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string wav = scratch.path("long.wav");
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script),
@@ -321,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A stop signal during a long render ends it there: the file is whole up to that point.
 TEST(Outputs, StopSignalDuringTheFinalRenderIsHonoured) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string wav = scratch.path("long.wav");
   // Eleven hours of silence to render at the end (about a minute of work, 4 GB of samples).
   RunningAmoba run({"--headless", "--script",
@@ -349,7 +328,7 @@ TEST(Outputs, StopSignalDuringTheFinalRenderIsHonoured) {
 
 TEST(Outputs, SecondWriterOfATraceIsRefused) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   const std::string trace = scratch.path("t.jsonl");
   std::ostringstream demos;
   for (int i = 0; i < 2000; ++i) demos << "at " << std::int64_t{i} * 100000 << " key d\n";
@@ -387,7 +366,7 @@ class EmptyOptionValue : public ::testing::TestWithParam<EmptyValueCase> {};
 TEST_P(EmptyOptionValue, IsAUsageError) {
   const EmptyValueCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   std::vector<std::string> args = {"--headless", "--script", scratch.file("s.txt", kQuit), "--data",
                                    data.dir().string()};
   args.insert(args.begin(), c.args.begin(), c.args.end());
@@ -426,7 +405,7 @@ class ControlBytesInMessages : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(ControlBytesInMessages, AreShownEscaped) {
   const ControlCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"outputs"};
   std::vector<std::string> args = {"--headless", "--script", scratch.file("s.txt", c.script), "--data",
                                    data.dir().string()};
   args.insert(args.end(), c.extra.begin(), c.extra.end());

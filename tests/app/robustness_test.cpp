@@ -22,6 +22,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/scratch.h"
 #include "texts/texts.h"
 
 namespace flow_test {
@@ -31,28 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kFarewellUtf8 = std::string(texts::hungarian().farewell) + "\n\n";
-
-// A directory for one test's scripts and outputs, removed with it.
-class Scratch {
- public:
-  Scratch() : dir_(make_temp_dir("robust")) {}
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return path(name);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 // What can stand in a file's place.
 enum class Stand { directory, fifo, zero_device, gigabyte };
@@ -138,7 +117,7 @@ TEST_P(FontFileInPlace, IsDrawnInTheBuiltInFontWithOneLine) {
   const FontCase& c = GetParam();
   FixtureData data;
   put(c.stand, data.dir() / c.font);
-  Scratch scratch;
+  Scratch scratch{"robust"};
   // The description is drawn in the small font, the move numbers of a demonstration in the triplex font.
   const std::string script =
       scratch.file("s.txt", c.font == "small.fnt" ? "at 0 key i\nat 100 key esc\nat 200 key esc\n"
@@ -178,7 +157,7 @@ class QuitAtTheStart : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(QuitAtTheStart, SaysTheFarewellAndExitsZero) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", GetParam().script),
                                    "--trace", trace, "--data", data.dir().string()});
@@ -212,7 +191,7 @@ TEST_P(DataFileThatIsAFifo, IsRefusedAtOnce) {
   const FifoCase& c = GetParam();
   FixtureData data;
   put(Stand::fifo, data.dir() / c.file);
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const ChildResult r =
       run_amoba({"--headless", "--script", scratch.file("s.txt", c.script), "--data", data.dir().string()});
   EXPECT_EQ(r.code, c.code) << r.out << r.err;
@@ -258,7 +237,7 @@ TEST_P(EndlessDescription, IsReadNoFurtherThanTheScreenHolds) {
   options.description = std::nullopt;
   FixtureData data(options);
   put(c.stand, data.dir() / "ismer.doc");
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_amoba({"--headless", "--script",
                                    scratch.file("s.txt", "at 0 key i\nat 100 key esc\nat 200 key esc\n"),
@@ -289,7 +268,7 @@ class ScriptThatIsNoFile : public ::testing::TestWithParam<ScriptPlaceCase> {};
 
 TEST_P(ScriptThatIsNoFile, IsAUsageError) {
   const ScriptPlaceCase& c = GetParam();
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string script = scratch.path("script");
   put(c.stand, script);
   const ChildResult r = run_amoba({"--headless", "--script", script});
@@ -307,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A recording to watch is read as a script is: a FIFO in its place is refused before any window opens.
 TEST(Robustness, ReplayThatIsAFifoIsAUsageError) {
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string recording = scratch.path("session");
   put(Stand::fifo, recording);
   ChildSetup setup;
@@ -327,7 +306,7 @@ struct Utf8Case {
 class ScriptKeyInMalformedUtf8 : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(ScriptKeyInMalformedUtf8, IsRefusedWithFileAndLine) {
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string script = scratch.file("s.txt", "at 0 key j\nat 5 key " + GetParam().bytes + "\n");
   const ChildResult r = run_amoba({"--headless", "--script", script});
   EXPECT_EQ(r.code, 64) << r.err;
@@ -379,7 +358,7 @@ class StopSignalDuringALongRun : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(StopSignalDuringALongRun, FinishesTheTraceAndTheWav) {
   const SignalCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string trace = scratch.path("t.jsonl");
   const std::string wav = scratch.path("run.wav");
   RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace,
@@ -414,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Robustness, StopSignalDuringALongRun,
 // last second of sound, and the trace ends with a whole line.
 TEST(Robustness, KilledRunLeavesAWavThatPlaysToItsLastSecond) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string trace = scratch.path("t.jsonl");
   const std::string wav = scratch.path("run.wav");
   RunningAmoba run({"--headless", "--script", scratch.file("s.txt", endless_demos()), "--trace", trace,
@@ -439,7 +418,7 @@ TEST(Robustness, KilledRunLeavesAWavThatPlaysToItsLastSecond) {
 // ends as one whose output could not be written.
 TEST(Robustness, ClosedStandardOutputLosesNoFile) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string wav = scratch.path("run.wav");
   const std::string script =
       scratch.file("s.txt", "at 0 key j\nat 100 key space\nat 3000 key esc\nat 3100 key esc\n");
@@ -480,7 +459,7 @@ class WavThatFailsAtTheEnd : public ::testing::TestWithParam<WavEndCase> {};
 TEST_P(WavThatFailsAtTheEnd, TraceEndsWithTheProcessCode) {
   const WavEndCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_amoba({"--headless", "--script", scratch.file("s.txt", c.script), "--trace",
                                    trace, "--wav", "/dev/full", "--data", data.dir().string()});
@@ -513,7 +492,7 @@ class OutputThatMayNotBeWritten : public ::testing::TestWithParam<OutputCase> {}
 TEST_P(OutputThatMayNotBeWritten, IsRefusedBeforeTheRun) {
   const OutputCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string text = "at 0 key j\nat 100 key esc\nat 200 key esc\n";
   const std::string script = scratch.file("s.txt", text);
   const std::string path = c.path(scratch, script);
@@ -563,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Robustness, OutputsNamingOneFileAreRefused) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   const std::string out = scratch.file("out", "");
   fs::create_symlink(out, scratch.dir() / "link");
   for (const std::string& wav : {out, scratch.path("link")}) {
@@ -583,7 +562,7 @@ TEST(Robustness, OutputsNamingOneFileAreRefused) {
 
 TEST(Robustness, SnapshotLeavesNoTemporaryFile) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   fs::create_directory(scratch.dir() / "snaps");
   const ChildResult r = run_amoba({"--headless", "--script",
                                    scratch.file("s.txt", "at 0 snap a\nat 10 snap b\nat 20 key esc\n"),
@@ -597,7 +576,7 @@ TEST(Robustness, SnapshotLeavesNoTemporaryFile) {
 
 TEST(Robustness, SnapshotReplacesALinkInItsPlace) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"robust"};
   fs::create_directory(scratch.dir() / "snaps");
   const std::string elsewhere = scratch.file("elsewhere.txt", "keep me\n");
   fs::create_symlink(elsewhere, scratch.dir() / "snaps" / "a.png");

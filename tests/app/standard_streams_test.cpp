@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/fixture_data.h"
 #include "support/leak_guard.h"
+#include "support/scratch.h"
 
 namespace flow_test {
 namespace {
@@ -24,27 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kQuit = "at 0 key esc\n";
-
-class Scratch {
- public:
-  Scratch() : dir_(make_temp_dir("streams")) {}
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return path(name);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 // The program run by the shell after `prelude` (redirections, limits): `exec "$0" "$@"` follows it.
 ChildResult run_after(const std::string& prelude, const std::vector<std::string>& args,
@@ -67,7 +47,7 @@ class ClosedStandardStream : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedStandardStream, TakesNoOutputsDescriptor) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"streams"};
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_after("",
                                   {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace,
@@ -102,7 +82,7 @@ class FullStandardOutput : public ::testing::TestWithParam<FullCase> {};
 TEST_P(FullStandardOutput, EndsWithTheOutputsCode) {
   const FullCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"streams"};
   std::vector<std::string> args = c.args;
   if (c.headless) {
     args = {"--headless", "--script", scratch.file("s.txt", kQuit), "--data", data.dir().string()};
@@ -122,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, FullStandardOutput,
 
 TEST(FullStandardOutput, TheTracesExitLineGivesTheCodeTheRunEndsWith) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"streams"};
   const std::string trace = scratch.path("t.jsonl");
   const ChildResult r = run_after("",
                                   {"--headless", "--script", scratch.file("s.txt", kQuit), "--trace", trace,
@@ -144,7 +124,7 @@ TEST(DescriptorLimit, ARefusedRunLeavesNoFileItMade) {
   FixtureData data;
   int refused = 0;
   for (int limit = 4; limit <= 14; ++limit) {
-    Scratch scratch;
+    Scratch scratch{"streams"};
     const ChildResult r = run_after(
         "ulimit -n " + std::to_string(limit) + " &&",
         {"--headless", "--script", scratch.file("s.txt", kQuit), "--wav", scratch.path("w.wav"), "--record",

@@ -13,6 +13,7 @@
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fixture_data.h"
+#include "support/scratch.h"
 #include "support/xvfb.h"
 
 namespace flow_test {
@@ -21,34 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kMine = "the player's own picture\n";
-
-class Scratch {
- public:
-  Scratch() : dir_(make_temp_dir("stranger")) {}
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return path(name);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  const fs::path& dir() const { return dir_; }
-  // The names in the directory.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path dir_;
-};
 
 // No raw control byte reaches the terminal: each is shown as \xNN.
 void expect_no_control_bytes(const std::string& text) {
@@ -72,7 +45,7 @@ class LinkRecordingSnaps : public ::testing::TestWithParam<LinkFormCase> {};
 
 TEST_P(LinkRecordingSnaps, WriteNoFileAndReplaceNoPicture) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"stranger"};
   scratch.file("holiday.png", kMine);
   const std::string link =
       session::share_link(session::kDefaultSite, "at 0 snap holiday\nat 5 snap other\nat 10 key esc\n");
@@ -113,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkRecordingSnaps,
 
 TEST(LinkRecording, TwentyThousandSnapNamesWriteNothing) {
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"stranger"};
   std::string recording;
   for (int k = 0; k < 20000; ++k) recording += "at 0 snap p" + std::to_string(k) + "\n";
   recording += "at 10 key esc\n";
@@ -138,7 +111,7 @@ class PictureThereBeforeTheRun : public ::testing::TestWithParam<PictureCase> {}
 TEST_P(PictureThereBeforeTheRun, IsReplacedOnlyWhenAsked) {
   const PictureCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"stranger"};
   const std::string mine = scratch.file("mine.png", kMine);
   if (c.link) {
     fs::create_symlink(mine, scratch.dir() / "holiday.png");
@@ -190,7 +163,7 @@ class StrangersWords : public ::testing::TestWithParam<WordsCase> {};
 TEST_P(StrangersWords, AreShownEscaped) {
   const WordsCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"stranger"};
   const std::string given = c.as_link ? session::share_link(session::kDefaultSite, c.recording)
                                       : scratch.file("s.txt", c.recording);
   const ChildResult r = run_amoba({"--headless", "--script", given, "--data", data.dir().string()});
@@ -226,7 +199,7 @@ class ShareOfARecording : public ::testing::TestWithParam<ShareCase> {};
 TEST_P(ShareOfARecording, TheRunnerRefusesIsRefusedWithItsWords) {
   const ShareCase& c = GetParam();
   FixtureData data;
-  Scratch scratch;
+  Scratch scratch{"stranger"};
   const std::string file = scratch.file("r.txt", c.recording);
   const ChildResult shared = run_amoba({"--share", file});
   EXPECT_EQ(shared.code, 64) << shared.err;
@@ -256,7 +229,7 @@ TEST(LinkForms, TheFragmentsValueReplaysInTheWindowToo) {
   // A display that no server has: the window run reads its recording, then finds no display.
   const testing_support::UnusedDisplay display;
   ASSERT_FALSE(display.name().empty()) << "no display number could be held";
-  Scratch config;
+  Scratch config{"stranger"};
   ChildSetup setup;
   setup.env = {{"SDL_VIDEODRIVER", "x11"},
                {"DISPLAY", display.name()},
