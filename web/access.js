@@ -51,34 +51,14 @@ function show() {
 export function board(new_cells, new_marker) {
   cells = new_cells;
   marker = new_marker;
-  
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
-// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
-// but Tab (a click leaves it to the game's keys, as ever).
-window.addEventListener('keydown', (e) => {
-  const t = document.activeElement;
-  if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
-  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
-}, { capture: true });
-show();
+  show();
 }
 
 window.addEventListener('amoba-screen', (e) => {
   name_picture(e.detail.kind);
   if (e.detail.kind !== 'board') {
     marker = 0;
-    
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
-// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
-// but Tab (a click leaves it to the game's keys, as ever).
-window.addEventListener('keydown', (e) => {
-  const t = document.activeElement;
-  if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
-  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
-}, { capture: true });
-show();
+    show();
   }
   columns.hidden = e.detail.kind !== 'board';
 });
@@ -103,17 +83,7 @@ function drop_into(c) {
   key(' ');
   // The marker stands there now; the next move starts from it.
   marker = 0;
-  
-// Enter and Space on another control reached by the keyboard (the bar's buttons, the panel's) are that
-// control's: the game does not take them too. The language's choice reached by the keyboard takes every key
-// but Tab (a click leaves it to the game's keys, as ever).
-window.addEventListener('keydown', (e) => {
-  const t = document.activeElement;
-  if (!t || t === document.body || buttons.includes(t) || !t.matches('button, select, input')) return;
-  if (t.matches('select:focus-visible') && e.key !== 'Tab') e.stopImmediatePropagation();
-  else if (e.key === 'Enter' || e.key === ' ') e.stopImmediatePropagation();
-}, { capture: true });
-show();
+  show();
 }
 function say_column(c) {
   const list = [...column_cells(c)].map((o) => words(owner_word[o])).join(', ');
